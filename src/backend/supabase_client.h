@@ -1,0 +1,81 @@
+#pragma once
+
+#include "backend/storage_bucket.h"
+#include "backend/table_query.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <QCoroTask>
+
+#include <chrono>
+#include <utility>
+
+class QNetworkAccessManager;
+
+// One request as the table and storage calls hand it to the client. The client adds the
+// headers every request carries (apikey, bearer, client info) itself.
+struct BackendRequest
+{
+    QByteArray method;
+    QUrl url;
+    QList<std::pair<QByteArray, QByteArray>> headers;
+    QByteArray body;
+};
+
+struct BackendResponse
+{
+    int status = 0;
+    QByteArray body;
+};
+
+// The program's one client of the Supabase project: PostgREST tables, rpc and Storage.
+// Every failure is thrown as BackendError from inside the awaited task.
+class SupabaseClient : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit SupabaseClient(QObject *parent = nullptr);
+    ~SupabaseClient() override;
+
+    static SupabaseClient &instance();
+
+    void initialize(const QString &url, const QString &anonKey);
+    QString url() const { return m_url; }
+
+    // Empty: requests carry the anon key as their bearer token.
+    void setSessionToken(const QString &jwt);
+    QString sessionToken() const { return m_sessionToken; }
+
+    void setTimeout(std::chrono::milliseconds timeout);
+    std::chrono::milliseconds timeout() const { return m_timeout; }
+
+    TableQuery from(const QString &table);
+    QCoro::Task<QJsonValue> rpc(const QString &fn, const QJsonObject &args);
+    StorageBucket storage(const QString &bucket);
+
+    // Sends one request and answers only with a 2xx response; anything else throws.
+    QCoro::Task<BackendResponse> send(BackendRequest request);
+
+    // {url}/<path>; path segments must already be percent-encoded.
+    QUrl endpoint(const QString &encodedPath, const QString &encodedQuery = {}) const;
+
+Q_SIGNALS:
+    // A call that carried a session token came back 401: the token expired or is no longer valid.
+    void sessionRejected();
+
+private:
+    QNetworkAccessManager *network();
+
+    QString m_url;
+    QString m_anonKey;
+    QString m_sessionToken;
+    std::chrono::milliseconds m_timeout{30000};
+    QNetworkAccessManager *m_network = nullptr;
+};

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+
+#include <QCoroTask>
+
+#include <optional>
+#include <utility>
+
+class SupabaseClient;
+struct BackendRequest;
+
+// A query on one PostgREST table, built fluently and finished by one awaitable call:
+//   co_await client.from(u"holidays"_s).select().order(u"date"_s).list();
+// The awaitables copy the query, so the builder may go away while the request runs.
+class TableQuery
+{
+public:
+    TableQuery(SupabaseClient *client, const QString &table);
+
+    // White space outside double quotes is dropped; "biz->no" and the like pass through.
+    TableQuery &select(const QString &columns = QStringLiteral("*")) &;
+    TableQuery &&select(const QString &columns = QStringLiteral("*")) &&;
+    // Several filters combine with AND.
+    TableQuery &eq(const QString &column, const QVariant &value) &;
+    TableQuery &&eq(const QString &column, const QVariant &value) &&;
+    // Always nulls last; several orders apply in the order given.
+    TableQuery &order(const QString &column, bool ascending = false) &;
+    TableQuery &&order(const QString &column, bool ascending = false) &&;
+
+    QCoro::Task<QList<QVariantMap>> list() const;
+    // Nothing when no row matches; more than one row is an error.
+    QCoro::Task<std::optional<QVariantMap>> maybeSingle() const;
+    QCoro::Task<void> insert(const QVariantMap &row) const;
+    // PATCH / DELETE of the rows the eq filters select; both refuse to run without a filter.
+    QCoro::Task<void> update(const QVariantMap &row) const;
+    QCoro::Task<void> remove() const;
+
+    QString table() const { return m_table; }
+    // The percent-encoded query string the call would send (without '?').
+    QString queryString(bool withSelect) const;
+
+    static QString cleanColumns(const QString &columns);
+
+private:
+    static QCoro::Task<QList<QVariantMap>> runList(TableQuery query);
+    static QCoro::Task<std::optional<QVariantMap>> runMaybeSingle(TableQuery query);
+    static QCoro::Task<void> runInsert(TableQuery query, QVariantMap row);
+    static QCoro::Task<void> runUpdate(TableQuery query, QVariantMap row);
+    static QCoro::Task<void> runRemove(TableQuery query);
+
+    static QCoro::Task<QList<QVariantMap>> fetchRows(const TableQuery &query);
+    // Throws for an update or delete without any filter rather than touch every row.
+    BackendRequest writeRequest(const QByteArray &method, bool filtered) const;
+
+    SupabaseClient *m_client = nullptr;
+    QString m_table;
+    QString m_columns = QStringLiteral("*");
+    QList<std::pair<QString, QString>> m_filters; // column, operator and value ("eq.5")
+    QStringList m_orders;                         // "date.desc.nullslast"
+};
