@@ -1,0 +1,30 @@
+#pragma once
+
+#include "company_info.h"
+
+#include <QWidget>
+
+class QGridLayout;
+class QLabel;
+
+// Read-only sheet of the company's registration and contact details.
+class CompanyInfoTab : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit CompanyInfoTab(QWidget *parent = nullptr);
+    CompanyInfoTab(const CompanyInfo &info, QWidget *parent);
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    QWidget *buildTable(const QList<CompanyInfoRow> &rows);
+    void buildTableRow(QGridLayout *grid, int row, const CompanyInfoRow &entry);
+    void applyTheme();
+
+    QList<QLabel *> m_labelCells;
+    QList<QLabel *> m_valueCells;
+    bool m_applyingTheme = false;
+};
