@@ -1,0 +1,17 @@
+#include "utils/format_date.h"
+
+#include "utils/parse_timestamp.h"
+
+#include <QLocale>
+
+using namespace Qt::StringLiterals;
+
+QString formatDate(const QVariant &value)
+{
+    if (value.isNull() || !value.isValid())
+        return {};
+    const auto time = parseTimestamp(value.toString());
+    if (!time)
+        return {};
+    return QLocale::c().toString(*time, u"yy-MM-dd"_s);
+}
