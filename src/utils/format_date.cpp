@@ -8,9 +8,7 @@ using namespace Qt::StringLiterals;
 
 QString formatDate(const QVariant &value)
 {
-    if (value.isNull() || !value.isValid())
-        return {};
-    const auto time = parseTimestamp(value.toString());
+    const auto time = parseTimestamp(value);
     if (!time)
         return {};
     return QLocale::c().toString(*time, u"yy-MM-dd"_s);

@@ -9,9 +9,7 @@ using namespace Qt::StringLiterals;
 
 QString formatRelativeDateTime(const QVariant &value)
 {
-    if (value.isNull() || !value.isValid())
-        return {};
-    const auto then = parseTimestamp(value.toString());
+    const auto then = parseTimestamp(value);
     if (!then)
         return {};
 

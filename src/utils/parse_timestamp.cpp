@@ -48,3 +48,10 @@ std::optional<QDateTime> parseTimestamp(const QString &text)
     }
     return QDateTime(day, time, Qt::UTC).addSecs(-offsetSeconds);
 }
+
+std::optional<QDateTime> parseTimestamp(const QVariant &value)
+{
+    if (value.isNull() || !value.isValid())
+        return std::nullopt;
+    return parseTimestamp(value.toString());
+}

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QVariant>
 
 #include <optional>
 
@@ -9,3 +10,5 @@
 // a space instead of 'T'). A text with 'Z' or an offset gives the UTC time; a text without one is
 // local time. Nothing for anything else, so a bad cell cannot take a screen down.
 std::optional<QDateTime> parseTimestamp(const QString &text);
+// Nothing or null gives nothing as well.
+std::optional<QDateTime> parseTimestamp(const QVariant &value);
