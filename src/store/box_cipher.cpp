@@ -1,0 +1,82 @@
+#include "box_cipher.h"
+
+#include "store_error.h"
+
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+#include <openssl/sha.h>
+#include <zlib.h>
+
+#include <cstring>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+constexpr int kBlock = 16;
+}
+
+void BoxCipher::CtxDeleter::operator()(evp_cipher_ctx_st *ctx) const
+{
+    EVP_CIPHER_CTX_free(ctx);
+}
+
+BoxCipher::BoxCipher(const QByteArray &key)
+    : m_key(key)
+    , m_ctx(EVP_CIPHER_CTX_new())
+{
+    if (key.size() != 32)
+        throw StoreError(QString::fromUtf16(kBadKeyMessage));
+    if (!m_ctx)
+        throw StoreError(u"Could not set up the cipher."_s);
+    unsigned char digest[SHA256_DIGEST_LENGTH];
+    SHA256(reinterpret_cast<const unsigned char *>(key.constData()), size_t(key.size()), digest);
+    m_crcSeed = quint32(crc32_z(0, digest, sizeof digest));
+}
+
+BoxCipher::~BoxCipher() = default;
+
+void BoxCipher::encrypt(QByteArray &out, const char *plain, qsizetype size) const
+{
+    unsigned char iv[kBlock];
+    if (RAND_bytes(iv, kBlock) != 1)
+        throw StoreError(u"Could not get random bytes for the encryption vector."_s);
+    const qsizetype start = out.size();
+    const qsizetype cipherSize = (size / kBlock + 1) * kBlock;
+    out.resize(start + kBlock + cipherSize);
+    auto *dst = reinterpret_cast<unsigned char *>(out.data() + start);
+    std::memcpy(dst, iv, kBlock);
+    int n1 = 0;
+    int n2 = 0;
+    EVP_CIPHER_CTX *ctx = m_ctx.get();
+    if (EVP_EncryptInit_ex(ctx, EVP_aes_256_cbc(), nullptr, reinterpret_cast<const unsigned char *>(m_key.constData()), iv) != 1
+        || EVP_EncryptUpdate(ctx, dst + kBlock, &n1, reinterpret_cast<const unsigned char *>(plain), int(size)) != 1
+        || EVP_EncryptFinal_ex(ctx, dst + kBlock + n1, &n2) != 1 || n1 + n2 != cipherSize) {
+        out.truncate(start);
+        throw StoreError(u"Could not encrypt the value."_s);
+    }
+}
+
+QByteArray BoxCipher::decrypt(const char *data, qsizetype size) const
+{
+    const qsizetype cipherSize = size - kBlock;
+    if (cipherSize < kBlock || cipherSize % kBlock != 0)
+        throw StoreError(u"Not enough bytes available."_s);
+    const auto *iv = reinterpret_cast<const unsigned char *>(data);
+    QByteArray plain(cipherSize, Qt::Uninitialized);
+    auto *dst = reinterpret_cast<unsigned char *>(plain.data());
+    EVP_CIPHER_CTX *ctx = m_ctx.get();
+    int n = 0;
+    // Padding is checked by hand below so a bad pad block has one well-defined error.
+    if (EVP_DecryptInit_ex(ctx, EVP_aes_256_cbc(), nullptr, reinterpret_cast<const unsigned char *>(m_key.constData()), iv) != 1
+        || EVP_CIPHER_CTX_set_padding(ctx, 0) != 1
+        || EVP_DecryptUpdate(ctx, dst, &n, iv + kBlock, int(cipherSize)) != 1 || n != cipherSize)
+        throw StoreError(u"Could not decrypt the value."_s);
+    const int pad = dst[cipherSize - 1];
+    bool ok = pad >= 1 && pad <= kBlock;
+    for (int i = 1; ok && i <= pad; ++i)
+        ok = dst[cipherSize - i] == pad;
+    if (!ok)
+        throw StoreError(u"Invalid or corrupted pad block"_s);
+    plain.truncate(cipherSize - pad);
+    return plain;
+}
