@@ -48,7 +48,9 @@ void BoxCipher::encrypt(QByteArray &out, const char *plain, qsizetype size) cons
     int n1 = 0;
     int n2 = 0;
     EVP_CIPHER_CTX *ctx = m_ctx.get();
+    // The context is shared with decrypt(), which turns padding off.
     if (EVP_EncryptInit_ex(ctx, EVP_aes_256_cbc(), nullptr, reinterpret_cast<const unsigned char *>(m_key.constData()), iv) != 1
+        || EVP_CIPHER_CTX_set_padding(ctx, 1) != 1
         || EVP_EncryptUpdate(ctx, dst + kBlock, &n1, reinterpret_cast<const unsigned char *>(plain), int(size)) != 1
         || EVP_EncryptFinal_ex(ctx, dst + kBlock + n1, &n2) != 1 || n1 + n2 != cipherSize) {
         out.truncate(start);

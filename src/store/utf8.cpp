@@ -1,5 +1,7 @@
 #include "utf8.h"
 
+#include <QStringDecoder>
+
 #include <cstring>
 
 namespace {
@@ -70,6 +72,8 @@ bool decodeUtf8(const char *data, qsizetype size, QString &out)
     }
     if (!isValidUtf8(s, size, ascii))
         return false;
-    out = QString::fromUtf8(data, size);
+    // QString::fromUtf8 would drop a leading byte order mark, which is part of the text here.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    out = decoder.decode(QByteArrayView(data, size));
     return true;
 }
