@@ -1,0 +1,168 @@
+-- Demo data for the local backend (scripts/localbase-up). psql variables demo_admin_id,
+-- demo_admin_pwd, barred_admin_id and barred_admin_pwd carry the sign-in pairs.
+
+select private.create_admin(:'demo_admin_id', :'demo_admin_pwd',
+  '{"name": "김솔마", "tel": "0317654321", "mobile": "01023456789", "email": "solmaru@example.com"}',
+  '{"position": "실장", "name": "솔마루", "tel": "0317654321", "mobile": "01023456789", "email": "office@example.com"}');
+
+select private.create_admin(:'barred_admin_id', :'barred_admin_pwd',
+  '{"name": "박퇴사", "tel": "", "mobile": "01098765432", "email": "retired@example.com"}',
+  '{"position": "대리", "name": "솔마루", "tel": "0317654321", "mobile": "", "email": "office@example.com"}');
+update public.admins set deleted_at = now() - interval '30 days' where admin_id = :'barred_admin_id';
+
+insert into public.daesin_branches (code, branch) values
+  ('1001', '서울 강남영업소'),
+  ('1002', '서울 구로영업소'),
+  ('1003', '서울 성수영업소'),
+  ('2001', '인천 남동영업소'),
+  ('3101', '경기 김포영업소'),
+  ('3102', '경기 광주오포영업소'),
+  ('3103', '경기 화성향남영업소'),
+  ('4001', '대전 대덕영업소'),
+  ('5001', '대구 성서영업소'),
+  ('6001', '부산 사상영업소'),
+  ('6101', '경남 김해영업소'),
+  ('7001', '광주 하남영업소'),
+  ('8001', '제주 제주시영업소');
+
+with me as (select id from public.admins where admin_id = :'demo_admin_id')
+insert into public.suppliers (created_by, biz_no, status, search, biz, company)
+select me.id, s.biz_no, s.status,
+       jsonb_build_object('biz_name', s.name, 'biz_rep', s.rep, 'company_tel', s.tel,
+                          'company_mobile', s.mobile),
+       jsonb_build_object('no', s.biz_no, 'name', s.name, 'rep', s.rep, 'uptae', s.uptae,
+                          'jongmok', s.jongmok, 'upjong', s.upjong, 'address', s.road,
+                          'post_code', s.post, 'road_address', s.road, 'detail_address', s.detail,
+                          'tax_email', s.tax_email),
+       jsonb_build_object('tel', s.tel, 'mobile', s.mobile, 'fax', s.fax, 'email', s.email,
+                          'memo', s.memo)
+from me, (values
+  ('1248100998', 'active', '(주)한빛블라인드', '이한빛', '제조업', '블라인드', '커튼 및 블라인드 제조업',
+   '15588', '경기도 안산시 단원구 성곡로 120', '3층', 'tax@hanbit-blind.example.com',
+   '0314915000', '01034561234', '0314915001', 'sales@hanbit-blind.example.com', '콤비·롤 주력, 월말 정산'),
+  ('2208162517', 'active', '우드라인 주식회사', '정우드', '제조업', '목재블라인드', '목제품 제조업',
+   '12777', '경기도 광주시 오포읍 문형산길 45', '나동', 'account@woodline.example.com',
+   '0317641200', '', '0317641201', '', '우드 블라인드 납기 2주'),
+  ('6098201234', 'inactive', '부산커튼산업', '최미래', '제조업', '커튼원단', '직물 제조업',
+   '46983', '부산광역시 사상구 학장로 77', '', 'busan.curtain@example.com',
+   '0513221188', '01055443322', '', 'busan.curtain@example.com', '2023년 거래 중단'),
+  ('1358712345', 'temporary', '썬앤쉐이드', '한여름', '도소매', '썬스크린', '인테리어 자재 도매업',
+   '06236', '서울특별시 강남구 테헤란로 152', '12층 1204호', 'sun@shade.example.com',
+   '0225551234', '01099887766', '0225551235', 'sun@shade.example.com', '')
+) as s(biz_no, status, name, rep, uptae, jongmok, upjong, post, road, detail, tax_email,
+       tel, mobile, fax, email, memo);
+
+with me as (select id from public.admins where admin_id = :'demo_admin_id'),
+     br as (select id::text as id, code, branch from public.daesin_branches where code = '3101')
+insert into public.guests (created_by, status, search, biz, company, delivery)
+select me.id, g.status,
+       jsonb_build_object('biz_no', g.biz_no, 'biz_name', g.name, 'biz_rep', g.rep,
+                          'company_tel', g.tel, 'company_mobile', g.mobile,
+                          'company_manager_name', g.manager, 'company_manager_contact', g.manager_contact),
+       jsonb_build_object('no', g.biz_no, 'name', g.name, 'rep', g.rep, 'uptae', g.uptae,
+                          'jongmok', g.jongmok, 'upjong', g.upjong, 'address', g.road,
+                          'post_code', g.post, 'road_address', g.road, 'detail_address', g.detail,
+                          'tax_email', g.tax_email),
+       jsonb_build_object('manager_name', g.manager, 'manager_contact', g.manager_contact,
+                          'tel', g.tel, 'mobile', g.mobile, 'fax', '', 'email', '', 'memo', g.memo),
+       jsonb_build_object('receiver_name', g.receiver, 'receiver_contact', g.receiver_contact,
+                          'type', g.delivery_type,
+                          'daesin_freight', case when g.delivery_type = 'daesin_freight'
+                            then jsonb_build_object('id', br.id, 'code', br.code, 'branch', br.branch)
+                            else '{"id": "", "code": "", "branch": ""}'::jsonb end,
+                          'parcel', case when g.delivery_type = 'parcel'
+                            then jsonb_build_object('post_code', g.post, 'road_address', g.road,
+                                                    'detail_address', g.detail)
+                            else '{"post_code": "", "road_address": "", "detail_address": ""}'::jsonb end)
+from me, br, (values
+  ('active', '1078155843', '하늘인테리어', '강하늘', '건설업', '실내인테리어', '실내건축 공사업',
+   '10108', '경기도 김포시 통진읍 김포대로 1950', '1층', 'sky@interior.example.com',
+   '0319871234', '', '강하늘', '01012345678', '김포 현장 다수', '강하늘', '01012345678', 'daesin_freight'),
+  ('active', '3148602218', '온누리커튼', '윤온누', '도소매', '커튼', '커튼 소매업',
+   '35233', '대전광역시 서구 둔산로 100', '2층 201호', 'onnuri@example.com',
+   '0424871100', '01077778888', '윤온누', '01077778888', '', '김배송', '01066665555', 'parcel'),
+  ('inactive', '5068129922', '포항홈데코', '서바다', '도소매', '홈데코', '가정용품 소매업',
+   '37668', '경상북도 포항시 북구 중앙로 250', '', 'homedeco@example.com',
+   '', '01011112222', '서바다', '01011112222', '연락 두절', '서바다', '01011112222', 'parcel')
+) as g(status, biz_no, name, rep, uptae, jongmok, upjong, post, road, detail, tax_email,
+       tel, mobile, manager, manager_contact, memo, receiver, receiver_contact, delivery_type);
+
+with me as (select id from public.admins where admin_id = :'demo_admin_id')
+insert into public.restocks (created_by, type, category, name, date)
+select me.id, 'blind', r.category, r.name, r.date
+from me, (values
+  ('combi', '콤비 프리미엄 그레이', '01.15(목)'),
+  ('combi', '콤비 베이직 아이보리', '품절'),
+  ('roll', '롤스크린 암막 네이비', '02.03(화)'),
+  ('sunscreen', '썬스크린 5% 차콜', '확인중'),
+  ('wood', '우드 50mm 월넛', '단종'),
+  ('triple', '트리플 쉐이드 화이트', '01.22(목)'),
+  ('aluminum', '알루미늄 25mm 실버', '12.01(월)'),
+  ('honeycomb', '허니콤 암막 베이지', '01.15(목)'),
+  ('vertical', '버티컬 PVC 화이트', ''),
+  ('roman', '로만쉐이드 린넨', '02.10(화)'),
+  ('arad', '아라드 헤링본', '품절'),
+  ('leather', '우드(가죽) 브라운', '03.02(월)')
+) as r(category, name, date);
+
+insert into public.restocks (type, category, name, date)
+values ('curtain', 'plain', '암막커튼 그레이', '01.20(화)');
+
+with me as (select id from public.admins where admin_id = :'demo_admin_id')
+insert into public.notices (created_by, date, is_fixed, visibility, title, content, imgs, files)
+select me.id, to_char(current_date - n.days_ago, 'YYYY-MM-DD'), n.is_fixed, n.visibility, n.title,
+       n.content, '[]'::jsonb, '[]'::jsonb
+from me, (values
+  (40, true, 'public', '설 연휴 배송 및 출고 일정 안내',
+   E'설 연휴 기간에는 출고가 중단됩니다.\n연휴 전 마지막 출고는 연휴 시작 이틀 전 오후 3시 주문 건까지입니다.'),
+  (3, true, 'member', '2025년 블라인드 단가 조정 안내',
+   E'원자재 가격 상승으로 일부 콤비·우드 블라인드 단가가 조정됩니다.\n자세한 내용은 가격표 메뉴를 확인해 주세요.'),
+  (10, false, 'public', '우드 블라인드 50mm 월넛 단종 안내',
+   '우드 50mm 월넛 색상이 제조사 사정으로 단종되었습니다. 대체 색상으로 다크브라운을 추천드립니다.'),
+  (1, false, 'private', '사무실 이전 준비 (내부 공지)',
+   '다음 달 사무실 이전 준비로 자재 정리가 필요합니다. 각 팀은 금요일까지 재고 목록을 제출해 주세요.'),
+  (20, false, 'public', '대신화물 영업소 변경 안내',
+   '대신화물 일부 영업소의 코드가 변경되었습니다. 비회원 거래처의 배송 영업소를 다시 확인해 주세요.')
+) as n(days_ago, is_fixed, visibility, title, content);
+
+with me as (select id from public.admins where admin_id = :'demo_admin_id')
+insert into public.faqs (created_by, visibility, "order", question, answer)
+select me.id, f.visibility, f.ord, f.question, f.answer
+from me, (values
+  ('public', 10, '주문 후 출고까지 얼마나 걸리나요?',
+   '일반 블라인드는 주문 확인 후 3~5영업일, 우드와 허니콤은 7~10영업일이 걸립니다.'),
+  ('public', 20, '치수를 잘못 주문했어요. 교환할 수 있나요?',
+   '맞춤 제작 상품이라 치수 오류로 인한 교환은 어렵습니다. 제작 전이라면 고객센터로 바로 연락해 주세요.'),
+  ('member', 30, '세금계산서는 언제 발행되나요?',
+   '매월 말일 기준으로 합산하여 다음 달 10일 이내에 등록된 세금계산서 이메일로 발행됩니다.'),
+  ('public', 40, '대신화물로 받으려면 어떻게 하나요?',
+   '거래처 정보의 배송유형을 대신화물로 선택하고 가까운 영업소를 지정해 주세요.'),
+  ('private', 5, '재입고 일정은 누가 수정하나요?',
+   '재입고 일정은 구매팀에서 매주 월요일에 갱신합니다.')
+) as f(visibility, ord, question, answer);
+
+with me as (select id from public.admins where admin_id = :'demo_admin_id')
+insert into public.holidays (created_by, date, content)
+select me.id, h.date, h.content
+from me, (values
+  (to_char(current_date, 'YYYY') || '-01-01', '신정'),
+  (to_char(current_date, 'YYYY') || '-03-01', '삼일절'),
+  (to_char(current_date, 'YYYY') || '-05-05', '어린이날'),
+  (to_char(current_date, 'YYYY') || '-06-06', '현충일'),
+  (to_char(current_date, 'YYYY') || '-08-15', '광복절'),
+  (to_char(current_date, 'YYYY') || '-10-03', '개천절'),
+  (to_char(current_date, 'YYYY') || '-10-09', '한글날'),
+  (to_char(current_date, 'YYYY') || '-12-25', '성탄절'),
+  (to_char(current_date + 14, 'YYYY-MM-DD'), '창립기념일 휴무'),
+  (to_char(current_date - 7, 'YYYY-MM-DD'), '사내 워크숍')
+) as h(date, content);
+
+-- Lookup answers. 사업자상태 without "계속" is a closed business; one entry has no road address.
+insert into localbase.biz_fixtures (biz_no, data) values
+  ('1248100998', '{"success": 1, "사업자상태": "계속사업자", "회사명": "(주)한빛블라인드", "사업자등록번호": "124-81-00998", "대표명": "이한빛", "업태": "제조업", "종목": "블라인드", "업종": "커튼 및 블라인드 제조업", "도로명주소": "경기도 안산시 단원구 성곡로 120", "우편번호": "15588"}'),
+  ('1078155843', '{"success": 1, "사업자상태": "계속사업자", "회사명": "하늘인테리어", "사업자등록번호": "107-81-55843", "대표명": "강하늘", "업태": "건설업", "종목": "실내인테리어", "업종": "실내건축 공사업", "도로명주소": "경기도 김포시 통진읍 김포대로 1950", "우편번호": "10108"}'),
+  ('2148711111', '{"success": 1, "사업자상태": "계속사업자", "회사명": "  (주)새빛창호  ", "사업자등록번호": "214-87-11111", "대표명": " 오새빛 ", "업태": "도소매", "종목": "창호, 블라인드", "업종": "건축자재 도매업", "도로명주소": "서울특별시 송파구 올림픽로 300", "우편번호": "05551"}'),
+  ('4128654321', '{"success": 1, "사업자상태": "계속사업자", "회사명": "다온데코", "사업자등록번호": "412-86-54321", "대표명": "문다온", "업태": "서비스", "종목": "인테리어 디자인", "업종": "실내 장식 디자인업", "도로명주소": "", "우편번호": "경기도 고양시 일산동구 중앙로 1275"}'),
+  ('3018199999', '{"success": 1, "사업자상태": "폐업자", "회사명": "충청커튼", "사업자등록번호": "301-81-99999", "대표명": "백충청", "업태": "도소매", "종목": "커튼", "업종": "커튼 소매업", "도로명주소": "충청북도 청주시 상당구 상당로 55", "우편번호": "28542"}'),
+  ('6178522222', '{"success": 1, "사업자상태": "휴업자", "회사명": "남해인테리어", "사업자등록번호": "617-85-22222", "대표명": "남해진", "업태": "건설업", "종목": "실내인테리어", "업종": "실내건축 공사업", "도로명주소": "경상남도 남해군 남해읍 화전로 10", "우편번호": "52428"}'),
+  ('1358712345', '{"success": 1, "사업자상태": "계속사업자", "회사명": "썬앤쉐이드", "사업자등록번호": "135-87-12345", "대표명": "한여름", "업태": "도소매", "종목": "썬스크린", "업종": "인테리어 자재 도매업", "도로명주소": "서울특별시 강남구 테헤란로 152", "우편번호": "06236"}');

@@ -1,0 +1,72 @@
+#include "auth.h"
+
+#include "http_support.h"
+#include "jwt.h"
+
+#include <httplib.h>
+
+#include <chrono>
+
+namespace localbase {
+
+namespace {
+
+ApiError tokenError(const std::string &code, const std::string &message)
+{
+    return ApiError(401, code, message);
+}
+
+} // namespace
+
+Caller authenticate(const httplib::Request &req, const Config &cfg)
+{
+    if (!req.has_header("apikey"))
+        throw ApiError(401, "", "No API key found in request", {},
+                       std::optional<std::string>("No `apikey` request header or url param was found."));
+    if (!constantTimeEquals(req.get_header_value("apikey"), cfg.anonKey))
+        throw ApiError(401, "", "Invalid API key", {},
+                       std::optional<std::string>("Double check your `anon` API key."));
+
+    Caller caller;
+    if (!req.has_header("Authorization"))
+        return caller;
+    const std::string auth = req.get_header_value("Authorization");
+    if (auth.size() < 7 || strncasecmp(auth.c_str(), "bearer ", 7) != 0)
+        throw tokenError("PGRST301", "Authorization header is not a bearer token");
+    const std::string token = auth.substr(7);
+    const auto now = std::chrono::duration_cast<std::chrono::seconds>(
+                         std::chrono::system_clock::now().time_since_epoch())
+                         .count();
+    const TokenCheck check = verifyToken(token, cfg.jwtSecret, now);
+    switch (check.status) {
+    case TokenCheck::Status::Valid:
+        break;
+    case TokenCheck::Status::Expired:
+        throw tokenError("PGRST303", "JWT expired");
+    case TokenCheck::Status::NotYetValid:
+        throw tokenError("PGRST303", "JWT not yet valid");
+    case TokenCheck::Status::BadSignature:
+        throw tokenError("PGRST301", "JWSError JWSInvalidSignature");
+    case TokenCheck::Status::BadAlgorithm:
+        throw tokenError("PGRST301", "JWT algorithm is not HS256");
+    case TokenCheck::Status::Malformed:
+        throw tokenError("PGRST301", "JWT is malformed");
+    }
+    // Only the two API roles; anything else (a superuser name, service_role) is refused here
+    // rather than left to SET ROLE.
+    if (!check.role.empty() && check.role != "anon" && check.role != "authenticated")
+        throw tokenError("PGRST301", "JWT role is not allowed: " + check.role);
+    caller.role = check.role.empty() ? "anon" : check.role;
+    caller.claimsJson = check.claimsJson;
+    return caller;
+}
+
+void enterRole(PgConnection &db, const Caller &caller, const std::string &method,
+               const std::string &path)
+{
+    db.exec("select set_config('role', $1, true), set_config('request.jwt.claims', $2, true), "
+            "set_config('request.method', $3, true), set_config('request.path', $4, true)",
+            {caller.role, caller.claimsJson, method, path});
+}
+
+} // namespace localbase

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "config.h"
+#include "pg.h"
+
+#include <string>
+
+namespace httplib {
+struct Request;
+}
+
+namespace localbase {
+
+struct Caller {
+    std::string role = "anon";
+    std::string claimsJson = R"({"role":"anon"})";
+    bool anonymous() const { return role == "anon"; }
+};
+
+// Checks the apikey header and the bearer token. Throws ApiError 401 (with the gateway's or the
+// table API's body) when either is missing, wrong, forged or expired.
+Caller authenticate(const httplib::Request &req, const Config &cfg);
+
+// Opens the request's transaction as the caller's role, with the claims where policies read them.
+void enterRole(PgConnection &db, const Caller &caller, const std::string &method,
+               const std::string &path);
+
+} // namespace localbase

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <libpq-fe.h>
+
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace localbase {
+
+// A database error as PostgreSQL reports it; the HTTP layer maps it to a status and body.
+struct SqlError : std::runtime_error {
+    SqlError(std::string state, std::string msg, std::string det, std::string hnt)
+        : std::runtime_error(msg), sqlstate(std::move(state)), message(std::move(msg)),
+          details(std::move(det)), hint(std::move(hnt)) {}
+    std::string sqlstate;
+    std::string message;
+    std::string details;
+    std::string hint;
+};
+
+using Param = std::optional<std::string>;
+using Params = std::vector<Param>;
+
+class PgResult {
+public:
+    explicit PgResult(PGresult *r) : r_(r, &PQclear) {}
+    int rows() const { return PQntuples(r_.get()); }
+    bool isNull(int row, int col) const { return PQgetisnull(r_.get(), row, col) != 0; }
+    std::string value(int row, int col) const;
+
+private:
+    std::unique_ptr<PGresult, void (*)(PGresult *)> r_;
+};
+
+// One connection, used by one worker thread at a time. Every value goes in as a bound parameter.
+class PgConnection {
+public:
+    explicit PgConnection(const std::string &conninfo);
+    ~PgConnection();
+    PgConnection(const PgConnection &) = delete;
+    PgConnection &operator=(const PgConnection &) = delete;
+
+    // Reconnects when the server dropped the connection since the last request.
+    void ensureOpen();
+    PgResult exec(const std::string &sql, const Params &params = {});
+
+    // The connection of the calling thread, opened on first use.
+    static PgConnection &forThread(const std::string &conninfo);
+
+private:
+    std::string conninfo_;
+    PGconn *conn_ = nullptr;
+};
+
+// BEGIN on construction, ROLLBACK unless commit() was called.
+class Transaction {
+public:
+    explicit Transaction(PgConnection &c);
+    ~Transaction();
+    void commit();
+
+private:
+    PgConnection &c_;
+    bool done_ = false;
+};
+
+} // namespace localbase

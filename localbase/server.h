@@ -1,0 +1,10 @@
+#pragma once
+
+#include "config.h"
+
+namespace localbase {
+
+// Builds every route and serves until the process is told to stop. Returns the exit code.
+int runServer(const Config &cfg);
+
+} // namespace localbase

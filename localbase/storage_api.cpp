@@ -1,0 +1,262 @@
+#include "storage_api.h"
+
+#include "http_support.h"
+
+#include <httplib.h>
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace localbase {
+
+namespace {
+
+// Storage reports most failures as HTTP 400 with the real status inside the body.
+struct StorageError : std::runtime_error {
+    StorageError(std::string st, std::string err, std::string msg, std::string c = {},
+                 int http = 400)
+        : std::runtime_error(msg), statusCode(std::move(st)), error(std::move(err)),
+          message(std::move(msg)), code(std::move(c)), httpStatus(http) {}
+    std::string statusCode, error, message, code;
+    int httpStatus;
+};
+
+void sendStorageError(httplib::Response &res, const StorageError &e)
+{
+    std::string body = "{\"statusCode\":" + jsonString(e.statusCode) + ",\"error\":"
+        + jsonString(e.error);
+    if (!e.code.empty())
+        body += ",\"code\":" + jsonString(e.code);
+    body += ",\"message\":" + jsonString(e.message) + "}";
+    sendJson(res, e.httpStatus, body);
+}
+
+StorageError fromSql(const SqlError &e)
+{
+    if (e.sqlstate == "23505")
+        return StorageError("409", "Duplicate", "The resource already exists", "KeyAlreadyExists");
+    if (e.sqlstate == "42501")
+        return StorageError("403", "Unauthorized", "new row violates row-level security policy");
+    if (e.sqlstate.rfind("08", 0) == 0)
+        return StorageError("500", "internal", "database unavailable", {}, 500);
+    return StorageError("400", "invalid", e.message);
+}
+
+void checkName(const std::string &name)
+{
+    if (!isValidObjectName(name))
+        throw StorageError("400", "InvalidKey", "Invalid key: " + name);
+}
+
+void checkBucket(PgConnection &db, const std::string &bucket)
+{
+    if (db.exec("select 1 from storage.buckets where id = $1", {bucket}).rows() == 0)
+        throw StorageError("404", "Bucket not found", "Bucket not found");
+}
+
+std::string tempSuffix()
+{
+    static std::atomic<unsigned long> counter{0};
+    return ".tmp" + std::to_string(++counter);
+}
+
+} // namespace
+
+bool isValidObjectName(const std::string &name)
+{
+    if (name.empty() || name.size() > 1024)
+        return false;
+    size_t start = 0;
+    for (;;) {
+        const size_t slash = name.find('/', start);
+        const std::string seg = name.substr(start, slash == std::string::npos ? slash : slash - start);
+        if (seg.empty() || seg == "." || seg == "..")
+            return false;
+        if (slash == std::string::npos)
+            break;
+        start = slash + 1;
+    }
+    for (unsigned char c : name)
+        if (c < 0x20 || c == 0x7f || c == '\\')
+            return false;
+    return true;
+}
+
+StorageApi::StorageApi(const Config &cfg)
+    : cfg_(cfg), objectsDir_((std::filesystem::path(cfg.storageDir) / "objects").string())
+{
+    std::filesystem::create_directories(objectsDir_);
+}
+
+std::string StorageApi::fileOf(const std::string &id) const
+{
+    return (std::filesystem::path(objectsDir_) / id).string();
+}
+
+void StorageApi::upload(const httplib::Request &req, httplib::Response &res, const Caller &caller,
+                        bool upsert)
+{
+    const std::string bucket = req.matches[1];
+    const std::string name = req.matches[2];
+    checkName(name);
+    std::string content, mime, cacheControl;
+    if (req.is_multipart_form_data()) {
+        const httplib::MultipartFormData *file = nullptr;
+        for (const auto &[field, part] : req.files) {
+            if (field == "cacheControl")
+                cacheControl = "max-age=" + part.content;
+            else if (field != "metadata" && (!file || (file->filename.empty() && !part.filename.empty())))
+                file = &part;
+        }
+        if (!file)
+            throw StorageError("400", "InvalidRequest", "No file in the multipart body");
+        content = file->content;
+        mime = file->content_type;
+    } else {
+        content = req.body;
+        mime = req.get_header_value("Content-Type");
+        cacheControl = req.get_header_value("Cache-Control");
+    }
+    if (mime.empty())
+        mime = "application/octet-stream";
+    if (cacheControl.empty())
+        cacheControl = "no-cache";
+    upsert = upsert || req.get_header_value("x-upsert") == "true";
+
+    PgConnection &db = PgConnection::forThread(cfg_.conninfo);
+    Transaction tx(db);
+    enterRole(db, caller, req.method, req.path);
+    checkBucket(db, bucket);
+    std::string sql =
+        "insert into storage.objects (bucket_id, name, owner, metadata) "
+        "values ($1, $2, auth.uid(), json_build_object('mimetype', $3::text, "
+        "'cacheControl', $4::text, 'size', $5::bigint, 'contentLength', $5::bigint))";
+    if (upsert)
+        sql += " on conflict (bucket_id, name) do update set owner = excluded.owner, "
+               "metadata = excluded.metadata, updated_at = now()";
+    sql += " returning id::text";
+    PgResult r = db.exec(sql, {bucket, name, mime, cacheControl, std::to_string(content.size())});
+    const std::string id = r.value(0, 0);
+
+    // Bytes go to a temporary file first and replace the object only once the row is committed.
+    const std::string temp = fileOf(id) + tempSuffix();
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out.write(content.data(), static_cast<std::streamsize>(content.size()));
+        out.close();
+        if (!out)
+            throw StorageError("500", "internal", "could not store the object", {}, 500);
+    }
+    try {
+        tx.commit();
+    } catch (...) {
+        std::remove(temp.c_str());
+        throw;
+    }
+    std::error_code ec;
+    std::filesystem::rename(temp, fileOf(id), ec);
+    if (ec)
+        throw StorageError("500", "internal", "could not store the object", {}, 500);
+    sendJson(res, 200, "{\"Id\":" + jsonString(id) + ",\"Key\":" + jsonString(bucket + "/" + name) + "}");
+}
+
+void StorageApi::remove(const httplib::Request &req, httplib::Response &res, const Caller &caller)
+{
+    const std::string bucket = req.matches[1];
+    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(req.body));
+    const QJsonValue prefixes = doc.object().value(QLatin1String("prefixes"));
+    if (!prefixes.isArray())
+        throw StorageError("400", "InvalidRequest", "body must have a \"prefixes\" array");
+    for (const QJsonValue &v : prefixes.toArray())
+        if (!v.isString())
+            throw StorageError("400", "InvalidRequest", "prefixes must be strings");
+
+    PgConnection &db = PgConnection::forThread(cfg_.conninfo);
+    Transaction tx(db);
+    enterRole(db, caller, req.method, req.path);
+    checkBucket(db, bucket);
+    PgResult r = db.exec(
+        "with d as (delete from storage.objects where bucket_id = $1 and name in "
+        "(select json_array_elements_text($2::json -> 'prefixes')) returning *) "
+        "select coalesce(json_agg(d), '[]')::text, coalesce(json_agg(d.id), '[]')::text from d",
+        {bucket, req.body});
+    tx.commit();
+    const QJsonArray ids = QJsonDocument::fromJson(QByteArray::fromStdString(r.value(0, 1))).array();
+    for (const QJsonValue &id : ids) {
+        std::error_code ec;
+        std::filesystem::remove(fileOf(id.toString().toStdString()), ec);
+    }
+    sendJson(res, 200, r.value(0, 0));
+}
+
+void StorageApi::download(const httplib::Request &req, httplib::Response &res)
+{
+    const std::string bucket = req.matches[1];
+    const std::string name = req.matches[2];
+    if (!isValidObjectName(name))
+        throw StorageError("400", "InvalidKey", "Invalid key: " + name);
+    // No caller role here: the gateway's own policy shows only objects of public buckets.
+    PgConnection &db = PgConnection::forThread(cfg_.conninfo);
+    PgResult r = db.exec("select id::text, coalesce(metadata ->> 'mimetype', ''), "
+                         "coalesce(metadata ->> 'cacheControl', '') from storage.objects "
+                         "where bucket_id = $1 and name = $2",
+                         {bucket, name});
+    if (r.rows() == 0)
+        throw StorageError("404", "not_found", "Object not found");
+    std::ifstream in(fileOf(r.value(0, 0)), std::ios::binary);
+    if (!in)
+        throw StorageError("404", "not_found", "Object not found");
+    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string mime = r.value(0, 1).empty() ? "application/octet-stream" : r.value(0, 1);
+    if (!r.value(0, 2).empty())
+        res.set_header("Cache-Control", r.value(0, 2));
+    res.set_header("X-Content-Type-Options", "nosniff");
+    res.status = 200;
+    res.set_content(content, mime.c_str());
+}
+
+void StorageApi::registerRoutes(httplib::Server &server)
+{
+    auto guarded = [this](auto body) {
+        return [this, body](const httplib::Request &req, httplib::Response &res) {
+            try {
+                body(req, res);
+            } catch (const StorageError &e) {
+                sendStorageError(res, e);
+            } catch (const SqlError &e) {
+                sendStorageError(res, fromSql(e));
+            } catch (const ApiError &e) {
+                // No or wrong apikey is the gateway's 401; a bad token is Storage's 403-in-400.
+                if (e.code.empty())
+                    sendApiError(res, e);
+                else
+                    sendStorageError(res, StorageError("403", "Unauthorized", e.message));
+            }
+        };
+    };
+    const std::string object = R"(/storage/v1/object/([^/]+)/(.+))";
+    server.Get(R"(/storage/v1/object/public/([^/]+)/(.+))",
+               guarded([this](const httplib::Request &req, httplib::Response &res) {
+                   download(req, res);
+               }));
+    server.Post(object, guarded([this](const httplib::Request &req, httplib::Response &res) {
+                    upload(req, res, authenticate(req, cfg_), false);
+                }));
+    server.Put(object, guarded([this](const httplib::Request &req, httplib::Response &res) {
+                   upload(req, res, authenticate(req, cfg_), true);
+               }));
+    server.Delete(R"(/storage/v1/object/([^/]+))",
+                  guarded([this](const httplib::Request &req, httplib::Response &res) {
+                      remove(req, res, authenticate(req, cfg_));
+                  }));
+}
+
+} // namespace localbase

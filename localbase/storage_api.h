@@ -1,0 +1,40 @@
+#pragma once
+
+#include "auth.h"
+#include "config.h"
+
+#include <string>
+
+namespace httplib {
+class Server;
+struct Request;
+struct Response;
+}
+
+namespace localbase {
+
+// Object names as Storage accepts them: segments joined by "/", none empty, "." or "..", no
+// backslash and no control character.
+bool isValidObjectName(const std::string &name);
+
+// /storage/v1/object: upload (raw or multipart), remove by names, and public downloads. Object rows
+// live in storage.objects under the caller's role; the bytes in one file per object id, so no
+// object name ever becomes a file-system path.
+class StorageApi {
+public:
+    explicit StorageApi(const Config &cfg);
+    void registerRoutes(httplib::Server &server);
+
+private:
+    void upload(const httplib::Request &req, httplib::Response &res, const Caller &caller,
+                bool upsert);
+    void remove(const httplib::Request &req, httplib::Response &res, const Caller &caller);
+    void download(const httplib::Request &req, httplib::Response &res);
+
+    std::string fileOf(const std::string &id) const;
+
+    const Config &cfg_;
+    std::string objectsDir_;
+};
+
+} // namespace localbase
