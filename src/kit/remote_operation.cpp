@@ -1,0 +1,137 @@
+#include "kit/remote_operation.h"
+
+#include "kit/admin_record.h"
+#include "kit/navigator.h"
+#include "kit/overlay.h"
+#include "ui/custom_snackbar.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+bool isWrite(RemoteKind kind)
+{
+    return kind != RemoteKind::Fetch;
+}
+
+bool needsInput(RemoteKind kind)
+{
+    return kind == RemoteKind::Insert || kind == RemoteKind::Update;
+}
+} // namespace
+
+QString remoteStatusText(const QString &feature, RemoteKind kind)
+{
+    switch (kind) {
+    case RemoteKind::Fetch:
+        return feature + u" 데이터 가져오기..."_s;
+    case RemoteKind::Insert:
+        return feature + u" 등록중..."_s;
+    case RemoteKind::Update:
+        return feature + u" 수정중..."_s;
+    case RemoteKind::Delete:
+        return feature + u" 삭제중..."_s;
+    }
+    return feature;
+}
+
+QString remoteSuccessText(RemoteKind kind)
+{
+    switch (kind) {
+    case RemoteKind::Insert:
+        return u"성공적으로 등록했습니다."_s;
+    case RemoteKind::Update:
+        return u"성공적으로 수정했습니다."_s;
+    case RemoteKind::Delete:
+        return u"성공적으로 삭제했습니다."_s;
+    case RemoteKind::Fetch:
+        break;
+    }
+    return {};
+}
+
+QString remoteFailureText(RemoteKind kind)
+{
+    switch (kind) {
+    case RemoteKind::Fetch:
+        return u"서버 오류로 데이터 가져오기를 실패했습니다."_s;
+    case RemoteKind::Insert:
+        return u"서버 오류로 등록을 실패했습니다."_s;
+    case RemoteKind::Update:
+        return u"서버 오류로 수정을 실패했습니다."_s;
+    case RemoteKind::Delete:
+        return u"서버 오류로 삭제를 실패했습니다."_s;
+    }
+    return {};
+}
+
+QString remoteNotFoundText(const QString &feature)
+{
+    return u"존재하지않는 "_s + feature + u"입니다."_s;
+}
+
+QString remoteIncompleteText()
+{
+    return u"필수 입력값을 채워주세요."_s;
+}
+
+QCoro::Task<bool> runRemoteOperation(RemoteOperation operation)
+{
+    RemoteContext context;
+    context.kind = operation.kind;
+
+    // 1. Input check: no overlay and no query when the form is incomplete.
+    if (needsInput(operation.kind) && operation.validate) {
+        std::optional<QVariantMap> input;
+        try {
+            input = operation.validate();
+        } catch (...) {
+            input.reset();
+        }
+        if (!input) {
+            CustomSnackbar::showFailSnackbar(operation.feature, remoteIncompleteText());
+            Overlay::dismiss();
+            co_return false;
+        }
+        context.input = *input;
+    }
+
+    // 2. This operation's overlay replaces any that still shows.
+    Overlay::dismiss();
+    Overlay::show(remoteStatusText(operation.feature, operation.kind));
+
+    bool ok = false;
+    try {
+        // 3. Writes that carry audit fields need the administrator's id.
+        if (needsInput(operation.kind)) {
+            const std::optional<QVariantMap> admin = readAdminRecord();
+            const QVariant id = admin ? admin->value(u"id"_s) : QVariant();
+            if (!id.isValid() || id.isNull() || id.toString().isEmpty())
+                throw std::runtime_error("no admin record");
+            context.admin = *admin;
+        }
+        // 4. The query.
+        if (!operation.query)
+            throw std::runtime_error("operation without a query");
+        const QueryOutcome outcome = co_await operation.query(context);
+        // 5. Success.
+        if (outcome == QueryOutcome::NotFound) {
+            CustomSnackbar::showFailSnackbar(operation.feature,
+                                             remoteNotFoundText(operation.feature));
+        } else {
+            if (isWrite(operation.kind)) {
+                Navigator::instance().back();
+                CustomSnackbar::showSuccessSnackbar(operation.feature,
+                                                    remoteSuccessText(operation.kind));
+            }
+            ok = true;
+        }
+    } catch (...) {
+        // 6. Any failure: the form stays as it is.
+        ok = false;
+        CustomSnackbar::showFailSnackbar(operation.feature, remoteFailureText(operation.kind));
+    }
+
+    // 7. Always last.
+    Overlay::dismiss();
+    co_return ok;
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QPointer>
+#include <QVariant>
+#include <QWidget>
+
+class QFrame;
+
+// The navigator's holder of one page or dialog. It exists before the page or dialog is built,
+// so the registry can record it as the owner of the controllers that the build looks up; its
+// destruction is what discards them. A dialog frame covers the window with its barrier and
+// centres the dialog on it.
+class RouteFrame : public QWidget
+{
+    Q_OBJECT
+
+public:
+    enum class Kind { Page, Dialog };
+
+    RouteFrame(Kind kind, bool owning, bool barrierDismissible, QWidget *parent = nullptr);
+
+    void setContent(QWidget *content);
+    QWidget *content() const { return m_content; }
+    Kind kind() const { return m_kind; }
+    bool owning() const { return m_owning; }
+    bool barrierDismissible() const { return m_barrierDismissible; }
+
+    // Emits finished once; later calls do nothing.
+    void finish(const QVariant &result);
+    bool isFinished() const { return m_finished; }
+    QVariant result() const { return m_result; }
+
+    // Where the focus was when another route covered this one.
+    void rememberFocus(QWidget *widget) { m_focus = widget; }
+    void restoreFocus();
+
+Q_SIGNALS:
+    void finished(const QVariant &result);
+    void barrierClicked();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void placeDialog();
+
+    Kind m_kind;
+    bool m_owning;
+    bool m_barrierDismissible;
+    bool m_finished = false;
+    QVariant m_result;
+    QPointer<QWidget> m_content;
+    QFrame *m_surface = nullptr;
+    QPointer<QWidget> m_focus;
+};
