@@ -122,12 +122,17 @@ QNetworkAccessManager *SupabaseClient::network()
 
 QCoro::Task<QJsonValue> SupabaseClient::rpc(const QString &fn, const QJsonObject &args)
 {
+    // Not a coroutine itself: the arguments are copied before the caller's temporaries go away.
     BackendRequest request;
     request.method = "POST";
     request.url = endpoint(u"rest/v1/rpc/"_s + QString::fromLatin1(QUrl::toPercentEncoding(fn)));
     request.headers = {{"Content-Profile", "public"}, {"Content-Type", "application/json"}};
     request.body = QJsonDocument(args).toJson(QJsonDocument::Compact);
+    return runRpc(std::move(request), fn);
+}
 
+QCoro::Task<QJsonValue> SupabaseClient::runRpc(BackendRequest request, QString fn)
+{
     const BackendResponse response = co_await send(std::move(request));
     if (response.body.trimmed().isEmpty())
         co_return QJsonValue(QJsonValue::Null);

@@ -72,6 +72,7 @@ Q_SIGNALS:
 
 private:
     QNetworkAccessManager *network();
+    QCoro::Task<QJsonValue> runRpc(BackendRequest request, QString fn);
 
     QString m_url;
     QString m_anonKey;

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QTcpServer>
+
+#include <utility>
+
+class QTcpSocket;
+
+struct RecordedRequest
+{
+    QByteArray method;
+    QByteArray target; // path and query exactly as sent
+    QHash<QByteArray, QByteArray> headers; // names in lower case
+    QByteArray body;
+
+    QByteArray header(const QByteArray &name) const { return headers.value(name.toLower()); }
+    bool hasHeader(const QByteArray &name) const { return headers.contains(name.toLower()); }
+};
+
+struct CannedResponse
+{
+    int status = 200;
+    QByteArray body;
+    bool hang = false; // read the request, never answer
+};
+
+// A minimal HTTP/1.1 server on 127.0.0.1 that records each request and answers with the
+// queued responses in order (the fallback once the queue is empty). Keep-alive is honoured.
+class FakeHttpServer : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit FakeHttpServer(QObject *parent = nullptr);
+    ~FakeHttpServer() override;
+
+    bool listen();
+    QString url() const;
+
+    void enqueue(const CannedResponse &response) { m_queue.append(response); }
+    void setFallback(const CannedResponse &response) { m_fallback = response; }
+
+    const QList<RecordedRequest> &requests() const { return m_requests; }
+
+private:
+    void serve(QTcpSocket *socket);
+    void answer(QTcpSocket *socket, const CannedResponse &response);
+
+    QTcpServer m_server;
+    QHash<QTcpSocket *, QByteArray> m_buffers;
+    QList<CannedResponse> m_queue;
+    CannedResponse m_fallback;
+    QList<RecordedRequest> m_requests;
+};

@@ -1,0 +1,495 @@
+#include "backend/backend_error.h"
+#include "backend/supabase_client.h"
+
+#include "fake_http_server.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTest>
+
+#include <QCoroTask>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <variant>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+using Call = std::function<QCoro::Task<void>(SupabaseClient &)>;
+Q_DECLARE_METATYPE(Call)
+
+namespace {
+
+// QCoro::waitFor never returns when the awaited task throws, so every task is wrapped first.
+template <typename T>
+QCoro::Task<std::variant<T, BackendError>> capture(QCoro::Task<T> task)
+{
+    try {
+        co_return co_await task;
+    } catch (const BackendError &error) {
+        co_return error;
+    }
+}
+
+QCoro::Task<std::optional<BackendError>> captureVoid(QCoro::Task<void> task)
+{
+    try {
+        co_await task;
+    } catch (const BackendError &error) {
+        co_return error;
+    }
+    co_return std::nullopt;
+}
+
+template <typename T>
+std::variant<T, BackendError> run(QCoro::Task<T> task)
+{
+    return QCoro::waitFor(capture(std::move(task)));
+}
+
+std::optional<BackendError> runVoid(QCoro::Task<void> task)
+{
+    return QCoro::waitFor(captureVoid(std::move(task)));
+}
+
+QJsonValue json(const QByteArray &text)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(text);
+    return doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(doc.object());
+}
+
+template <typename T>
+QCoro::Task<void> discard(QCoro::Task<T> task)
+{
+    co_await task;
+}
+
+} // namespace
+
+class TestSupabaseClient : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<FakeHttpServer> m_server;
+    std::unique_ptr<SupabaseClient> m_client;
+
+private Q_SLOTS:
+    void init()
+    {
+        m_server = std::make_unique<FakeHttpServer>();
+        QVERIFY(m_server->listen());
+        m_client = std::make_unique<SupabaseClient>();
+        m_client->initialize(m_server->url() + u'/', u"anon-key"_s);
+        // Keeps a broken time-out from hanging the whole run.
+        m_client->setTimeout(10s);
+    }
+
+    void cleanup()
+    {
+        m_client.reset();
+        m_server.reset();
+    }
+
+    void requests_data()
+    {
+        QTest::addColumn<Call>("call");
+        QTest::addColumn<CannedResponse>("response");
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QByteArray>("target");
+        QTest::addColumn<QString>("kind"); // read, write or storage: which headers to expect
+        QTest::addColumn<QByteArray>("body"); // JSON compared by value; raw bytes for storage
+
+        QTest::newRow("select all, ordered")
+            << Call([](SupabaseClient &c) { return discard(c.from(u"holidays"_s).select().order(u"date"_s).list()); })
+            << CannedResponse{200, "[]"} << QByteArray("GET")
+            << QByteArray("/rest/v1/holidays?select=%2A&order=date.desc.nullslast") << u"read"_s << QByteArray();
+        QTest::newRow("column list with spaces, quotes and a JSON path")
+            << Call([](SupabaseClient &c) {
+                   return discard(c.from(u"guests"_s)
+                                      .select(u"id, created_at,\n biz->no, \"my col\""_s)
+                                      .eq(u"biz->>no"_s, u"1234567890"_s)
+                                      .list());
+               })
+            << CannedResponse{200, "[]"} << QByteArray("GET")
+            << QByteArray("/rest/v1/guests?select=id%2Ccreated_at%2Cbiz-%3Eno%2C%22my%20col%22"
+                          "&biz-%3E%3Eno=eq.1234567890")
+            << u"read"_s << QByteArray();
+        QTest::newRow("two filters and two orders")
+            << Call([](SupabaseClient &c) {
+                   return discard(c.from(u"notices"_s)
+                                      .select(u"*"_s)
+                                      .eq(u"visibility"_s, u"public"_s)
+                                      .eq(u"is_fixed"_s, true)
+                                      .eq(u"id"_s, qint64(42))
+                                      .order(u"is_fixed"_s)
+                                      .order(u"date"_s, true)
+                                      .list());
+               })
+            << CannedResponse{200, "[]"} << QByteArray("GET")
+            << QByteArray("/rest/v1/notices?select=%2A&visibility=eq.public&is_fixed=eq.true&id=eq.42"
+                          "&order=is_fixed.desc.nullslast%2Cdate.asc.nullslast")
+            << u"read"_s << QByteArray();
+        QTest::newRow("filter value cannot add parameters")
+            << Call([](SupabaseClient &c) {
+                   return discard(c.from(u"suppliers"_s).eq(u"name"_s, u"솔마루&id=gt.0,x"_s).maybeSingle());
+               })
+            << CannedResponse{200, "[]"} << QByteArray("GET")
+            << QByteArray("/rest/v1/suppliers?select=%2A&name=eq.%EC%86%94%EB%A7%88%EB%A3%A8%26id%3Dgt.0%2Cx")
+            << u"read"_s << QByteArray();
+        QTest::newRow("insert")
+            << Call([](SupabaseClient &c) {
+                   return c.from(u"suppliers"_s)
+                       .insert({{u"name"_s, u"공장"_s},
+                                {u"created_by"_s, qint64(3)},
+                                {u"biz"_s, QVariantMap{{u"no"_s, u"1234567890"_s}}}});
+               })
+            << CannedResponse{201, {}} << QByteArray("POST") << QByteArray("/rest/v1/suppliers") << u"write"_s
+            << QByteArray(R"({"name":"공장","created_by":3,"biz":{"no":"1234567890"}})");
+        QTest::newRow("update by id")
+            << Call([](SupabaseClient &c) {
+                   return c.from(u"suppliers"_s)
+                       .eq(u"id"_s, 7)
+                       .update({{u"name"_s, u"새 이름"_s}, {u"updated_at"_s, u"now()"_s}});
+               })
+            << CannedResponse{204, {}} << QByteArray("PATCH") << QByteArray("/rest/v1/suppliers?id=eq.7")
+            << u"write"_s << QByteArray(R"j({"name":"새 이름","updated_at":"now()"})j");
+        QTest::newRow("delete by id")
+            << Call([](SupabaseClient &c) { return c.from(u"faqs"_s).eq(u"id"_s, 7).remove(); })
+            << CannedResponse{204, {}} << QByteArray("DELETE") << QByteArray("/rest/v1/faqs?id=eq.7") << u"write"_s
+            << QByteArray();
+        QTest::newRow("rpc")
+            << Call([](SupabaseClient &c) {
+                   return discard(c.rpc(u"login"_s, QJsonObject{{u"p_admin_id"_s, u"admin"_s}, {u"p_password"_s, u"pw"_s}}));
+               })
+            << CannedResponse{200, "{}"} << QByteArray("POST") << QByteArray("/rest/v1/rpc/login") << u"write"_s
+            << QByteArray(R"({"p_admin_id":"admin","p_password":"pw"})");
+        QTest::newRow("storage upload")
+            << Call([](SupabaseClient &c) {
+                   return discard(c.storage(u"board"_s).upload(u"notices/imgs/현장 사진.JPG"_s, QByteArray("\x89PNG\0\1", 6),
+                                                               u"image/jpeg"_s));
+               })
+            << CannedResponse{200, R"({"Id":"u-1","Key":"board/notices/imgs/x.JPG"})"} << QByteArray("POST")
+            << QByteArray("/storage/v1/object/board/notices/imgs/%ED%98%84%EC%9E%A5%20%EC%82%AC%EC%A7%84.JPG")
+            << u"storage"_s << QByteArray("\x89PNG\0\1", 6);
+        QTest::newRow("storage remove")
+            << Call([](SupabaseClient &c) {
+                   return c.storage(u"board"_s).remove({u"notices/imgs/a.png"_s, u"notices/files/b.pdf"_s});
+               })
+            << CannedResponse{200, "[]"} << QByteArray("DELETE") << QByteArray("/storage/v1/object/board")
+            << u"storage"_s << QByteArray(R"({"prefixes":["notices/imgs/a.png","notices/files/b.pdf"]})");
+    }
+
+    void requests()
+    {
+        QFETCH(Call, call);
+        QFETCH(CannedResponse, response);
+        QFETCH(QByteArray, method);
+        QFETCH(QByteArray, target);
+        QFETCH(QString, kind);
+        QFETCH(QByteArray, body);
+
+        m_server->enqueue(response);
+        const auto error = runVoid(call(*m_client));
+        QVERIFY2(!error, error ? error->what() : "");
+        QCOMPARE(m_server->requests().size(), 1);
+        const RecordedRequest &sent = m_server->requests().first();
+        QCOMPARE(sent.method, method);
+        QCOMPARE(sent.target, target);
+
+        QCOMPARE(sent.header("apikey"), QByteArray("anon-key"));
+        QCOMPARE(sent.header("authorization"), QByteArray("Bearer anon-key"));
+        QCOMPARE(sent.header("x-client-info"), QByteArray("solmaru/" SOLMARU_VERSION));
+        if (kind == "read"_L1) {
+            QCOMPARE(sent.header("accept-profile"), QByteArray("public"));
+            QVERIFY(!sent.hasHeader("content-profile"));
+            QCOMPARE(sent.header("accept"), QByteArray("application/json"));
+        } else if (kind == "write"_L1) {
+            QCOMPARE(sent.header("content-profile"), QByteArray("public"));
+            QCOMPARE(sent.header("content-type"), QByteArray("application/json"));
+        } else {
+            QVERIFY(!sent.hasHeader("content-profile"));
+        }
+
+        if (kind == "storage"_L1 && method == "POST") {
+            QCOMPARE(sent.header("x-upsert"), QByteArray("false"));
+            QCOMPARE(sent.header("cache-control"), QByteArray("max-age=3600"));
+            QCOMPARE(sent.header("content-type"), QByteArray("image/jpeg"));
+            QCOMPARE(sent.body, body);
+        } else if (body.isEmpty()) {
+            QVERIFY(sent.body.isEmpty());
+        } else {
+            QCOMPARE(json(sent.body), json(body));
+        }
+    }
+
+    void sessionTokenIsTheBearer()
+    {
+        m_server->setFallback({200, "[]"});
+        m_client->setSessionToken(u"session.jwt.token"_s);
+        QVERIFY(!runVoid(discard(m_client->from(u"holidays"_s).select().list())));
+        m_client->setSessionToken({});
+        QVERIFY(!runVoid(discard(m_client->from(u"holidays"_s).select().list())));
+
+        QCOMPARE(m_server->requests().size(), 2);
+        QCOMPARE(m_server->requests()[0].header("authorization"), QByteArray("Bearer session.jwt.token"));
+        QCOMPARE(m_server->requests()[0].header("apikey"), QByteArray("anon-key"));
+        QCOMPARE(m_server->requests()[1].header("authorization"), QByteArray("Bearer anon-key"));
+    }
+
+    void rowsKeepTheirTypes()
+    {
+        m_server->enqueue({200, R"([{"id": 12, "price": 1.5, "count": 3.0, "fixed": true, "note": null,
+                                    "biz": {"no": "1234567890", "branch": 9}, "tags": [1, "a"]},
+                                   {"id": 9007199254740993}])"});
+        const auto result = run(m_client->from(u"suppliers"_s).select().list());
+        QVERIFY(std::holds_alternative<QList<QVariantMap>>(result));
+        const QList<QVariantMap> rows = std::get<QList<QVariantMap>>(result);
+        QCOMPARE(rows.size(), 2);
+        const QVariantMap row = rows.first();
+        QCOMPARE(row.value(u"id"_s).typeId(), QMetaType::LongLong);
+        QCOMPARE(row.value(u"id"_s), QVariant(qint64(12)));
+        QCOMPARE(row.value(u"price"_s).typeId(), QMetaType::Double);
+        QCOMPARE(row.value(u"count"_s).typeId(), QMetaType::LongLong);
+        QCOMPARE(row.value(u"fixed"_s), QVariant(true));
+        QVERIFY(row.contains(u"note"_s));
+        QVERIFY(row.value(u"note"_s).isNull());
+        const QVariantMap biz = row.value(u"biz"_s).toMap();
+        QCOMPARE(biz.value(u"no"_s), QVariant(u"1234567890"_s));
+        QCOMPARE(biz.value(u"branch"_s).typeId(), QMetaType::LongLong);
+        QCOMPARE(row.value(u"tags"_s).toList(), (QVariantList{qint64(1), u"a"_s}));
+        QCOMPARE(rows[1].value(u"id"_s), QVariant(qint64(9007199254740993LL)));
+    }
+
+    void maybeSingle_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<bool>("fails");
+        QTest::addColumn<QVariant>("id"); // of the row, invalid for none
+
+        QTest::newRow("no row") << QByteArray("[]") << false << QVariant();
+        QTest::newRow("one row") << QByteArray(R"([{"id": 5}])") << false << QVariant(qint64(5));
+        QTest::newRow("two rows") << QByteArray(R"([{"id": 5}, {"id": 6}])") << true << QVariant();
+    }
+
+    void maybeSingle()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(bool, fails);
+        QFETCH(QVariant, id);
+
+        m_server->enqueue({200, answer});
+        const auto result = run(m_client->from(u"admins"_s).select().eq(u"admin_id"_s, u"a"_s).maybeSingle());
+        QCOMPARE(std::holds_alternative<BackendError>(result), fails);
+        if (fails) {
+            QVERIFY(std::get<BackendError>(result).message().contains("more than one"_L1)
+                    || std::get<BackendError>(result).message().contains("at most one"_L1));
+            return;
+        }
+        const auto row = std::get<std::optional<QVariantMap>>(result);
+        QCOMPARE(row.has_value(), id.isValid());
+        if (row)
+            QCOMPARE(row->value(u"id"_s), id);
+    }
+
+    void rpcResults_data()
+    {
+        QTest::addColumn<CannedResponse>("response");
+        QTest::addColumn<QJsonValue>("expected");
+
+        QTest::newRow("object") << CannedResponse{200, R"({"id": 1, "token": "t"})"}
+                                << QJsonValue(QJsonObject{{u"id"_s, 1}, {u"token"_s, u"t"_s}});
+        QTest::newRow("scalar") << CannedResponse{200, "5"} << QJsonValue(5);
+        QTest::newRow("void") << CannedResponse{204, {}} << QJsonValue(QJsonValue::Null);
+    }
+
+    void rpcResults()
+    {
+        QFETCH(CannedResponse, response);
+        QFETCH(QJsonValue, expected);
+
+        m_server->enqueue(response);
+        const auto result = run(m_client->rpc(u"fn"_s, {}));
+        QVERIFY(std::holds_alternative<QJsonValue>(result));
+        QCOMPARE(std::get<QJsonValue>(result), expected);
+    }
+
+    void failures_data()
+    {
+        QTest::addColumn<Call>("call");
+        QTest::addColumn<CannedResponse>("response");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("message"); // a part of it
+
+        const Call list = [](SupabaseClient &c) { return discard(c.from(u"suppliers"_s).select().list()); };
+        const Call insert = [](SupabaseClient &c) { return c.from(u"suppliers"_s).insert({{u"a"_s, 1}}); };
+        const Call upload = [](SupabaseClient &c) {
+            return discard(c.storage(u"board"_s).upload(u"notices/files/a.pdf"_s, "x", u"application/pdf"_s));
+        };
+
+        QTest::newRow("postgrest error body")
+            << insert
+            << CannedResponse{409, R"({"code":"23505","details":"Key exists.","hint":null,
+                                      "message":"duplicate key value violates unique constraint"})"}
+            << 409 << u"23505"_s << u"duplicate key value"_s;
+        QTest::newRow("unknown column") << list
+                                        << CannedResponse{400, R"({"code":"42703","message":"column x does not exist"})"}
+                                        << 400 << u"42703"_s << u"column x"_s;
+        QTest::newRow("error without a body") << list << CannedResponse{503, {}} << 503 << QString() << u"503"_s;
+        QTest::newRow("error with a text body") << list << CannedResponse{502, "Bad gateway"} << 502 << QString()
+                                                << u"Bad gateway"_s;
+        QTest::newRow("list answer not JSON") << list << CannedResponse{200, "[{\"id\": 1"} << 0 << QString()
+                                              << u"not a JSON array"_s;
+        QTest::newRow("list answer an object") << list << CannedResponse{200, "{\"id\": 1}"} << 0 << QString()
+                                               << u"not a JSON array"_s;
+        QTest::newRow("list of scalars") << list << CannedResponse{200, "[1, 2]"} << 0 << QString()
+                                         << u"not an object"_s;
+        QTest::newRow("rpc answer not JSON")
+            << Call([](SupabaseClient &c) { return discard(c.rpc(u"login"_s, {})); })
+            << CannedResponse{200, "<html>"} << 0 << QString() << u"not JSON"_s;
+        QTest::newRow("upload to a taken path")
+            << upload
+            << CannedResponse{400, R"({"statusCode":"409","error":"Duplicate","code":"KeyAlreadyExists",
+                                      "message":"The resource already exists"})"}
+            << 409 << u"KeyAlreadyExists"_s << u"already exists"_s;
+        QTest::newRow("storage refusal") << upload
+                                         << CannedResponse{400, R"({"statusCode":"403","error":"Unauthorized",
+                                                                   "message":"new row violates row-level security policy"})"}
+                                         << 403 << u"Unauthorized"_s << u"row-level security"_s;
+        QTest::newRow("upload answer without a key") << upload << CannedResponse{200, R"({"Id":"x"})"} << 0 << QString()
+                                                     << u"no key"_s;
+    }
+
+    void failures()
+    {
+        QFETCH(Call, call);
+        QFETCH(CannedResponse, response);
+        QFETCH(int, status);
+        QFETCH(QString, code);
+        QFETCH(QString, message);
+
+        m_server->enqueue(response);
+        const auto error = runVoid(call(*m_client));
+        QVERIFY(error);
+        QCOMPARE(error->status(), status);
+        QCOMPARE(error->code(), code);
+        QVERIFY2(error->message().contains(message), qPrintable(error->message()));
+        QCOMPARE(QString::fromUtf8(error->what()), error->message());
+    }
+
+    void refusedWithoutAFilter_data()
+    {
+        QTest::addColumn<Call>("call");
+        QTest::newRow("update") << Call([](SupabaseClient &c) { return c.from(u"faqs"_s).update({{u"a"_s, 1}}); });
+        QTest::newRow("delete") << Call([](SupabaseClient &c) { return c.from(u"faqs"_s).remove(); });
+        QTest::newRow("upload outside the folder") << Call([](SupabaseClient &c) {
+            return discard(c.storage(u"board"_s).upload(u"notices/../../other/x"_s, "x", u"text/plain"_s));
+        });
+        QTest::newRow("upload with an empty segment") << Call([](SupabaseClient &c) {
+            return discard(c.storage(u"board"_s).upload(u"/x.png"_s, "x", u"image/png"_s));
+        });
+        QTest::newRow("upload without a bucket") << Call([](SupabaseClient &c) {
+            return discard(c.storage(QString()).upload(u"notices/x.png"_s, "x", u"image/png"_s));
+        });
+        QTest::newRow("remove outside the folder") << Call([](SupabaseClient &c) {
+            return c.storage(u"board"_s).remove({u"notices/a.png"_s, u".."_s});
+        });
+    }
+
+    void refusedWithoutAFilter()
+    {
+        QFETCH(Call, call);
+        m_server->setFallback({204, {}});
+        const auto error = runVoid(call(*m_client));
+        QVERIFY(error);
+        QCOMPARE(error->status(), 0);
+        QVERIFY(m_server->requests().isEmpty());
+    }
+
+    void closedPortIsANetworkError()
+    {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost));
+        const quint16 port = probe.serverPort();
+        probe.close();
+
+        SupabaseClient client;
+        client.initialize(u"http://127.0.0.1:%1"_s.arg(port), u"anon-key"_s);
+        const auto error = runVoid(discard(client.from(u"holidays"_s).select().list()));
+        QVERIFY(error);
+        QCOMPARE(error->status(), 0);
+        QVERIFY(!error->message().isEmpty());
+    }
+
+    void notInitializedIsAnError()
+    {
+        SupabaseClient client;
+        const auto error = runVoid(client.from(u"holidays"_s).insert({{u"a"_s, 1}}));
+        QVERIFY(error);
+        QCOMPARE(error->status(), 0);
+    }
+
+    void silentServerTimesOut()
+    {
+        m_server->setFallback({200, {}, true});
+        m_client->setTimeout(200ms);
+        const auto error = runVoid(discard(m_client->from(u"holidays"_s).select().list()));
+        QVERIFY(error);
+        QCOMPARE(error->status(), 0);
+        QVERIFY2(error->message().contains("200 ms"_L1), qPrintable(error->message()));
+        QCOMPARE(m_server->requests().size(), 1);
+
+        // The client is still usable afterwards.
+        m_server->setFallback({200, "[]"});
+        QVERIFY(!runVoid(discard(m_client->from(u"holidays"_s).select().list())));
+    }
+
+    void sessionRejected_data()
+    {
+        QTest::addColumn<QString>("token");
+        QTest::addColumn<CannedResponse>("response");
+        QTest::addColumn<bool>("rejected");
+
+        const CannedResponse expired{401, R"({"code":"PGRST303","message":"JWT expired"})"};
+        QTest::newRow("401 with a session") << u"jwt"_s << expired << true;
+        QTest::newRow("401 without a session") << QString() << expired << false;
+        QTest::newRow("403 with a session") << u"jwt"_s << CannedResponse{403, R"({"code":"42501","message":"no"})"}
+                                            << false;
+        QTest::newRow("storage 401 with a session")
+            << u"jwt"_s << CannedResponse{400, R"({"statusCode":"401","error":"Unauthorized","message":"jwt expired"})"}
+            << true;
+    }
+
+    void sessionRejected()
+    {
+        QFETCH(QString, token);
+        QFETCH(CannedResponse, response);
+        QFETCH(bool, rejected);
+
+        m_client->setSessionToken(token);
+        m_server->enqueue(response);
+        QSignalSpy spy(m_client.get(), &SupabaseClient::sessionRejected);
+        const auto error = runVoid(m_client->storage(u"board"_s).remove({u"a.png"_s}));
+        QVERIFY(error);
+        QCOMPARE(spy.size(), rejected ? 1 : 0);
+    }
+
+    void publicUrl()
+    {
+        m_client->initialize(u"https://abc.supabase.co/"_s, u"k"_s);
+        QCOMPARE(m_client->storage(u"board"_s).getPublicUrl(u"notices/imgs/현장 사진#1.JPG"_s),
+                 u"https://abc.supabase.co/storage/v1/object/public/board/notices/imgs/"
+                 "%ED%98%84%EC%9E%A5%20%EC%82%AC%EC%A7%84%231.JPG"_s);
+        QVERIFY(m_server->requests().isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSupabaseClient)
+#include "tst_supabase_client.moc"
