@@ -10,6 +10,18 @@
 
 using namespace Qt::StringLiterals;
 
+using Display = QString (*)(const QVariant &);
+Q_DECLARE_METATYPE(Display)
+
+namespace {
+
+void row(const char *name, Display display, const QVariant &input, const QString &expected)
+{
+    QTest::newRow(name) << display << input << expected;
+}
+
+} // namespace
+
 class TestFormatDisplay : public QObject
 {
     Q_OBJECT
@@ -23,122 +35,93 @@ private Q_SLOTS:
         QCOMPARE(QDateTime(QDate(2024, 3, 5), QTime(0, 0), Qt::UTC).toLocalTime().time(), QTime(9, 0));
     }
 
+    void init()
+    {
+        // 2024-03-05 21:00 in Seoul.
+        Clock::setFixed(QDateTime(QDate(2024, 3, 5), QTime(12, 0), Qt::UTC));
+    }
+
     void cleanup() { Clock::reset(); }
 
-    void bizNo_data()
+    void display_data()
     {
+        QTest::addColumn<Display>("display");
         QTest::addColumn<QVariant>("input");
         QTest::addColumn<QString>("expected");
 
-        QTest::newRow("ten digits") << QVariant(u"1234567890"_s) << u"123-45-67890"_s;
-        QTest::newRow("already formatted") << QVariant(u"123-45-67890"_s) << u"123-45-67890"_s;
-        QTest::newRow("nine digits stay bare") << QVariant(u"123-45-6789"_s) << u"123456789"_s;
-        QTest::newRow("eleven digits stay bare") << QVariant(u"12345678901"_s) << u"12345678901"_s;
-        QTest::newRow("spaces and letters dropped") << QVariant(u" 123 45 abc 67890 "_s) << u"123-45-67890"_s;
-        QTest::newRow("a number") << QVariant(qint64(1234567890)) << u"123-45-67890"_s;
-        QTest::newRow("nothing") << QVariant() << QString();
-        QTest::newRow("empty") << QVariant(QString()) << QString();
-        QTest::newRow("no digits") << QVariant(u"없음"_s) << QString();
+        const Display biz = &formatBizNo;
+        row("biz: ten digits", biz, u"1234567890"_s, u"123-45-67890"_s);
+        row("biz: already formatted", biz, u"123-45-67890"_s, u"123-45-67890"_s);
+        row("biz: nine digits stay bare", biz, u"123-45-6789"_s, u"123456789"_s);
+        row("biz: eleven digits stay bare", biz, u"12345678901"_s, u"12345678901"_s);
+        row("biz: spaces and letters dropped", biz, u" 123 45 abc 67890 "_s, u"123-45-67890"_s);
+        row("biz: a number", biz, qint64(1234567890), u"123-45-67890"_s);
+        row("biz: nothing", biz, QVariant(), QString());
+        row("biz: empty", biz, QString(), QString());
+        row("biz: no digits", biz, u"없음"_s, QString());
+
+        const Display tel = &formatContact;
+        row("tel: mobile", tel, u"01012345678"_s, u"010-1234-5678"_s);
+        row("tel: mobile formatted", tel, u"010-1234-5678"_s, u"010-1234-5678"_s);
+        row("tel: mobile ten digits", tel, u"0101234567"_s, u"0101234567"_s);
+        row("tel: mobile eight digits", tel, u"01012345"_s, u"01012345"_s);
+        row("tel: seoul nine", tel, u"021234567"_s, u"02-123-4567"_s);
+        row("tel: seoul ten", tel, u"0212345678"_s, u"02-1234-5678"_s);
+        row("tel: seoul eight", tel, u"02123456"_s, u"02123456"_s);
+        row("tel: seoul eleven", tel, u"02123456789"_s, u"02123456789"_s);
+        row("tel: area ten", tel, u"0311234567"_s, u"031-123-4567"_s);
+        row("tel: area eleven", tel, u"07012345678"_s, u"070-1234-5678"_s);
+        row("tel: area eight", tel, u"01234567"_s, u"0123-4567"_s);
+        row("tel: area nine", tel, u"031123456"_s, u"031123456"_s);
+        row("tel: representative number", tel, u"15881234"_s, u"1588-1234"_s);
+        row("tel: representative formatted", tel, u"1588-1234"_s, u"1588-1234"_s);
+        row("tel: seven digits", tel, u"1234567"_s, u"1234567"_s);
+        row("tel: brackets and spaces", tel, u"(02) 123 4567"_s, u"02-123-4567"_s);
+        row("tel: nothing", tel, QVariant(), QString());
+        row("tel: empty", tel, QString(), QString());
+
+        const Display date = &formatDate;
+        row("date: local time", date, u"2024-03-05T10:00:00"_s, u"24-03-05"_s);
+        row("date: backend timestamp", date, u"2024-03-05T10:00:00.123456+00:00"_s, u"24-03-05"_s);
+        row("date: offset shown in UTC, not local", date, u"2024-03-05T01:00:00+09:00"_s, u"24-03-04"_s);
+        row("date: negative offset", date, u"2024-03-04T20:00:00-05:00"_s, u"24-03-05"_s);
+        row("date: Z late in the day", date, u"2024-03-05T23:59:59.999Z"_s, u"24-03-05"_s);
+        row("date: space instead of T", date, u"2024-03-05 10:00:00+00"_s, u"24-03-05"_s);
+        row("date: date only", date, u"2024-03-05"_s, u"24-03-05"_s);
+        row("date: basic form", date, u"20240305T100000"_s, u"24-03-05"_s);
+        row("date: nothing", date, QVariant(), QString());
+        row("date: empty", date, QString(), QString());
+        row("date: not a timestamp", date, u"어제"_s, QString());
+        row("date: no such month", date, u"2024-13-01T00:00:00"_s, QString());
+        row("date: no such day", date, u"2023-02-29T00:00:00Z"_s, QString());
+        row("date: no such hour", date, u"2024-03-05T25:00:00"_s, QString());
+        row("date: trailing text", date, u"2024-03-05T10:00:00 tomorrow"_s, QString());
+
+        // Now is 2024-03-05 12:00:00 UTC (see init).
+        const Display ago = &formatRelativeDateTime;
+        row("ago: 59 seconds", ago, u"2024-03-05T11:59:01Z"_s, u"방금"_s);
+        row("ago: a minute", ago, u"2024-03-05T11:59:00+00:00"_s, u"1분 전"_s);
+        row("ago: 59 minutes", ago, u"2024-03-05T11:01:00Z"_s, u"59분 전"_s);
+        row("ago: just under an hour", ago, u"2024-03-05T11:00:00.001Z"_s, u"59분 전"_s);
+        row("ago: an hour", ago, u"2024-03-05T11:00:00Z"_s, u"1시간 전"_s);
+        row("ago: 23 hours 59 minutes", ago, u"2024-03-04T12:01:00Z"_s, u"23시간 전"_s);
+        row("ago: 24 hours", ago, u"2024-03-04T12:00:00Z"_s, u"24-03-04\n12:00:00"_s);
+        row("ago: offset, minutes", ago, u"2024-03-05T20:30:00+09:00"_s, u"30분 전"_s);
+        row("ago: offset, shown in UTC", ago, u"2024-03-03T08:15:30.5+09:00"_s, u"24-03-02\n23:15:30"_s);
+        row("ago: no offset is local time", ago, u"2024-03-05T20:00:00"_s, u"1시간 전"_s);
+        row("ago: no offset, shown as written", ago, u"2024-03-01T09:30:00"_s, u"24-03-01\n09:30:00"_s);
+        row("ago: in the future", ago, u"2024-03-06T12:00:00Z"_s, u"방금"_s);
+        row("ago: nothing", ago, QVariant(), QString());
+        row("ago: empty", ago, QString(), QString());
+        row("ago: not a timestamp", ago, u"2024/03/05"_s, QString());
     }
 
-    void bizNo()
+    void display()
     {
+        QFETCH(Display, display);
         QFETCH(QVariant, input);
         QFETCH(QString, expected);
-        QCOMPARE(formatBizNo(input), expected);
-    }
-
-    void contact_data()
-    {
-        QTest::addColumn<QVariant>("input");
-        QTest::addColumn<QString>("expected");
-
-        QTest::newRow("mobile") << QVariant(u"01012345678"_s) << u"010-1234-5678"_s;
-        QTest::newRow("mobile formatted") << QVariant(u"010-1234-5678"_s) << u"010-1234-5678"_s;
-        QTest::newRow("mobile ten digits") << QVariant(u"0101234567"_s) << u"0101234567"_s;
-        QTest::newRow("mobile eight digits") << QVariant(u"01012345"_s) << u"01012345"_s;
-        QTest::newRow("seoul nine") << QVariant(u"021234567"_s) << u"02-123-4567"_s;
-        QTest::newRow("seoul ten") << QVariant(u"0212345678"_s) << u"02-1234-5678"_s;
-        QTest::newRow("seoul eight") << QVariant(u"02123456"_s) << u"02123456"_s;
-        QTest::newRow("seoul eleven") << QVariant(u"02123456789"_s) << u"02123456789"_s;
-        QTest::newRow("area ten") << QVariant(u"0311234567"_s) << u"031-123-4567"_s;
-        QTest::newRow("area eleven") << QVariant(u"07012345678"_s) << u"070-1234-5678"_s;
-        QTest::newRow("area eight") << QVariant(u"01234567"_s) << u"0123-4567"_s;
-        QTest::newRow("area nine") << QVariant(u"031123456"_s) << u"031123456"_s;
-        QTest::newRow("representative number") << QVariant(u"15881234"_s) << u"1588-1234"_s;
-        QTest::newRow("representative formatted") << QVariant(u"1588-1234"_s) << u"1588-1234"_s;
-        QTest::newRow("seven digits") << QVariant(u"1234567"_s) << u"1234567"_s;
-        QTest::newRow("brackets and spaces") << QVariant(u"(02) 123 4567"_s) << u"02-123-4567"_s;
-        QTest::newRow("nothing") << QVariant() << QString();
-        QTest::newRow("empty") << QVariant(QString()) << QString();
-    }
-
-    void contact()
-    {
-        QFETCH(QVariant, input);
-        QFETCH(QString, expected);
-        QCOMPARE(formatContact(input), expected);
-    }
-
-    void date_data()
-    {
-        QTest::addColumn<QVariant>("input");
-        QTest::addColumn<QString>("expected");
-
-        QTest::newRow("local time") << QVariant(u"2024-03-05T10:00:00"_s) << u"24-03-05"_s;
-        QTest::newRow("backend timestamp") << QVariant(u"2024-03-05T10:00:00.123456+00:00"_s) << u"24-03-05"_s;
-        QTest::newRow("offset shown in UTC, not local") << QVariant(u"2024-03-05T01:00:00+09:00"_s) << u"24-03-04"_s;
-        QTest::newRow("negative offset") << QVariant(u"2024-03-04T20:00:00-05:00"_s) << u"24-03-05"_s;
-        QTest::newRow("Z late in the day") << QVariant(u"2024-03-05T23:59:59.999Z"_s) << u"24-03-05"_s;
-        QTest::newRow("space instead of T") << QVariant(u"2024-03-05 10:00:00+00"_s) << u"24-03-05"_s;
-        QTest::newRow("date only") << QVariant(u"2024-03-05"_s) << u"24-03-05"_s;
-        QTest::newRow("basic form") << QVariant(u"20240305T100000"_s) << u"24-03-05"_s;
-        QTest::newRow("nothing") << QVariant() << QString();
-        QTest::newRow("empty") << QVariant(QString()) << QString();
-        QTest::newRow("not a timestamp") << QVariant(u"어제"_s) << QString();
-        QTest::newRow("no such month") << QVariant(u"2024-13-01T00:00:00"_s) << QString();
-        QTest::newRow("no such day") << QVariant(u"2023-02-29T00:00:00Z"_s) << QString();
-        QTest::newRow("no such hour") << QVariant(u"2024-03-05T25:00:00"_s) << QString();
-        QTest::newRow("trailing text") << QVariant(u"2024-03-05T10:00:00 tomorrow"_s) << QString();
-    }
-
-    void date()
-    {
-        QFETCH(QVariant, input);
-        QFETCH(QString, expected);
-        QCOMPARE(formatDate(input), expected);
-    }
-
-    void relative_data()
-    {
-        QTest::addColumn<QVariant>("input");
-        QTest::addColumn<QString>("expected");
-
-        // Now is 2024-03-05 12:00:00 UTC, 21:00 in Seoul.
-        QTest::newRow("59 seconds ago") << QVariant(u"2024-03-05T11:59:01Z"_s) << u"방금"_s;
-        QTest::newRow("a minute ago") << QVariant(u"2024-03-05T11:59:00+00:00"_s) << u"1분 전"_s;
-        QTest::newRow("59 minutes ago") << QVariant(u"2024-03-05T11:01:00Z"_s) << u"59분 전"_s;
-        QTest::newRow("just under an hour") << QVariant(u"2024-03-05T11:00:00.001Z"_s) << u"59분 전"_s;
-        QTest::newRow("an hour ago") << QVariant(u"2024-03-05T11:00:00Z"_s) << u"1시간 전"_s;
-        QTest::newRow("23 hours 59 minutes ago") << QVariant(u"2024-03-04T12:01:00Z"_s) << u"23시간 전"_s;
-        QTest::newRow("24 hours ago") << QVariant(u"2024-03-04T12:00:00Z"_s) << u"24-03-04\n12:00:00"_s;
-        QTest::newRow("offset, minutes ago") << QVariant(u"2024-03-05T20:30:00+09:00"_s) << u"30분 전"_s;
-        QTest::newRow("offset, shown in UTC") << QVariant(u"2024-03-03T08:15:30.5+09:00"_s)
-                                              << u"24-03-02\n23:15:30"_s;
-        QTest::newRow("no offset is local time") << QVariant(u"2024-03-05T20:00:00"_s) << u"1시간 전"_s;
-        QTest::newRow("no offset, shown as written") << QVariant(u"2024-03-01T09:30:00"_s) << u"24-03-01\n09:30:00"_s;
-        QTest::newRow("in the future") << QVariant(u"2024-03-06T12:00:00Z"_s) << u"방금"_s;
-        QTest::newRow("nothing") << QVariant() << QString();
-        QTest::newRow("empty") << QVariant(QString()) << QString();
-        QTest::newRow("not a timestamp") << QVariant(u"2024/03/05"_s) << QString();
-    }
-
-    void relative()
-    {
-        QFETCH(QVariant, input);
-        QFETCH(QString, expected);
-        Clock::setFixed(QDateTime(QDate(2024, 3, 5), QTime(12, 0), Qt::UTC));
-        QCOMPARE(formatRelativeDateTime(input), expected);
+        QCOMPARE(display(input), expected);
     }
 
     void clockFollowsTheRealTimeOnceReset()

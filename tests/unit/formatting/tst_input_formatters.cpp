@@ -8,64 +8,69 @@
 
 using namespace Qt::StringLiterals;
 
+using Format = QString (*)(const QString &oldValue, const QString &newValue);
+Q_DECLARE_METATYPE(Format)
+
+namespace {
+
+void row(const char *name, Format format, const QString &typed, const QString &expected)
+{
+    QTest::newRow(name) << format << typed << expected;
+}
+
+} // namespace
+
 class TestInputFormatters : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
-    void bizNo_data()
+    void typed_data()
     {
+        QTest::addColumn<Format>("format");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("expected");
 
-        QTest::newRow("empty") << QString() << QString();
-        QTest::newRow("three digits") << u"123"_s << u"123"_s;
-        QTest::newRow("four digits") << u"1234"_s << u"123-4"_s;
-        QTest::newRow("five digits") << u"12345"_s << u"123-45"_s;
-        QTest::newRow("six digits") << u"123456"_s << u"123-45-6"_s;
-        QTest::newRow("ten digits") << u"1234567890"_s << u"123-45-67890"_s;
-        QTest::newRow("eleventh digit dropped") << u"123-45-678901"_s << u"123-45-67890"_s;
-        QTest::newRow("pasted with spaces") << u"123 45 67890 99"_s << u"123-45-67890"_s;
-        QTest::newRow("hyphen left after a deletion") << u"123-"_s << u"123"_s;
-        QTest::newRow("letters") << u"abc"_s << QString();
+        const Format biz = &BizNoFormatter::formatEditUpdate;
+        row("biz: empty", biz, QString(), QString());
+        row("biz: three digits", biz, u"123"_s, u"123"_s);
+        row("biz: four digits", biz, u"1234"_s, u"123-4"_s);
+        row("biz: five digits", biz, u"12345"_s, u"123-45"_s);
+        row("biz: six digits", biz, u"123456"_s, u"123-45-6"_s);
+        row("biz: ten digits", biz, u"1234567890"_s, u"123-45-67890"_s);
+        row("biz: eleventh digit dropped", biz, u"123-45-678901"_s, u"123-45-67890"_s);
+        row("biz: pasted with spaces", biz, u"123 45 67890 99"_s, u"123-45-67890"_s);
+        row("biz: hyphen left after a deletion", biz, u"123-"_s, u"123"_s);
+        row("biz: letters", biz, u"abc"_s, QString());
+
+        const Format tel = &ContactFormatter::formatEditUpdate;
+        row("tel: empty", tel, QString(), QString());
+        row("tel: mobile ten digits stay plain", tel, u"0101234567"_s, u"0101234567"_s);
+        row("tel: mobile complete", tel, u"01012345678"_s, u"010-1234-5678"_s);
+        row("tel: mobile twelfth digit dropped", tel, u"010-1234-56789"_s, u"010-1234-5678"_s);
+        row("tel: seoul eight plain", tel, u"02123456"_s, u"02123456"_s);
+        row("tel: seoul nine", tel, u"021234567"_s, u"02-123-4567"_s);
+        row("tel: seoul ten", tel, u"0212345678"_s, u"02-1234-5678"_s);
+        row("tel: seoul capped at ten", tel, u"02123456789"_s, u"02-1234-5678"_s);
+        row("tel: area ten", tel, u"0311234567"_s, u"031-123-4567"_s);
+        row("tel: area eleven", tel, u"03112345678"_s, u"031-1234-5678"_s);
+        row("tel: area capped at eleven", tel, u"031123456789"_s, u"031-1234-5678"_s);
+        row("tel: area eight stays plain", tel, u"01234567"_s, u"01234567"_s);
+        row("tel: representative eight", tel, u"15881234"_s, u"1588-1234"_s);
+        row("tel: representative capped at eight", tel, u"158812345"_s, u"1588-1234"_s);
+        row("tel: seven digits", tel, u"1588123"_s, u"1588123"_s);
+        row("tel: hyphens go when incomplete again", tel, u"010-1234-567"_s, u"0101234567"_s);
+        row("tel: pasted with brackets", tel, u"(02) 123-4567"_s, u"02-123-4567"_s);
     }
 
-    void bizNo()
+    void typed()
     {
+        QFETCH(Format, format);
         QFETCH(QString, typed);
         QFETCH(QString, expected);
-        QCOMPARE(BizNoFormatter::formatEditUpdate(u"999-99-99999"_s, typed), expected);
-    }
-
-    void contact_data()
-    {
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<QString>("expected");
-
-        QTest::newRow("empty") << QString() << QString();
-        QTest::newRow("mobile ten digits stay plain") << u"0101234567"_s << u"0101234567"_s;
-        QTest::newRow("mobile complete") << u"01012345678"_s << u"010-1234-5678"_s;
-        QTest::newRow("mobile twelfth digit dropped") << u"010-1234-56789"_s << u"010-1234-5678"_s;
-        QTest::newRow("seoul eight plain") << u"02123456"_s << u"02123456"_s;
-        QTest::newRow("seoul nine") << u"021234567"_s << u"02-123-4567"_s;
-        QTest::newRow("seoul ten") << u"0212345678"_s << u"02-1234-5678"_s;
-        QTest::newRow("seoul capped at ten") << u"02123456789"_s << u"02-1234-5678"_s;
-        QTest::newRow("area ten") << u"0311234567"_s << u"031-123-4567"_s;
-        QTest::newRow("area eleven") << u"03112345678"_s << u"031-1234-5678"_s;
-        QTest::newRow("area capped at eleven") << u"031123456789"_s << u"031-1234-5678"_s;
-        QTest::newRow("area eight stays plain") << u"01234567"_s << u"01234567"_s;
-        QTest::newRow("representative eight") << u"15881234"_s << u"1588-1234"_s;
-        QTest::newRow("representative capped at eight") << u"158812345"_s << u"1588-1234"_s;
-        QTest::newRow("seven digits") << u"1588123"_s << u"1588123"_s;
-        QTest::newRow("hyphen removed when incomplete again") << u"010-1234-567"_s << u"0101234567"_s;
-        QTest::newRow("pasted with brackets") << u"(02) 123-4567"_s << u"02-123-4567"_s;
-    }
-
-    void contact()
-    {
-        QFETCH(QString, typed);
-        QFETCH(QString, expected);
-        QCOMPARE(ContactFormatter::formatEditUpdate(u"02-123-4567"_s, typed), expected);
+        // The previous contents never matter.
+        QCOMPARE(format(u"999-99-99999"_s, typed), expected);
+        QCOMPARE(format(QString(), typed), expected);
     }
 
     void typingContact()
