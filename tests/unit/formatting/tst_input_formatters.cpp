@@ -101,7 +101,7 @@ private Q_SLOTS:
         QCOMPARE(field.text(), u"192-34-5"_s);
         QCOMPARE(field.cursorPosition(), 8);
 
-        // Also when the edit changes nothing that the formatter would touch.
+        // Deleting inside the text regroups the digits and also ends at the end.
         field.setCursorPosition(2);
         QTest::keyClick(&field, Qt::Key_Delete);
         QCOMPARE(field.text(), u"193-45"_s);
