@@ -27,6 +27,7 @@ struct CannedResponse
     int status = 200;
     QByteArray body;
     bool hang = false; // read the request, never answer
+    bool trickle = false; // announce the body, then send one byte of it every 50 ms
 };
 
 // A minimal HTTP/1.1 server on 127.0.0.1 that records each request and answers with the

@@ -436,14 +436,23 @@ private Q_SLOTS:
         QCOMPARE(error->status(), 0);
     }
 
-    void silentServerTimesOut()
+    void slowServerTimesOut_data()
     {
-        m_server->setFallback({200, {}, true});
-        m_client->setTimeout(200ms);
+        QTest::addColumn<CannedResponse>("response");
+        QTest::newRow("never answers") << CannedResponse{200, {}, true};
+        // Bytes keep arriving, so only a limit on the whole request catches it.
+        QTest::newRow("trickles its answer") << CannedResponse{200, QByteArray(200, ' ') + "[]", false, true};
+    }
+
+    void slowServerTimesOut()
+    {
+        QFETCH(CannedResponse, response);
+        m_server->enqueue(response);
+        m_client->setTimeout(300ms);
         const auto error = runVoid(discard(m_client->from(u"holidays"_s).select().list()));
         QVERIFY(error);
         QCOMPARE(error->status(), 0);
-        QVERIFY2(error->message().contains("200 ms"_L1), qPrintable(error->message()));
+        QVERIFY2(error->message().contains("300 ms"_L1), qPrintable(error->message()));
         QCOMPARE(m_server->requests().size(), 1);
 
         // The client is still usable afterwards.
