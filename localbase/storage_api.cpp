@@ -242,8 +242,8 @@ void StorageApi::registerRoutes(httplib::Server &server)
             }
         };
     };
-    const std::string object = R"(/storage/v1/object/([^/]+)/(.+))";
-    server.Get(R"(/storage/v1/object/public/([^/]+)/(.+))",
+    const std::string object = R"(/storage/v1/object/([^/]+)/([\s\S]+))";
+    server.Get(R"(/storage/v1/object/public/([^/]+)/([\s\S]+))",
                guarded([this](const httplib::Request &req, httplib::Response &res) {
                    download(req, res);
                }));
