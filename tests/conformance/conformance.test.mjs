@@ -1,0 +1,206 @@
+// Drives localbase with the official Supabase client, for every call shape the program uses.
+// LOCALBASE_STATE names the state folder that scripts/localbase-up wrote.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { createClient } from '@supabase/supabase-js';
+import ws from 'ws';
+
+const stateDir = process.env.LOCALBASE_STATE;
+if (!stateDir) throw new Error('LOCALBASE_STATE is not set');
+const env = Object.fromEntries(
+  readFileSync(`${stateDir}/localbase.env`, 'utf8')
+    .split('\n')
+    .filter((l) => l.includes('='))
+    .map((l) => {
+      const i = l.indexOf('=');
+      return [l.slice(0, i), l.slice(i + 1).replace(/^'(.*)'$/, '$1')];
+    }),
+);
+const url = env.LOCALBASE_URL;
+const bucket = env.SUPABASE_BUCKET;
+// Node 20 has no WebSocket of its own; the realtime part of the client wants one even unused.
+const options = {
+  auth: { persistSession: false, autoRefreshToken: false, detectSessionInUrl: false },
+  realtime: { transport: ws },
+};
+const anon = createClient(url, env.ANON_KEY, options);
+let admin;
+let adminId;
+const stamp = `${Date.now()}`;
+
+before(async () => {
+  const { data, error } = await anon.rpc('admin_login', {
+    p_admin_id: env.DEMO_ADMIN_ID,
+    p_admin_pwd: env.DEMO_ADMIN_PWD,
+  });
+  assert.equal(error, null);
+  assert.equal(data.status, 'ok');
+  adminId = data.id;
+  admin = createClient(url, env.ANON_KEY, {
+    ...options,
+    global: { headers: { Authorization: `Bearer ${data.token}` } },
+  });
+});
+
+after(async () => {
+  if (admin) await admin.from('holidays').delete().like('content', `conformance ${stamp}%`);
+});
+
+test('rpc admin_login tells a match, a wrong pair and a barred administrator apart', async () => {
+  const ok = await anon.rpc('admin_login', { p_admin_id: env.DEMO_ADMIN_ID, p_admin_pwd: env.DEMO_ADMIN_PWD });
+  assert.deepEqual(Object.keys(ok.data).sort(),
+    ['admin_id', 'company', 'created_at', 'deleted_at', 'id', 'personal', 'status', 'token']);
+  assert.equal(ok.data.deleted_at, null);
+  const wrong = await anon.rpc('admin_login', { p_admin_id: env.DEMO_ADMIN_ID, p_admin_pwd: 'wrong' });
+  assert.deepEqual(wrong.data, { status: 'fail' });
+  const barred = await anon.rpc('admin_login', { p_admin_id: env.BARRED_ADMIN_ID, p_admin_pwd: env.BARRED_ADMIN_PWD });
+  assert.deepEqual(barred.data, { status: 'banned' });
+});
+
+test('the public key alone reads nothing', async () => {
+  const { data, error, status } = await anon.from('suppliers').select('id');
+  assert.equal(data, null);
+  assert.ok(error);
+  assert.equal(status, 401);
+});
+
+test('select with columns and JSON paths', async () => {
+  const list = await admin.from('suppliers').select('id, created_at, biz_no, status, search');
+  assert.equal(list.error, null);
+  assert.ok(list.data.length >= 4);
+  assert.deepEqual(Object.keys(list.data[0]), ['id', 'created_at', 'biz_no', 'status', 'search']);
+
+  const paths = await admin.from('guests').select('biz->no, biz->>name').eq('biz->>no', '1078155843');
+  assert.equal(paths.error, null);
+  assert.deepEqual(paths.data, [{ no: '1078155843', name: '하늘인테리어' }]);
+});
+
+test('eq with maybeSingle: one row, no row, several rows', async () => {
+  const one = await admin.from('suppliers').select('biz_no').eq('biz_no', '1248100998').maybeSingle();
+  assert.equal(one.error, null);
+  assert.deepEqual(one.data, { biz_no: '1248100998' });
+
+  const none = await admin.from('guests').select('biz->no').eq('biz->>no', '0000000000').maybeSingle();
+  assert.equal(none.error, null);
+  assert.equal(none.data, null);
+
+  const many = await admin.from('suppliers').select('biz_no').eq('status', 'active').maybeSingle();
+  assert.ok(many.error);
+
+  const single = await admin.from('faqs').select('*').order('order').limit(1).single();
+  assert.equal(single.error, null);
+  assert.equal(single.data.order, 5);
+  const missing = await admin.from('faqs').select('*').eq('id', 987654321).single();
+  assert.equal(missing.status, 406);
+  assert.equal(missing.error.code, 'PGRST116');
+});
+
+test('order descending with nulls last, on two columns', async () => {
+  const { data, error } = await admin
+    .from('notices')
+    .select('id, date, is_fixed, visibility, title')
+    .order('is_fixed', { ascending: false, nullsFirst: false })
+    .order('date', { ascending: false, nullsFirst: false });
+  assert.equal(error, null);
+  const keys = data.map((n) => `${n.is_fixed ? 1 : 0} ${n.date}`);
+  assert.deepEqual(keys, [...keys].sort().reverse());
+  assert.equal(data[0].is_fixed, true);
+
+  const faqs = await admin.from('faqs').select('*').order('order', { ascending: true });
+  const orders = faqs.data.map((f) => f.order);
+  assert.deepEqual(orders, [...orders].sort((a, b) => a - b));
+
+  const blinds = await admin.from('restocks').select('*').eq('type', 'blind');
+  assert.ok(blinds.data.length > 0);
+  assert.ok(blinds.data.every((r) => r.type === 'blind'));
+});
+
+test('insert, update and delete by id', async () => {
+  const content = `conformance ${stamp} insert`;
+  const ins = await admin.from('holidays').insert({ created_by: adminId, date: '2099-12-31', content });
+  assert.equal(ins.error, null);
+  assert.equal(ins.status, 201);
+
+  const row = await admin.from('holidays').select('*').eq('content', content).maybeSingle();
+  assert.equal(row.error, null);
+  assert.equal(row.data.created_by, adminId);
+
+  const upd = await admin.from('holidays')
+    .update({ updated_at: 'now()', updated_by: adminId, content: `${content} changed` })
+    .eq('id', row.data.id);
+  assert.equal(upd.error, null);
+  assert.equal(upd.status, 204);
+  const changed = await admin.from('holidays').select('content, updated_at, updated_by').eq('id', row.data.id).single();
+  assert.equal(changed.data.content, `${content} changed`);
+  assert.equal(changed.data.updated_by, adminId);
+  assert.ok(Math.abs(Date.parse(changed.data.updated_at) - Date.now()) < 5 * 60 * 1000);
+
+  const del = await admin.from('holidays').delete().eq('id', row.data.id);
+  assert.equal(del.error, null);
+  assert.equal(del.status, 204);
+  const gone = await admin.from('holidays').select('id').eq('id', row.data.id).maybeSingle();
+  assert.equal(gone.data, null);
+});
+
+test('insert of several rows with the rows returned', async () => {
+  const { data, error, status } = await admin
+    .from('holidays')
+    .insert([
+      { date: '2099-11-01', content: `conformance ${stamp} a` },
+      { date: '2099-11-02', content: `conformance ${stamp} b` },
+    ])
+    .select('id, date');
+  assert.equal(error, null);
+  assert.equal(status, 201);
+  assert.deepEqual(data.map((r) => r.date), ['2099-11-01', '2099-11-02']);
+});
+
+test('a refused write reports an error', async () => {
+  const anonInsert = await anon.from('holidays').insert({ content: 'anon' });
+  assert.ok(anonInsert.error);
+  const badColumn = await admin.from('holidays').insert({ nope: 1 });
+  assert.equal(badColumn.status, 400);
+  assert.equal(badColumn.error.code, 'PGRST204');
+});
+
+test('storage: upload, duplicate, public URL, remove', async () => {
+  const store = admin.storage.from(bucket);
+  const imgPath = `notices/imgs/${stamp}_0.png`;
+  const bytes = Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 1, 2, 3]);
+  const up = await store.upload(imgPath, bytes, { contentType: 'image/png', cacheControl: '3600', upsert: false });
+  assert.equal(up.error, null);
+  assert.equal(up.data.path, imgPath);
+
+  const dup = await store.upload(imgPath, bytes, { contentType: 'image/png', upsert: false });
+  assert.ok(dup.error);
+  assert.match(String(dup.error.statusCode ?? dup.error.status ?? ''), /409|400/);
+  assert.match(dup.error.message, /already exists/);
+
+  const filePath = `notices/files/${stamp}_0 견적서.txt`;
+  const blob = new Blob(['견적 내용'], { type: 'text/plain' });
+  const upBlob = await store.upload(filePath, blob, { cacheControl: '3600', upsert: false });
+  assert.equal(upBlob.error, null);
+
+  const { data: { publicUrl } } = store.getPublicUrl(imgPath);
+  assert.equal(publicUrl, `${url}/storage/v1/object/public/${bucket}/${imgPath}`);
+  const got = await fetch(publicUrl);
+  assert.equal(got.status, 200);
+  assert.equal(got.headers.get('content-type'), 'image/png');
+  assert.deepEqual(Buffer.from(await got.arrayBuffer()), bytes);
+  const gotFile = await fetch(store.getPublicUrl(filePath).data.publicUrl);
+  assert.equal(gotFile.status, 200);
+  assert.equal(await gotFile.text(), '견적 내용');
+
+  const rm = await store.remove([imgPath, filePath]);
+  assert.equal(rm.error, null);
+  assert.deepEqual(rm.data.map((o) => o.name).sort(), [filePath, imgPath].sort());
+  assert.notEqual((await fetch(publicUrl)).status, 200);
+});
+
+test('storage: the public key alone cannot upload', async () => {
+  const { data, error } = await anon.storage.from(bucket).upload(`notices/imgs/${stamp}_anon.png`, Buffer.from('x'),
+    { contentType: 'image/png' });
+  assert.equal(data, null);
+  assert.ok(error);
+});
