@@ -41,6 +41,8 @@ int runServer(const Config &cfg)
     server.new_task_queue = [n = cfg.threads] { return new httplib::ThreadPool(static_cast<size_t>(n)); };
     server.set_payload_max_length(64u * 1024u * 1024u);
     server.set_keep_alive_timeout(5);
+    // The library closes a connection after 5 requests by default; clients keep theirs open.
+    server.set_keep_alive_max_count(1000);
 
     RestApi rest(cfg, catalog);
     StorageApi storage(cfg);
