@@ -34,12 +34,12 @@ private Q_SLOTS:
         QString why;
         if (!lb.load(&why))
             QSKIP(qPrintable(why));
-        removeAll("tst/");
+        removeAll("lbtest/");
     }
     void cleanupTestCase()
     {
         if (!lb.get("LOCALBASE_URL").empty())
-            removeAll("tst/");
+            removeAll("lbtest/");
     }
 
     void uploadThenPublicDownload()
@@ -48,22 +48,22 @@ private Q_SLOTS:
         httplib::Headers h = auth();
         h.emplace("x-upsert", "false");
         h.emplace("cache-control", "max-age=3600");
-        auto up = upload("tst/imgs/20250101093000_0.png", bytes, h);
+        auto up = upload("lbtest/imgs/20250101093000_0.png", bytes, h);
         QVERIFY(up);
         QCOMPARE(up->status, 200);
-        QCOMPARE(body(up).value(QStringLiteral("Key")).toString(), QStringLiteral("solmaru/tst/imgs/20250101093000_0.png"));
+        QCOMPARE(body(up).value(QStringLiteral("Key")).toString(), QStringLiteral("solmaru/lbtest/imgs/20250101093000_0.png"));
         QVERIFY(!body(up).value(QStringLiteral("Id")).toString().isEmpty());
 
         // Anyone may read a public object, without any key.
         httplib::Client anyone(lb.get("LOCALBASE_URL"));
-        auto get = anyone.Get("/storage/v1/object/public/solmaru/tst/imgs/20250101093000_0.png");
+        auto get = anyone.Get("/storage/v1/object/public/solmaru/lbtest/imgs/20250101093000_0.png");
         QVERIFY(get);
         QCOMPARE(get->status, 200);
         QCOMPARE(get->body, bytes);
         QCOMPARE(get->get_header_value("Content-Type"), std::string("image/png"));
         QCOMPARE(get->get_header_value("Cache-Control"), std::string("max-age=3600"));
 
-        auto missing = anyone.Get("/storage/v1/object/public/solmaru/tst/imgs/none.png");
+        auto missing = anyone.Get("/storage/v1/object/public/solmaru/lbtest/imgs/none.png");
         QVERIFY(missing);
         QCOMPARE(missing->status, 400);
         QCOMPARE(body(missing).value(QStringLiteral("statusCode")).toString(), QStringLiteral("404"));
@@ -71,8 +71,8 @@ private Q_SLOTS:
 
     void duplicateUploadIsRefusedUnlessUpsert()
     {
-        QCOMPARE(upload("tst/files/dup.txt", "first", auth(), "text/plain")->status, 200);
-        auto dup = upload("tst/files/dup.txt", "second", auth(), "text/plain");
+        QCOMPARE(upload("lbtest/files/dup.txt", "first", auth(), "text/plain")->status, 200);
+        auto dup = upload("lbtest/files/dup.txt", "second", auth(), "text/plain");
         QVERIFY(dup);
         QCOMPARE(dup->status, 400);
         const QJsonObject o = body(dup);
@@ -80,24 +80,24 @@ private Q_SLOTS:
         QCOMPARE(o.value(QStringLiteral("error")).toString(), QStringLiteral("Duplicate"));
         QCOMPARE(o.value(QStringLiteral("message")).toString(), QStringLiteral("The resource already exists"));
         httplib::Client anyone(lb.get("LOCALBASE_URL"));
-        QCOMPARE(anyone.Get("/storage/v1/object/public/solmaru/tst/files/dup.txt")->body, std::string("first"));
+        QCOMPARE(anyone.Get("/storage/v1/object/public/solmaru/lbtest/files/dup.txt")->body, std::string("first"));
 
         httplib::Headers h = auth();
         h.emplace("x-upsert", "true");
-        QCOMPARE(upload("tst/files/dup.txt", "third", h, "text/plain")->status, 200);
-        QCOMPARE(anyone.Get("/storage/v1/object/public/solmaru/tst/files/dup.txt")->body, std::string("third"));
-        QCOMPARE(objects("tst/files/dup.txt"), 1L);
+        QCOMPARE(upload("lbtest/files/dup.txt", "third", h, "text/plain")->status, 200);
+        QCOMPARE(anyone.Get("/storage/v1/object/public/solmaru/lbtest/files/dup.txt")->body, std::string("third"));
+        QCOMPARE(objects("lbtest/files/dup.txt"), 1L);
     }
 
     void multipartUpload()
     {
         httplib::MultipartFormDataItems items{{"cacheControl", "3600", "", ""},
                                               {"", "multipart bytes", "정산.pdf", "application/pdf"}};
-        auto r = lb.http().Post("/storage/v1/object/solmaru/tst/files/20250101093000_0.pdf", auth(), items);
+        auto r = lb.http().Post("/storage/v1/object/solmaru/lbtest/files/20250101093000_0.pdf", auth(), items);
         QVERIFY(r);
         QCOMPARE(r->status, 200);
         httplib::Client anyone(lb.get("LOCALBASE_URL"));
-        auto get = anyone.Get("/storage/v1/object/public/solmaru/tst/files/20250101093000_0.pdf");
+        auto get = anyone.Get("/storage/v1/object/public/solmaru/lbtest/files/20250101093000_0.pdf");
         QVERIFY(get);
         QCOMPARE(get->body, std::string("multipart bytes"));
         QCOMPARE(get->get_header_value("Content-Type"), std::string("application/pdf"));
@@ -106,27 +106,27 @@ private Q_SLOTS:
 
     void publicKeyCannotUploadOrRemove()
     {
-        auto up = upload("tst/imgs/anon.png", "x", lb.anonHeaders());
+        auto up = upload("lbtest/imgs/anon.png", "x", lb.anonHeaders());
         QVERIFY(up);
         QCOMPARE(up->status, 400);
         QCOMPARE(body(up).value(QStringLiteral("statusCode")).toString(), QStringLiteral("403"));
-        QCOMPARE(objects("tst/imgs/anon.png"), 0L);
+        QCOMPARE(objects("lbtest/imgs/anon.png"), 0L);
 
-        QCOMPARE(upload("tst/imgs/kept.png", "kept", auth())->status, 200);
+        QCOMPARE(upload("lbtest/imgs/kept.png", "kept", auth())->status, 200);
         auto del = lb.http().Delete("/storage/v1/object/solmaru", lb.anonHeaders(),
-                                    R"({"prefixes":["tst/imgs/kept.png"]})", "application/json");
+                                    R"({"prefixes":["lbtest/imgs/kept.png"]})", "application/json");
         QVERIFY(del);
         QCOMPARE(del->status, 200);
         QCOMPARE(LocalbaseFixture::json(del).array().size(), 0);
-        QCOMPARE(objects("tst/imgs/kept.png"), 1L);
+        QCOMPARE(objects("lbtest/imgs/kept.png"), 1L);
     }
 
     void removeByNames()
     {
-        for (const char *n : {"tst/rm/a.png", "tst/rm/b.png", "tst/rm/c.png"})
+        for (const char *n : {"lbtest/rm/a.png", "lbtest/rm/b.png", "lbtest/rm/c.png"})
             QCOMPARE(upload(n, n, auth())->status, 200);
         auto del = lb.http().Delete("/storage/v1/object/solmaru", auth(),
-                                    R"({"prefixes":["tst/rm/a.png","tst/rm/c.png","tst/rm/never.png"]})",
+                                    R"({"prefixes":["lbtest/rm/a.png","lbtest/rm/c.png","lbtest/rm/never.png"]})",
                                     "application/json");
         QVERIFY(del);
         QCOMPARE(del->status, 200);
@@ -134,25 +134,25 @@ private Q_SLOTS:
         for (const QJsonValue &v : LocalbaseFixture::json(del).array())
             removed << v.toObject().value(QStringLiteral("name")).toString();
         removed.sort();
-        QCOMPARE(removed, (QStringList{u"tst/rm/a.png"_s, u"tst/rm/c.png"_s}));
-        QCOMPARE(objects("tst/rm/a.png"), 0L);
-        QCOMPARE(objects("tst/rm/b.png"), 1L);
+        QCOMPARE(removed, (QStringList{u"lbtest/rm/a.png"_s, u"lbtest/rm/c.png"_s}));
+        QCOMPARE(objects("lbtest/rm/a.png"), 0L);
+        QCOMPARE(objects("lbtest/rm/b.png"), 1L);
         httplib::Client anyone(lb.get("LOCALBASE_URL"));
-        QCOMPARE(anyone.Get("/storage/v1/object/public/solmaru/tst/rm/a.png")->status, 400);
-        QCOMPARE(anyone.Get("/storage/v1/object/public/solmaru/tst/rm/b.png")->status, 200);
+        QCOMPARE(anyone.Get("/storage/v1/object/public/solmaru/lbtest/rm/a.png")->status, 400);
+        QCOMPARE(anyone.Get("/storage/v1/object/public/solmaru/lbtest/rm/b.png")->status, 200);
     }
 
     void pathsThatLeaveTheFolderAreRefused_data()
     {
         QTest::addColumn<QString>("path");
-        QTest::newRow("parent segment") << u"tst/../../../etc/passwd"_s;
-        QTest::newRow("encoded parent") << u"tst/%2E%2E/%2E%2E/x.png"_s;
+        QTest::newRow("parent segment") << u"lbtest/../../../etc/passwd"_s;
+        QTest::newRow("encoded parent") << u"lbtest/%2E%2E/%2E%2E/x.png"_s;
         QTest::newRow("encoded slash and parent") << u"tst%2F..%2F..%2Fx.png"_s;
-        QTest::newRow("current segment") << u"tst/./x.png"_s;
-        QTest::newRow("empty segment") << u"tst//x.png"_s;
-        QTest::newRow("backslash") << u"tst/..%5C..%5Cx.png"_s;
-        QTest::newRow("control character") << u"tst/a%0Ab.png"_s;
-        QTest::newRow("trailing slash") << u"tst/"_s;
+        QTest::newRow("current segment") << u"lbtest/./x.png"_s;
+        QTest::newRow("empty segment") << u"lbtest//x.png"_s;
+        QTest::newRow("backslash") << u"lbtest/..%5C..%5Cx.png"_s;
+        QTest::newRow("control character") << u"lbtest/a%0Ab.png"_s;
+        QTest::newRow("trailing slash") << u"lbtest/"_s;
     }
     void pathsThatLeaveTheFolderAreRefused()
     {

@@ -29,12 +29,12 @@ private Q_SLOTS:
         QString why;
         if (!lb.load(&why))
             QSKIP(qPrintable(why));
-        lb.db().exec("delete from public.holidays where content like 'tst:%'");
+        lb.db().exec("delete from public.holidays where content like 'lbtest:%'");
     }
     void cleanupTestCase()
     {
         if (!lb.get("LOCALBASE_URL").empty())
-            lb.db().exec("delete from public.holidays where content like 'tst:%'");
+            lb.db().exec("delete from public.holidays where content like 'lbtest:%'");
     }
 
     void selectListsAndJsonPaths_data()
@@ -88,22 +88,22 @@ private Q_SLOTS:
     void orderWithNullsLast()
     {
         const std::string a = lb.adminId();
-        lb.db().exec("insert into public.holidays (date, content) values (null, 'tst:null'), "
-                     "('2099-01-02', 'tst:b'), ('2099-01-01', 'tst:a'), ('2099-01-02', 'tst:c')");
-        auto r = lb.http().Get("/rest/v1/holidays?select=content&content=like.tst:*"
+        lb.db().exec("insert into public.holidays (date, content) values (null, 'lbtest:null'), "
+                     "('2099-01-02', 'lbtest:b'), ('2099-01-01', 'lbtest:a'), ('2099-01-02', 'lbtest:c')");
+        auto r = lb.http().Get("/rest/v1/holidays?select=content&content=like.lbtest:*"
                                "&order=date.desc.nullslast,content.asc", auth());
         QVERIFY(r);
         QCOMPARE(r->status, 200);
         QStringList got;
         for (const QJsonValue &v : LocalbaseFixture::json(r).array())
             got << v.toObject().value(QStringLiteral("content")).toString();
-        QCOMPARE(got, (QStringList{u"tst:b"_s, u"tst:c"_s, u"tst:a"_s, u"tst:null"_s}));
-        auto first = lb.http().Get("/rest/v1/holidays?select=content&content=like.tst:*"
+        QCOMPARE(got, (QStringList{u"lbtest:b"_s, u"lbtest:c"_s, u"lbtest:a"_s, u"lbtest:null"_s}));
+        auto first = lb.http().Get("/rest/v1/holidays?select=content&content=like.lbtest:*"
                                    "&order=date.desc.nullsfirst,content", auth());
         QVERIFY(first);
         QCOMPARE(LocalbaseFixture::json(first).array().at(0).toObject().value(QStringLiteral("content")).toString(),
-                 QStringLiteral("tst:null"));
-        lb.db().exec("delete from public.holidays where content like 'tst:%'");
+                 QStringLiteral("lbtest:null"));
+        lb.db().exec("delete from public.holidays where content like 'lbtest:%'");
     }
 
     void singleObjectRequests_data()
@@ -142,20 +142,20 @@ private Q_SLOTS:
     {
         const std::string admin = lb.adminId();
         auto ins = lb.http().Post("/rest/v1/holidays", auth(),
-                                  R"({"created_by":")" + admin + R"(","date":"2099-05-05","content":"tst:insert"})",
+                                  R"({"created_by":")" + admin + R"(","date":"2099-05-05","content":"lbtest:insert"})",
                                   "application/json");
         QVERIFY(ins);
         QCOMPARE(ins->status, 201);
         QVERIFY(ins->body.empty());
-        const std::string id = lb.db().exec("select id::text from public.holidays where content = 'tst:insert'").value(0, 0);
+        const std::string id = lb.db().exec("select id::text from public.holidays where content = 'lbtest:insert'").value(0, 0);
         QCOMPARE(lb.db().exec("select created_by::text from public.holidays where id = $1", {id}).value(0, 0), admin);
 
         auto upd = lb.http().Patch("/rest/v1/holidays?id=eq." + id, auth(),
-                                   "{\"content\":\"tst:updated\",\"updated_at\":\"now()\",\"updated_by\":\"" + admin + "\"}",
+                                   "{\"content\":\"lbtest:updated\",\"updated_at\":\"now()\",\"updated_by\":\"" + admin + "\"}",
                                    "application/json");
         QVERIFY(upd);
         QCOMPARE(upd->status, 204);
-        QCOMPARE(count("select count(*) from public.holidays where id = $1 and content = 'tst:updated' "
+        QCOMPARE(count("select count(*) from public.holidays where id = $1 and content = 'lbtest:updated' "
                        "and updated_at > now() - interval '1 minute'", {id}), 1L);
 
         auto none = lb.http().Patch("/rest/v1/holidays?id=eq.999999999", auth(), R"({"content":"x"})", "application/json");
@@ -175,15 +175,15 @@ private Q_SLOTS:
     {
         auto r = lb.http().Post("/rest/v1/holidays?select=date,content",
                                 authWith("Prefer", "return=representation"),
-                                R"([{"date":"2099-02-01","content":"tst:one"},{"content":"tst:two"}])",
+                                R"([{"date":"2099-02-01","content":"lbtest:one"},{"content":"lbtest:two"}])",
                                 "application/json");
         QVERIFY(r);
         QCOMPARE(r->status, 201);
         const QJsonArray rows = LocalbaseFixture::json(r).array();
         QCOMPARE(rows.size(), 2);
         QVERIFY(rows.at(1).toObject().value(QStringLiteral("date")).isNull());
-        QCOMPARE(count("select count(*) from public.holidays where content in ('tst:one', 'tst:two')"), 2L);
-        lb.db().exec("delete from public.holidays where content like 'tst:%'");
+        QCOMPARE(count("select count(*) from public.holidays where content in ('lbtest:one', 'lbtest:two')"), 2L);
+        lb.db().exec("delete from public.holidays where content like 'lbtest:%'");
     }
 
     void errorsKeepTheirShapeAndStatus_data()
@@ -233,11 +233,11 @@ private Q_SLOTS:
     void hostileValuesAreStoredVerbatim_data()
     {
         QTest::addColumn<QString>("value");
-        QTest::newRow("quote and statement") << QStringLiteral("tst:'); drop table public.faqs; --");
-        QTest::newRow("dollar quoting") << QStringLiteral("tst:$$; delete from public.suppliers; $$");
-        QTest::newRow("backslashes and quotes") << QStringLiteral("tst:\\\" \\' \\\\x00 \"");
-        QTest::newRow("commas, dots, parentheses") << QStringLiteral("tst:a,b.eq.c),(d)*");
-        QTest::newRow("Korean and emoji") << QStringLiteral("tst:휴무 🎉 \u200b");
+        QTest::newRow("quote and statement") << QStringLiteral("lbtest:'); drop table public.faqs; --");
+        QTest::newRow("dollar quoting") << QStringLiteral("lbtest:$$; delete from public.suppliers; $$");
+        QTest::newRow("backslashes and quotes") << QStringLiteral("lbtest:\\\" \\' \\\\x00 \"");
+        QTest::newRow("commas, dots, parentheses") << QStringLiteral("lbtest:a,b.eq.c),(d)*");
+        QTest::newRow("Korean and emoji") << QStringLiteral("lbtest:휴무 🎉 \u200b");
     }
     void hostileValuesAreStoredVerbatim()
     {
@@ -261,7 +261,7 @@ private Q_SLOTS:
 
         QCOMPARE(count("select count(*) from public.suppliers"), suppliers);
         QCOMPARE(count("select count(*) from pg_tables where schemaname = 'public' and tablename = 'faqs'"), 1L);
-        lb.db().exec("delete from public.holidays where content like 'tst:%'");
+        lb.db().exec("delete from public.holidays where content like 'lbtest:%'");
     }
 
     void hostileNamesAreRefused_data()
