@@ -26,7 +26,7 @@ LoadingOverlay::LoadingOverlay(QWidget *parent) : QWidget(parent)
     m_label = new QLabel(this);
     m_label->setObjectName(u"loadingOverlayLabel"_s);
     m_label->setAlignment(Qt::AlignCenter);
-    m_label->setStyleSheet(u"color: white; background: transparent;"_s);
+    m_label->setAttribute(Qt::WA_TranslucentBackground);
     QFont f = m_label->font();
     f.setPixelSize(16);
     m_label->setFont(f);
@@ -72,6 +72,16 @@ void LoadingOverlay::dismiss()
     Q_EMIT showingChanged(false);
 }
 
+void LoadingOverlay::setLook(const QColor &mask, const QColor &indicator, const QColor &textColor)
+{
+    m_mask = mask;
+    m_indicator = indicator;
+    QPalette p = m_label->palette();
+    p.setColor(QPalette::WindowText, textColor);
+    m_label->setPalette(p);
+    update();
+}
+
 QString LoadingOverlay::text() const
 {
     return m_label->text();
@@ -80,13 +90,13 @@ QString LoadingOverlay::text() const
 void LoadingOverlay::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(0, 0, 0, 128));
+    painter.fillRect(rect(), m_mask);
     painter.setRenderHint(QPainter::Antialiasing);
     const int labelTop = m_label->isVisible() ? m_label->geometry().top() : height() / 2;
     const int spinnerTop = m_label->isVisible() ? labelTop - 16 - kSpinnerSize
                                                 : (height() - kSpinnerSize) / 2;
     const QRectF box((width() - kSpinnerSize) / 2.0, spinnerTop, kSpinnerSize, kSpinnerSize);
-    QPen pen(Qt::white, kSpinnerStroke);
+    QPen pen(m_indicator, kSpinnerStroke);
     pen.setCapStyle(Qt::RoundCap);
     painter.setPen(pen);
     painter.drawArc(box.adjusted(2, 2, -2, -2), -m_angle * 16, 270 * 16);

@@ -22,6 +22,11 @@ public:
     bool isShowing() const { return m_showing; }
     QString text() const;
 
+    // The mask over the window, the spinner and the status text.
+    void setLook(const QColor &mask, const QColor &indicator, const QColor &textColor);
+    QColor maskColor() const { return m_mask; }
+    QColor indicatorColor() const { return m_indicator; }
+
 Q_SIGNALS:
     void showingChanged(bool showing);
 
@@ -41,6 +46,8 @@ private:
     QLabel *m_label = nullptr;
     QTimer m_spin;
     int m_angle = 0;
+    QColor m_mask{0, 0, 0, 128};
+    QColor m_indicator{Qt::white};
     bool m_showing = false;
     QPointer<QWidget> m_focusBefore;
 };

@@ -1,0 +1,116 @@
+#include "app/automation.h"
+
+#include "themes/theme_mode.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+constexpr int kStepGapMs = 400;
+
+QWidget *findVisible(QWidget *window, const QString &name)
+{
+    const auto candidates = window->findChildren<QWidget *>(name);
+    for (QWidget *w : candidates) {
+        if (w->isVisible())
+            return w;
+    }
+    return nullptr;
+}
+
+void clickWidget(QWidget *widget)
+{
+    if (auto *button = qobject_cast<QAbstractButton *>(widget)) {
+        button->click();
+        return;
+    }
+    const QPointF local = QRectF(widget->rect()).center();
+    const QPointF global = widget->mapToGlobal(local);
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &release);
+}
+} // namespace
+
+Automation::Automation(const QString &script, QWidget *window, QObject *parent)
+    : QObject(parent), m_window(window)
+{
+    for (const QString &step : script.split(u';', Qt::SkipEmptyParts)) {
+        if (!step.trimmed().isEmpty())
+            m_steps.append(step.trimmed());
+    }
+}
+
+QString Automation::scriptFromEnvironment()
+{
+    return qEnvironmentVariable("SOLMARU_AUTOMATION");
+}
+
+void Automation::start()
+{
+    QTimer::singleShot(0, this, &Automation::runNext);
+}
+
+void Automation::runNext()
+{
+    if (m_next >= m_steps.size() || !m_window)
+        return;
+    const QString step = m_steps.at(m_next++);
+    if (step.startsWith(u"wait:"_s)) {
+        bool ok = false;
+        const int ms = step.mid(5).toInt(&ok);
+        QTimer::singleShot(ok && ms >= 0 ? ms : 0, this, &Automation::runNext);
+        return;
+    }
+    if (!runStep(step)) {
+        std::fprintf(stderr, "solmaru automation: step failed: %s\n", qPrintable(step));
+        Q_EMIT stepFailed(step);
+    }
+    if (step == u"quit"_s || step == u"close"_s)
+        return;
+    QTimer::singleShot(kStepGapMs, this, &Automation::runNext);
+}
+
+bool Automation::runStep(const QString &step)
+{
+    const qsizetype colon = step.indexOf(u':');
+    const QString verb = colon < 0 ? step : step.left(colon);
+    const QString arg = colon < 0 ? QString() : step.mid(colon + 1);
+    if (verb == u"click"_s) {
+        QWidget *target = findVisible(m_window, arg);
+        if (!target)
+            return false;
+        clickWidget(target);
+        return true;
+    }
+    if (verb == u"theme"_s) {
+        ThemeMode::instance().setMode(arg);
+        return true;
+    }
+    if (verb == u"resize"_s) {
+        const QStringList parts = arg.split(u'x');
+        if (parts.size() != 2)
+            return false;
+        m_window->resize(parts.at(0).toInt(), parts.at(1).toInt());
+        return true;
+    }
+    if (verb == u"grab"_s)
+        return !arg.isEmpty() && m_window->grab().save(arg, "PNG");
+    if (verb == u"close"_s)
+        return m_window->close();
+    if (verb == u"quit"_s) {
+        QCoreApplication::quit();
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+class QWidget;
+
+// A scripted run for screenshots, demos and start-up timing, read from the environment
+// variable SOLMARU_AUTOMATION once the window has painted its first frame. Steps, separated by
+// ';': "click:OBJECTNAME" (the first visible widget of that name), "wait:MS",
+// "theme:light|dark", "resize:WxH", "grab:FILE.png" (the window as a PNG), "close" (closes the
+// window as the user would) and "quit". Each step runs 400 ms after the previous one (0 for
+// the first); "quit" and "close" end the run.
+class Automation : public QObject
+{
+    Q_OBJECT
+
+public:
+    Automation(const QString &script, QWidget *window, QObject *parent = nullptr);
+
+    static QString scriptFromEnvironment();
+    void start();
+
+Q_SIGNALS:
+    void stepFailed(const QString &step);
+
+private:
+    void runNext();
+    bool runStep(const QString &step);
+
+    QStringList m_steps;
+    QPointer<QWidget> m_window;
+    int m_next = 0;
+};

@@ -1,0 +1,8 @@
+#pragma once
+
+// Registers one factory per controller; builds nothing.
+class InitialBinding
+{
+public:
+    static void dependencies();
+};

@@ -1,0 +1,64 @@
+#include "app/automation.h"
+#include "app/my_app.h"
+#include "app/startup.h"
+#include "app/update_banner.h"
+#include "app/update_checker.h"
+#include "kit/window_host.h"
+
+#include <QApplication>
+
+#include <cstdio>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+// "--theme light|dark" picks the theme instead of the platform (screenshots).
+QString themeOption(const QStringList &arguments)
+{
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString &arg = arguments.at(i);
+        if (arg == u"--theme"_s && i + 1 < arguments.size())
+            return arguments.at(i + 1);
+        if (arg.startsWith(u"--theme="_s))
+            return arg.mid(8);
+    }
+    return {};
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setStyle(u"Fusion"_s);
+    const QStringList arguments = QApplication::arguments();
+
+    const Startup::Result started = QCoro::waitFor(Startup::_initApp(arguments));
+    if (!started.error.isEmpty()) {
+        std::fprintf(stderr, "solmaru: %s\n", started.error.toUtf8().constData());
+        return 1;
+    }
+    std::unique_ptr<WindowHost> window(started.window);
+
+    MyApp root;
+    root.run(window.get(), themeOption(arguments));
+
+    if (UpdateChecker *checker = Startup::updateChecker()) {
+        auto offer = [host = window.get()](const UpdateOffer &o) { new UpdateBanner(o, host); };
+        if (checker->offer())
+            offer(*checker->offer());
+        else
+            QObject::connect(checker, &UpdateChecker::updateAvailable, window.get(), offer);
+    }
+
+    const QString script = Automation::scriptFromEnvironment();
+    if (!script.isEmpty()) {
+        auto *automation = new Automation(script, window.get(), window.get());
+        if (window->hasPainted())
+            automation->start();
+        else
+            QObject::connect(window.get(), &WindowHost::firstPainted, automation, &Automation::start);
+    }
+
+    return app.exec();
+}

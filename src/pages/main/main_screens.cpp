@@ -1,0 +1,32 @@
+#include "pages/main/main_screens.h"
+
+#include "pages/main/main_destination.h"
+#include "pages/main/main_placeholder_screen.h"
+#include "screens/order/order_screen.h"
+#include "screens/product/product_screen.h"
+#include "screens/transaction/transaction_screen.h"
+
+// The one place where the feature screens plug into the main page: replace a placeholder line
+// with the feature's screen (1 partner, 4 restock, 5 board, 6 company).
+QWidget *buildMainScreen(int index)
+{
+    switch (index) {
+    case 0:
+        return new OrderScreen;
+    case 2:
+        return new TransactionScreen;
+    case 3:
+        return new ProductScreen;
+    default:
+        break;
+    }
+    const QList<MainDestination> destinations = mainDestinations();
+    if (index >= 0 && index < destinations.size())
+        return new MainPlaceholderScreen(destinations.at(index).label);
+    return new MainPlaceholderScreen(QString());
+}
+
+PageBuilder myPageBuilder()
+{
+    return nullptr;
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QWidget>
+
+// Placeholder screen: the centred text "ProductScreen".
+class ProductScreen : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit ProductScreen(QWidget *parent = nullptr);
+};
