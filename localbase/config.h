@@ -14,7 +14,7 @@ struct Config {
     std::string anonKey;
     std::string lookupKey;    // CL_AUTH_KEY expected by the business lookup
     std::string storageDir;   // object bytes, one file per object id
-    int threads = 16;
+    int threads = 24;
     bool logRequests = true;
 
     // Reads LOCALBASE_* variables; returns an error text, empty when the settings are usable.

@@ -40,6 +40,14 @@ std::vector<std::string> splitTopLevel(const std::string &text, char sep)
     return parts;
 }
 
+// Clients strip white space from select and order lists; tolerate it around items anyway.
+std::string trimmed(const std::string &s)
+{
+    const size_t b = s.find_first_not_of(" \t\n");
+    const size_t e = s.find_last_not_of(" \t\n");
+    return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
+}
+
 std::string unquote(const std::string &s)
 {
     if (s.size() >= 2 && s.front() == '"' && s.back() == '"')
@@ -76,7 +84,8 @@ FieldRef parseField(const std::string &text)
 std::vector<SelectItem> parseSelect(const std::string &text)
 {
     std::vector<SelectItem> items;
-    for (const std::string &part : splitTopLevel(text, ',')) {
+    for (const std::string &raw : splitTopLevel(text, ',')) {
+        const std::string part = trimmed(raw);
         if (part.empty() || part.find('(') != std::string::npos || part.find("::") != std::string::npos)
             throw parseError("select", text);
         SelectItem item;
@@ -129,7 +138,8 @@ Filter parseFilter(const std::string &key, const std::string &value)
 std::vector<OrderItem> parseOrder(const std::string &text)
 {
     std::vector<OrderItem> items;
-    for (const std::string &part : splitTopLevel(text, ',')) {
+    for (const std::string &raw : splitTopLevel(text, ',')) {
+        const std::string part = trimmed(raw);
         // Modifiers come last, after the field, which may contain dots inside JSON keys.
         std::string fieldText = part;
         OrderItem item;

@@ -28,6 +28,8 @@ const anon = createClient(url, env.ANON_KEY, options);
 let admin;
 let adminId;
 const stamp = `${Date.now()}`;
+const tag = `conformance ${stamp}`;
+const bizNo = `9${stamp.slice(-9)}`;
 
 before(async () => {
   const { data, error } = await anon.rpc('admin_login', {
@@ -41,10 +43,36 @@ before(async () => {
     ...options,
     global: { headers: { Authorization: `Bearer ${data.token}` } },
   });
+  // Rows of our own, so that the demo data may change without breaking this test.
+  const rows = {
+    suppliers: [
+      { biz_no: bizNo, status: tag, search: { biz_name: tag } },
+      { biz_no: `${bizNo}x`, status: tag, search: { biz_name: tag } },
+    ],
+    guests: [{ status: tag, biz: { no: bizNo, name: '컨포먼스상사' } }],
+    notices: [
+      { title: `${tag} a`, is_fixed: true, date: '2099-01-01' },
+      { title: `${tag} b`, is_fixed: true, date: null },
+      { title: `${tag} c`, is_fixed: false, date: '2099-02-01' },
+      { title: `${tag} d`, is_fixed: false, date: '2099-01-15' },
+    ],
+    faqs: [30, 10, 20].map((order) => ({ order, question: `${tag} ${order}`, answer: '답변' })),
+    restocks: [{ type: 'blind', category: 'combi', name: tag, date: '01.15(목)' }],
+  };
+  for (const [table, values] of Object.entries(rows)) {
+    const { error: e } = await admin.from(table).insert(values.map((v) => ({ created_by: adminId, ...v })));
+    assert.equal(e, null, `${table}: ${e?.message}`);
+  }
 });
 
 after(async () => {
-  if (admin) await admin.from('holidays').delete().like('content', `conformance ${stamp}%`);
+  if (!admin) return;
+  await admin.from('holidays').delete().like('content', `${tag}%`);
+  await admin.from('suppliers').delete().eq('status', tag);
+  await admin.from('guests').delete().eq('status', tag);
+  await admin.from('notices').delete().like('title', `${tag}%`);
+  await admin.from('faqs').delete().like('question', `${tag}%`);
+  await admin.from('restocks').delete().eq('name', tag);
 });
 
 test('rpc admin_login tells a match, a wrong pair and a barred administrator apart', async () => {
@@ -68,29 +96,29 @@ test('the public key alone reads nothing', async () => {
 test('select with columns and JSON paths', async () => {
   const list = await admin.from('suppliers').select('id, created_at, biz_no, status, search');
   assert.equal(list.error, null);
-  assert.ok(list.data.length >= 4);
+  assert.ok(list.data.length >= 2);
   assert.deepEqual(Object.keys(list.data[0]), ['id', 'created_at', 'biz_no', 'status', 'search']);
 
-  const paths = await admin.from('guests').select('biz->no, biz->>name').eq('biz->>no', '1078155843');
+  const paths = await admin.from('guests').select('biz->no, biz->>name').eq('biz->>no', bizNo);
   assert.equal(paths.error, null);
-  assert.deepEqual(paths.data, [{ no: '1078155843', name: '하늘인테리어' }]);
+  assert.deepEqual(paths.data, [{ no: bizNo, name: '컨포먼스상사' }]);
 });
 
 test('eq with maybeSingle: one row, no row, several rows', async () => {
-  const one = await admin.from('suppliers').select('biz_no').eq('biz_no', '1248100998').maybeSingle();
+  const one = await admin.from('suppliers').select('biz_no').eq('biz_no', bizNo).maybeSingle();
   assert.equal(one.error, null);
-  assert.deepEqual(one.data, { biz_no: '1248100998' });
+  assert.deepEqual(one.data, { biz_no: bizNo });
 
   const none = await admin.from('guests').select('biz->no').eq('biz->>no', '0000000000').maybeSingle();
   assert.equal(none.error, null);
   assert.equal(none.data, null);
 
-  const many = await admin.from('suppliers').select('biz_no').eq('status', 'active').maybeSingle();
+  const many = await admin.from('suppliers').select('biz_no').eq('status', tag).maybeSingle();
   assert.ok(many.error);
 
-  const single = await admin.from('faqs').select('*').order('order').limit(1).single();
+  const single = await admin.from('faqs').select('*').eq('question', `${tag} 10`).single();
   assert.equal(single.error, null);
-  assert.equal(single.data.order, 5);
+  assert.equal(single.data.order, 10);
   const missing = await admin.from('faqs').select('*').eq('id', 987654321).single();
   assert.equal(missing.status, 406);
   assert.equal(missing.error.code, 'PGRST116');
@@ -100,24 +128,22 @@ test('order descending with nulls last, on two columns', async () => {
   const { data, error } = await admin
     .from('notices')
     .select('id, date, is_fixed, visibility, title')
+    .like('title', `${tag}%`)
     .order('is_fixed', { ascending: false, nullsFirst: false })
     .order('date', { ascending: false, nullsFirst: false });
   assert.equal(error, null);
-  const keys = data.map((n) => `${n.is_fixed ? 1 : 0} ${n.date}`);
-  assert.deepEqual(keys, [...keys].sort().reverse());
-  assert.equal(data[0].is_fixed, true);
+  assert.deepEqual(data.map((n) => n.title.slice(-1)), ['a', 'b', 'c', 'd']);
 
-  const faqs = await admin.from('faqs').select('*').order('order', { ascending: true });
-  const orders = faqs.data.map((f) => f.order);
-  assert.deepEqual(orders, [...orders].sort((a, b) => a - b));
+  const faqs = await admin.from('faqs').select('*').like('question', `${tag}%`).order('order', { ascending: true });
+  assert.deepEqual(faqs.data.map((f) => f.order), [10, 20, 30]);
 
   const blinds = await admin.from('restocks').select('*').eq('type', 'blind');
-  assert.ok(blinds.data.length > 0);
+  assert.ok(blinds.data.some((r) => r.name === tag));
   assert.ok(blinds.data.every((r) => r.type === 'blind'));
 });
 
 test('insert, update and delete by id', async () => {
-  const content = `conformance ${stamp} insert`;
+  const content = `${tag} insert`;
   const ins = await admin.from('holidays').insert({ created_by: adminId, date: '2099-12-31', content });
   assert.equal(ins.error, null);
   assert.equal(ins.status, 201);
@@ -147,8 +173,8 @@ test('insert of several rows with the rows returned', async () => {
   const { data, error, status } = await admin
     .from('holidays')
     .insert([
-      { date: '2099-11-01', content: `conformance ${stamp} a` },
-      { date: '2099-11-02', content: `conformance ${stamp} b` },
+      { date: '2099-11-01', content: `${tag} a` },
+      { date: '2099-11-02', content: `${tag} b` },
     ])
     .select('id, date');
   assert.equal(error, null);

@@ -34,12 +34,37 @@ const char *const kTables[] = {"suppliers", "guests", "daesin_branches", "restoc
 class TestLocalbaseAccess : public QObject {
     Q_OBJECT
 
+    void removeMarkers()
+    {
+        lb.db().exec("delete from public.suppliers where biz_no = 'lbtest-marker'");
+        lb.db().exec("delete from public.guests where status = 'lbtest-marker'");
+        lb.db().exec("delete from public.daesin_branches where code = 'lbtest-marker'");
+        lb.db().exec("delete from public.restocks where type = 'lbtest-marker'");
+        lb.db().exec("delete from public.notices where title = 'lbtest-marker'");
+        lb.db().exec("delete from public.faqs where question = 'lbtest-marker'");
+        lb.db().exec("delete from public.holidays where content = 'lbtest-marker'");
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
         QString why;
         if (!lb.load(&why))
             QSKIP(qPrintable(why));
+        removeMarkers();
+        // One row of our own in every table (written as the superuser, past row-level security).
+        lb.db().exec("insert into public.suppliers (biz_no) values ('lbtest-marker')");
+        lb.db().exec("insert into public.guests (status) values ('lbtest-marker')");
+        lb.db().exec("insert into public.daesin_branches (code, branch) values ('lbtest-marker', 'x')");
+        lb.db().exec("insert into public.restocks (type) values ('lbtest-marker')");
+        lb.db().exec("insert into public.notices (title) values ('lbtest-marker')");
+        lb.db().exec("insert into public.faqs (question) values ('lbtest-marker')");
+        lb.db().exec("insert into public.holidays (content) values ('lbtest-marker')");
+    }
+    void cleanupTestCase()
+    {
+        if (!lb.get("LOCALBASE_URL").empty())
+            removeMarkers();
     }
 
     void publicKeyReadsAndWritesNothing_data()
@@ -91,8 +116,8 @@ private Q_SLOTS:
             return;
         }
         QCOMPARE(r->status, 200);
-        const QJsonArray rows = LocalbaseFixture::json(r).array();
-        QVERIFY2(!rows.isEmpty(), "the seed fills every table");
+        QVERIFY(LocalbaseFixture::json(r).isArray());
+        QVERIFY2(r->body.find("lbtest-marker") != std::string::npos, "the marker row is visible");
     }
 
     void refusedTokens_data()

@@ -30,6 +30,7 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("aliases");
         QTest::newRow("star") << u"*"_s << QStringList{QString()};
         QTest::newRow("columns") << u"id,created_at"_s << QStringList{u"id"_s, u"created_at"_s};
+        QTest::newRow("spaces around items") << u"id, created_at "_s << QStringList{u"id"_s, u"created_at"_s};
         QTest::newRow("json path keeps the last key") << u"biz->no,biz->>name"_s << QStringList{u"no"_s, u"name"_s};
         QTest::newRow("nested") << u"delivery->daesin_freight->>code"_s << QStringList{u"code"_s};
         QTest::newRow("alias") << u"n:biz->>no"_s << QStringList{u"n"_s};

@@ -23,35 +23,50 @@ class TestLocalbaseTables : public QObject {
         return std::stol(lb.db().exec(sql, params).value(0, 0));
     }
 
+    void removeFixtures()
+    {
+        lb.db().exec("delete from public.holidays where content like 'lbtest:%'");
+        lb.db().exec("delete from public.daesin_branches where code like 'LB0%'");
+        lb.db().exec("delete from public.guests where biz ->> 'no' = '9990000001'");
+        lb.db().exec("delete from public.suppliers where biz_no = '9990000001'");
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
         QString why;
         if (!lb.load(&why))
             QSKIP(qPrintable(why));
-        lb.db().exec("delete from public.holidays where content like 'lbtest:%'");
+        removeFixtures();
+        // Rows of our own, so that other tests changing the demo data do not matter here.
+        lb.db().exec("insert into public.daesin_branches (code, branch) values "
+                     "('LB01', '엘비 영업소'), ('LB02', '엘비 둘째'), ('LB03', '엘비 셋째')");
+        lb.db().exec("insert into public.guests (status, biz, delivery) values ('active', "
+                     "'{\"no\": \"9990000001\", \"name\": \"엘비테스트\", \"rep\": \"김엘비\"}', "
+                     "'{\"daesin_freight\": {\"code\": \"LB01\"}}')");
+        lb.db().exec("insert into public.suppliers (biz_no, status) values ('9990000001', 'active')");
     }
     void cleanupTestCase()
     {
         if (!lb.get("LOCALBASE_URL").empty())
-            lb.db().exec("delete from public.holidays where content like 'lbtest:%'");
+            removeFixtures();
     }
 
     void selectListsAndJsonPaths_data()
     {
         QTest::addColumn<QString>("query");
         QTest::addColumn<QString>("expected"); // the first row, compact JSON
-        QTest::newRow("columns") << u"daesin_branches?select=code,branch&code=eq.1001"_s
-                                 << R"({"branch":"서울 강남영업소","code":"1001"})";
+        QTest::newRow("columns") << u"daesin_branches?select=code,branch&code=eq.LB01"_s
+                                 << R"({"branch":"엘비 영업소","code":"LB01"})";
         QTest::newRow("-> keeps JSON, key is the last path key")
-            << "guests?select=biz->no,biz->>name&biz->>no=eq.1078155843"
-            << R"({"name":"하늘인테리어","no":"1078155843"})";
-        QTest::newRow("nested path") << u"guests?select=delivery->daesin_freight->>code&biz->>no=eq.1078155843"_s
-                                     << R"({"code":"3101"})";
-        QTest::newRow("alias") << u"suppliers?select=number:biz_no&biz_no=eq.1248100998"_s
-                               << R"({"number":"1248100998"})";
-        QTest::newRow("percent-encoded") << u"guests?select=biz-%3E%3Erep&biz-%3E%3Eno=eq.1078155843"_s
-                                         << R"({"rep":"강하늘"})";
+            << "guests?select=biz->no,biz->>name&biz->>no=eq.9990000001"
+            << R"({"name":"엘비테스트","no":"9990000001"})";
+        QTest::newRow("nested path") << u"guests?select=delivery->daesin_freight->>code&biz->>no=eq.9990000001"_s
+                                     << R"({"code":"LB01"})";
+        QTest::newRow("alias") << u"suppliers?select=number:biz_no&biz_no=eq.9990000001"_s
+                               << R"({"number":"9990000001"})";
+        QTest::newRow("percent-encoded") << u"guests?select=biz-%3E%3Erep&biz-%3E%3Eno=eq.9990000001"_s
+                                         << R"({"rep":"김엘비"})";
     }
     void selectListsAndJsonPaths()
     {
@@ -70,9 +85,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("filter");
         QTest::addColumn<int>("rows");
-        QTest::newRow("->> matches the stored string") << u"biz->>no=eq.1078155843"_s << 1;
-        QTest::newRow("-> with a bare number is a JSON number") << u"biz->no=eq.1078155843"_s << 0;
-        QTest::newRow("-> with a JSON string matches") << u"biz->no=eq.%221078155843%22"_s << 1;
+        QTest::newRow("->> matches the stored string") << u"biz->>no=eq.9990000001"_s << 1;
+        QTest::newRow("-> with a bare number is a JSON number") << u"biz->no=eq.9990000001"_s << 0;
+        QTest::newRow("-> with a JSON string matches") << u"biz->no=eq.%229990000001%22"_s << 1;
         QTest::newRow("no such number") << u"biz->>no=eq.0000000000"_s << 0;
     }
     void jsonPathEqualityComparesAsTextOrJson()
@@ -110,9 +125,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("filter");
         QTest::addColumn<int>("status");
-        QTest::newRow("one row") << u"code=eq.1001"_s << 200;
-        QTest::newRow("no row") << u"code=eq.0000"_s << 406;
-        QTest::newRow("several rows") << u"code=gt.1000"_s << 406;
+        QTest::newRow("one row") << u"code=eq.LB01"_s << 200;
+        QTest::newRow("no row") << u"code=eq.LB00"_s << 406;
+        QTest::newRow("several rows") << u"code=like.LB0*"_s << 406;
     }
     void singleObjectRequests()
     {
@@ -124,7 +139,7 @@ private Q_SLOTS:
         QCOMPARE(r->status, status);
         const QJsonObject o = LocalbaseFixture::json(r).object();
         if (status == 200) {
-            QCOMPARE(o.value(QStringLiteral("code")).toString(), QStringLiteral("1001"));
+            QCOMPARE(o.value(QStringLiteral("code")).toString(), QStringLiteral("LB01"));
         } else {
             QCOMPARE(o.value(QStringLiteral("code")).toString(), QStringLiteral("PGRST116"));
             QVERIFY(o.contains(QStringLiteral("message")) && o.contains(QStringLiteral("details"))
@@ -295,8 +310,7 @@ private Q_SLOTS:
                     QVERIFY(field.isNull());
         }
         QCOMPARE(count("select count(*) from pg_tables where schemaname = 'public' and tablename = 'faqs'"), 1L);
-        QVERIFY(count("select count(*) from public.faqs") > 0);
-        QVERIFY(count("select count(*) from public.suppliers") > 0);
+        QCOMPARE(count("select count(*) from public.suppliers where biz_no = '9990000001'"), 1L);
     }
 
     void hostileBodyKeysAreRefused()

@@ -1,0 +1,337 @@
+#include "company_backend.h"
+#include "company_holiday_controller.h"
+#include "kit/navigator.h"
+#include "kit/overlay.h"
+#include "kit/registry.h"
+#include "kit/text_field_state.h"
+#include "kit/window_host.h"
+#include "ui/snackbar_presenter.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <QCoroTask>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Snack
+{
+    QString title;
+    QString message;
+};
+
+} // namespace
+
+// The holiday operations against the local backend: rows, overlay texts, snackbars, results.
+class CompanyHolidayControllerTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    CompanyBackend m_backend;
+    std::unique_ptr<WindowHost> m_host;
+    CompanyHolidayController *m_controller = nullptr;
+    QList<Snack> m_snacks;
+    QStringList m_overlayTexts;
+
+    // A page that owns the controller, and a dialog on top as the form that writes close.
+    void openForm()
+    {
+        QTRY_COMPARE(Navigator::instance().dialogCount(), 0);
+        Navigator::instance().showDialog([] { return new QWidget; }, false);
+        QCOMPARE(Navigator::instance().dialogCount(), 1);
+    }
+
+    void fill(const QString &date, const QString &content)
+    {
+        m_controller->dateInput->text = date;
+        m_controller->contentInput->text = content;
+    }
+
+    // Starts the operation with fresh records of snackbars and overlay texts and waits for it.
+    bool run(const std::function<QCoro::Task<bool>()> &operation)
+    {
+        m_snacks.clear();
+        m_overlayTexts.clear();
+        return QCoro::waitFor(operation());
+    }
+
+    QList<QVariantMap> rowsById() const
+    {
+        QList<QVariantMap> rows;
+        const QString out = m_backend.sql(
+            u"select id, date, content, coalesce(created_by::text, ''), coalesce(updated_by::text, ''),"
+            " updated_at is not null from public.holidays order by id"_s);
+        for (const QString &line : out.split(u'\n', Qt::SkipEmptyParts)) {
+            const QStringList f = line.split(u'|');
+            rows.append({{u"id"_s, f[0]}, {u"date"_s, f[1]}, {u"content"_s, f[2]},
+                         {u"created_by"_s, f[3]}, {u"updated_by"_s, f[4]},
+                         {u"has_updated_at"_s, f[5] == u"t"_s}});
+        }
+        return rows;
+    }
+
+    void expectSnack(const QString &message)
+    {
+        QCOMPARE(m_snacks.size(), 1);
+        QCOMPARE(m_snacks.first().title, u"휴무일"_s);
+        QCOMPARE(m_snacks.first().message, message);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QString why;
+        if (!m_backend.setUp(&why))
+            QSKIP(qPrintable(why));
+        Registry::instance().lazyPut<CompanyHolidayController>();
+        m_host = std::make_unique<WindowHost>();
+        m_host->resize(1000, 700);
+        m_host->show();
+        connect(&SnackbarPresenter::instance(), &SnackbarPresenter::shown, this,
+                [this](const QString &title, const QString &message) { m_snacks.append({title, message}); });
+        // Record the overlay text each time it appears.
+        connect(m_host->overlay(), &LoadingOverlay::showingChanged, this, [this](bool showing) {
+            if (showing)
+                m_overlayTexts << Overlay::text();
+        });
+    }
+
+    void init()
+    {
+        m_backend.restoreConnection();
+        m_backend.rememberAdmin();
+        m_backend.clearHolidays();
+        Navigator::instance().replaceAll([] { return new QWidget; });
+        Registry::instance().remove<CompanyHolidayController>();
+        // Built without onInit's fetch racing the test: the first lookup starts it, we wait.
+        m_controller = Registry::instance().find<CompanyHolidayController>();
+        QTRY_VERIFY(!Overlay::isShowing());
+        m_snacks.clear();
+    }
+
+    void cleanup()
+    {
+        // The overlay never outlives an operation.
+        QVERIFY(!Overlay::isShowing());
+    }
+
+    void fetchListsLatestFirstAndClearsForm()
+    {
+        m_backend.insertRow(u"2025-03-04"_s, u"가운데"_s);
+        m_backend.insertRow(u"2025-12-25"_s, u"성탄절"_s);
+        m_backend.insertRow(u"2024-01-01"_s, u"신정"_s);
+        m_backend.sql(u"insert into public.holidays (date, content) values (null, '날짜 없음')"_s);
+        m_controller->fetchHoliday({{u"id"_s, 1}, {u"date"_s, u"2025-01-01"_s}, {u"content"_s, u"x"_s}});
+        m_controller->dateInput->setError(u"남은 오류"_s);
+
+        QVERIFY(run([this] { return m_controller->fetchHolidayList(); }));
+        QCOMPARE(m_overlayTexts, QStringList{u"휴무일 데이터 가져오기..."_s});
+        QVERIFY(m_snacks.isEmpty());
+        QStringList dates;
+        for (const auto &row : m_controller->holidayList.value())
+            dates << row.value(u"date"_s).toString();
+        QCOMPARE(dates, (QStringList{u"2025-12-25"_s, u"2025-03-04"_s, u"2024-01-01"_s, QString()}));
+        // Back in adding mode with an empty form.
+        QVERIFY(!m_controller->isEditing());
+        QCOMPARE(m_controller->dateInput->text.value(), QString());
+        QCOMPARE(m_controller->contentInput->text.value(), QString());
+        QCOMPARE(m_controller->dateInput->errorText.value(), QString());
+    }
+
+    void insertWritesTrimmedRowAndClosesForm()
+    {
+        openForm();
+        fill(u"2025-05-05"_s, u"  어린이날  "_s);
+        QVERIFY(run([this] { return m_controller->insertHoliday(); }));
+        QCOMPARE(m_overlayTexts, QStringList{u"휴무일 등록중..."_s});
+        expectSnack(u"성공적으로 등록했습니다."_s);
+        QTRY_COMPARE(Navigator::instance().dialogCount(), 0);
+        const auto rows = rowsById();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0].value(u"date"_s).toString(), u"2025-05-05"_s);
+        QCOMPARE(rows[0].value(u"content"_s).toString(), u"어린이날"_s);
+        QCOMPARE(rows[0].value(u"created_by"_s).toString(), m_backend.adminId());
+        // The operation itself does not refetch; the dialog's handler does.
+        QVERIFY(m_controller->holidayList.value().isEmpty());
+    }
+
+    void incompleteInputRunsNoQuery_data()
+    {
+        QTest::addColumn<bool>("update");
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QString>("dateError");
+        QTest::addColumn<QString>("contentError");
+        QTest::newRow("insert, nothing") << false << u""_s << u""_s << u"날짜를 선택해주세요"_s << u""_s;
+        QTest::newRow("insert, no date") << false << u"  "_s << u"휴가"_s << u"날짜를 선택해주세요"_s << u""_s;
+        QTest::newRow("insert, blank content") << false << u"2025-05-05"_s << u"   "_s << u""_s << u"내용을 입력해주세요"_s;
+        QTest::newRow("update, blank content") << true << u"2025-05-05"_s << u" "_s << u""_s << u"내용을 입력해주세요"_s;
+    }
+
+    void incompleteInputRunsNoQuery()
+    {
+        QFETCH(bool, update);
+        QFETCH(QString, date);
+        QFETCH(QString, content);
+        QFETCH(QString, dateError);
+        QFETCH(QString, contentError);
+        const QString id = m_backend.insertRow(u"2025-01-01"_s, u"원래"_s);
+        if (update)
+            m_controller->fetchHoliday({{u"id"_s, id.toLongLong()}, {u"date"_s, u"2025-01-01"_s}, {u"content"_s, u"원래"_s}});
+        openForm();
+        fill(date, content);
+        QVERIFY(!run([&] { return update ? m_controller->updateHoliday() : m_controller->insertHoliday(); }));
+        expectSnack(u"필수 입력값을 채워주세요."_s);
+        QVERIFY(m_overlayTexts.isEmpty());
+        QCOMPARE(m_controller->dateInput->errorText.value(), dateError);
+        QCOMPARE(m_controller->contentInput->errorText.value(), contentError);
+        QCOMPARE(Navigator::instance().dialogCount(), 1);
+        const auto rows = rowsById();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0].value(u"content"_s).toString(), u"원래"_s);
+    }
+
+    void updateWritesAuditFields()
+    {
+        const QString keep = m_backend.insertRow(u"2025-02-02"_s, u"그대로"_s);
+        const QString id = m_backend.insertRow(u"2025-03-03"_s, u"이전"_s);
+        QVERIFY(run([this] { return m_controller->fetchHolidayList(); }));
+        QVariantMap record;
+        for (const auto &row : m_controller->holidayList.value())
+            if (row.value(u"id"_s).toString() == id)
+                record = row;
+        m_controller->fetchHoliday(record);
+        QVERIFY(m_controller->isEditing());
+        QCOMPARE(m_controller->dateInput->text.value(), u"2025-03-03"_s);
+        QCOMPARE(m_controller->contentInput->text.value(), u"이전"_s);
+
+        openForm();
+        fill(u"2025-03-10"_s, u" 바뀜 "_s);
+        QVERIFY(run([this] { return m_controller->updateHoliday(); }));
+        QCOMPARE(m_overlayTexts, QStringList{u"휴무일 수정중..."_s});
+        expectSnack(u"성공적으로 수정했습니다."_s);
+        QTRY_COMPARE(Navigator::instance().dialogCount(), 0);
+        const auto rows = rowsById();
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[0].value(u"id"_s).toString(), keep);
+        QCOMPARE(rows[0].value(u"content"_s).toString(), u"그대로"_s);
+        QCOMPARE(rows[0].value(u"has_updated_at"_s).toBool(), false);
+        QCOMPARE(rows[1].value(u"date"_s).toString(), u"2025-03-10"_s);
+        QCOMPARE(rows[1].value(u"content"_s).toString(), u"바뀜"_s);
+        QCOMPARE(rows[1].value(u"updated_by"_s).toString(), m_backend.adminId());
+        QCOMPARE(rows[1].value(u"has_updated_at"_s).toBool(), true);
+        QCOMPARE(rows[1].value(u"created_by"_s).toString(), QString());
+    }
+
+    void deleteRemovesOnlyThatRow()
+    {
+        const QString keep = m_backend.insertRow(u"2025-02-02"_s, u"남김"_s);
+        const QString id = m_backend.insertRow(u"2025-03-03"_s, u"지움"_s);
+        m_controller->fetchHoliday({{u"id"_s, id.toLongLong()}, {u"date"_s, u"2025-03-03"_s}, {u"content"_s, u"지움"_s}});
+        // Deleting needs no valid form.
+        m_controller->contentInput->text = QString();
+        openForm();
+        QVERIFY(run([this] { return m_controller->deleteHoliday(); }));
+        QCOMPARE(m_overlayTexts, QStringList{u"휴무일 삭제중..."_s});
+        expectSnack(u"성공적으로 삭제했습니다."_s);
+        QTRY_COMPARE(Navigator::instance().dialogCount(), 0);
+        const auto rows = rowsById();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0].value(u"id"_s).toString(), keep);
+    }
+
+    void writesWithoutIdFailLikeServerErrors_data()
+    {
+        QTest::addColumn<bool>("update");
+        QTest::addColumn<QVariant>("id");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("update, no id") << true << QVariant() << u"서버 오류로 수정을 실패했습니다."_s;
+        QTest::newRow("update, null id") << true << QVariant::fromValue(nullptr) << u"서버 오류로 수정을 실패했습니다."_s;
+        QTest::newRow("delete, no id") << false << QVariant() << u"서버 오류로 삭제를 실패했습니다."_s;
+        QTest::newRow("delete, empty id") << false << QVariant(u""_s) << u"서버 오류로 삭제를 실패했습니다."_s;
+    }
+
+    void writesWithoutIdFailLikeServerErrors()
+    {
+        QFETCH(bool, update);
+        QFETCH(QVariant, id);
+        QFETCH(QString, message);
+        m_backend.insertRow(u"2025-03-03"_s, u"그대로"_s);
+        QVariantMap record{{u"date"_s, u"2025-03-03"_s}, {u"content"_s, u"그대로"_s}};
+        if (id.isValid())
+            record.insert(u"id"_s, id);
+        m_controller->fetchHoliday(record);
+        openForm();
+        fill(u"2025-04-04"_s, u"바꿈"_s);
+        QVERIFY(!run([&] { return update ? m_controller->updateHoliday() : m_controller->deleteHoliday(); }));
+        expectSnack(message);
+        QCOMPARE(Navigator::instance().dialogCount(), 1);
+        const auto rows = rowsById();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0].value(u"content"_s).toString(), u"그대로"_s);
+    }
+
+    void writesWithoutAdminRecordFail()
+    {
+        m_backend.forgetAdmin();
+        openForm();
+        fill(u"2025-05-05"_s, u"어린이날"_s);
+        QVERIFY(!run([this] { return m_controller->insertHoliday(); }));
+        expectSnack(u"서버 오류로 등록을 실패했습니다."_s);
+        QCOMPARE(Navigator::instance().dialogCount(), 1);
+        QVERIFY(rowsById().isEmpty());
+    }
+
+    void deadNetwork_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("fetch") << 0 << u"서버 오류로 데이터 가져오기를 실패했습니다."_s;
+        QTest::newRow("insert") << 1 << u"서버 오류로 등록을 실패했습니다."_s;
+        QTest::newRow("update") << 2 << u"서버 오류로 수정을 실패했습니다."_s;
+        QTest::newRow("delete") << 3 << u"서버 오류로 삭제를 실패했습니다."_s;
+    }
+
+    void deadNetwork()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, message);
+        const QString id = m_backend.insertRow(u"2025-03-03"_s, u"그대로"_s);
+        QVERIFY(run([this] { return m_controller->fetchHolidayList(); }));
+        const auto listBefore = m_controller->holidayList.value();
+        QCOMPARE(listBefore.size(), 1);
+        m_controller->fetchHoliday(listBefore.first());
+        openForm();
+        fill(u"2025-04-04"_s, u"바꿈"_s);
+
+        m_backend.breakConnection();
+        QVERIFY(!run([&] {
+            return kind == 0   ? m_controller->fetchHolidayList()
+                   : kind == 1 ? m_controller->insertHoliday()
+                   : kind == 2 ? m_controller->updateHoliday()
+                               : m_controller->deleteHoliday();
+        }));
+        expectSnack(message);
+        // Nothing is lost: the list, the open form and its contents stay as they were.
+        QCOMPARE(m_controller->holidayList.value(), listBefore);
+        QCOMPARE(Navigator::instance().dialogCount(), 1);
+        QCOMPARE(m_controller->contentInput->text.value(), u"바꿈"_s);
+        m_backend.restoreConnection();
+        QCOMPARE(rowsById().size(), 1);
+        QCOMPARE(rowsById().first().value(u"content"_s).toString(), u"그대로"_s);
+    }
+
+    void cleanupTestCase()
+    {
+        if (m_host)
+            m_backend.clearHolidays();
+        Registry::instance().reset();
+        m_host.reset();
+    }
+};
+
+QTEST_MAIN(CompanyHolidayControllerTest)
+#include "company_holiday_controller_test.moc"

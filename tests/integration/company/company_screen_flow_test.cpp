@@ -1,0 +1,151 @@
+#include "company_backend.h"
+#include "company_holiday_card.h"
+#include "company_holiday_controller.h"
+#include "company_holiday_date_picker.h"
+#include "company_opening_controller.h"
+#include "company_screen.h"
+#include "kit/navigator.h"
+#include "kit/overlay.h"
+#include "kit/registry.h"
+#include "kit/window_host.h"
+#include "ui/snackbar_presenter.h"
+#include "utils/clock.h"
+
+#include <QCalendarWidget>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+// A user adds, moves and deletes a holiday on the company screen; the monitor follows at once.
+class CompanyScreenFlowTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    CompanyBackend m_backend;
+    std::unique_ptr<WindowHost> m_host;
+
+    QWidget *screen() const { return m_host->findChild<CompanyScreen *>(); }
+    CompanyOpeningController *monitor() const { return Registry::instance().find<CompanyOpeningController>(); }
+
+    template<typename T>
+    T *inDialog(const QString &name) const
+    {
+        QWidget *dialog = Navigator::instance().currentDialog();
+        return dialog ? dialog->findChild<T *>(name) : nullptr;
+    }
+
+    QList<CompanyHolidayCard *> cards() const
+    {
+        QList<CompanyHolidayCard *> out;
+        for (auto *card : screen()->findChildren<CompanyHolidayCard *>())
+            if (card->isVisibleTo(screen()))
+                out << card;
+        return out;
+    }
+
+    void pickDate(const QDate &expectedStart, const QDate &date)
+    {
+        auto *edit = inDialog<QLineEdit>(u"holidayDateLineEdit"_s);
+        QVERIFY(edit);
+        QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(20, edit->height() / 2));
+        auto *picker = qobject_cast<CompanyHolidayDatePicker *>(Navigator::instance().currentDialog());
+        QVERIFY(picker);
+        QCOMPARE(picker->calendar()->selectedDate(), expectedStart);
+        picker->calendar()->setSelectedDate(date);
+        QTest::mouseClick(picker->findChild<QPushButton *>(u"datePickerConfirmButton"_s), Qt::LeftButton);
+        QTRY_COMPARE(edit->text(), date.toString(u"yyyy-MM-dd"_s));
+    }
+
+    QString statusText() const
+    {
+        return screen()->findChild<QLabel *>(u"openingStatusLabel"_s)->text();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QString why;
+        if (!m_backend.setUp(&why))
+            QSKIP(qPrintable(why));
+        m_host = std::make_unique<WindowHost>();
+        m_host->resize(1100, 720);
+        m_host->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
+    }
+
+    void init()
+    {
+        m_backend.clearHolidays();
+        Clock::setFixed(QDateTime(QDate(2025, 3, 3), QTime(10, 0))); // a Monday morning
+        Registry::instance().reset();
+        Registry::instance().lazyPut<CompanyHolidayController>();
+        Registry::instance().lazyPut<CompanyOpeningController>();
+        Navigator::instance().replaceAll([] { return new CompanyScreen; });
+        QTRY_VERIFY(!Overlay::isShowing());
+    }
+
+    void cleanup() { Clock::reset(); }
+
+    void addMoveAndDeleteAHoliday()
+    {
+        QCOMPARE(statusText(), u" 영업중 "_s);
+        auto *tabs = screen()->findChild<QTabWidget *>(u"companyTabWidget"_s);
+        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(1).center());
+
+        // Add a holiday for today: the status turns at once, without waiting for the minute.
+        QTest::mouseClick(screen()->findChild<QPushButton *>(u"holidayAddButton"_s), Qt::LeftButton);
+        pickDate(QDate(2025, 3, 3), QDate(2025, 3, 3));
+        QTest::keyClicks(inDialog<QLineEdit>(u"holidayContentLineEdit"_s), u"임시휴무"_s);
+        QSignalSpy snacks(&SnackbarPresenter::instance(), &SnackbarPresenter::shown);
+        QTest::mouseClick(inDialog<QPushButton>(u"holidaySubmitButton"_s), Qt::LeftButton);
+        QTRY_COMPARE(cards().size(), 1);
+        QTRY_VERIFY(!Overlay::isShowing());
+        QCOMPARE(Navigator::instance().dialogCount(), 0);
+        QCOMPARE(snacks.count(), 1);
+        QCOMPARE(snacks.last().at(1).toString(), u"성공적으로 등록했습니다."_s);
+        QVERIFY(!monitor()->isOpen.value());
+        QCOMPARE(statusText(), u" 영업종료 "_s);
+        QCOMPARE(monitor()->openingList.value().first().content, u"임시휴무 휴무"_s);
+        QCOMPARE(m_backend.sql(u"select date || '|' || content from public.holidays"_s), u"2025-03-03|임시휴무"_s);
+
+        // Move it to tomorrow: the picker opens on the stored date; today is open again.
+        QTest::mouseClick(cards().first(), Qt::LeftButton);
+        QCOMPARE(inDialog<QLabel>(u"holidayDialogTitleLabel"_s)->text(), u"휴무일 수정"_s);
+        pickDate(QDate(2025, 3, 3), QDate(2025, 3, 4));
+        QTest::mouseClick(inDialog<QPushButton>(u"holidaySubmitButton"_s), Qt::LeftButton);
+        QTRY_VERIFY(monitor()->isOpen.value());
+        QTRY_VERIFY(!Overlay::isShowing());
+        QCOMPARE(snacks.last().at(1).toString(), u"성공적으로 수정했습니다."_s);
+        QCOMPARE(statusText(), u" 영업중 "_s);
+        QCOMPARE(monitor()->openingList.value().at(1).content, u"임시휴무 휴무"_s);
+        QCOMPARE(m_backend.sql(u"select date from public.holidays"_s), u"2025-03-04"_s);
+
+        // Delete it without a question; the card goes after the refetch.
+        QTest::mouseClick(cards().first(), Qt::LeftButton);
+        QTest::mouseClick(inDialog<QPushButton>(u"holidayDeleteButton"_s), Qt::LeftButton);
+        QTRY_COMPARE(cards().size(), 0);
+        QTRY_VERIFY(!Overlay::isShowing());
+        QCOMPARE(snacks.last().at(1).toString(), u"성공적으로 삭제했습니다."_s);
+        QVERIFY(screen()->findChild<QLabel *>(u"holidayEmptyLabel"_s)->isVisible());
+        QCOMPARE(monitor()->openingList.value().at(1).content, companyOpening::regularHoursText());
+        QCOMPARE(m_backend.sql(u"select count(*) from public.holidays"_s), u"0"_s);
+    }
+
+    void cleanupTestCase()
+    {
+        if (m_host)
+            m_backend.clearHolidays();
+        Registry::instance().reset();
+        m_host.reset();
+    }
+};
+
+QTEST_MAIN(CompanyScreenFlowTest)
+#include "company_screen_flow_test.moc"

@@ -1,0 +1,310 @@
+#include "signin_test_env.h"
+
+#include "backend/supabase_client.h"
+#include "kit/loading_overlay.h"
+#include "kit/navigator.h"
+#include "kit/overlay.h"
+#include "kit/registry.h"
+#include "kit/text_field_state.h"
+#include "kit/window_host.h"
+#include "pages/intro/controller/intro_controller.h"
+#include "pages/intro/intro_page.h"
+#include "pages/main/main_page.h"
+#include "pages/my/my_page.h"
+#include "store/box.h"
+#include "store/local_store.h"
+#include "ui/snackbar_presenter.h"
+
+#include <QCoroTask>
+#include <QDateTime>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+// IntroController's login against localbase, with the program's root running: what is stored,
+// what the user is told, and which page shows.
+class TestSigninLogin : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void refusedLoginStoresNothing_data();
+    void refusedLoginStoresNothing();
+    void emptyFieldsRunNoQuery_data();
+    void emptyFieldsRunNoQuery();
+    void successStoresSessionAndOpensMainPage_data();
+    void successStoresSessionAndOpensMainPage();
+    void stoppedBackendIsAServerError();
+    void expiredTokenReturnsToLogin();
+    void logoutKeepsRememberedIdOnly();
+
+private:
+    IntroController *controller();
+    Box *setting() const { return LocalStore::instance().box(u"setting"_s); }
+    Box *secure() const { return LocalStore::instance().box(u"secure"_s); }
+    QCoro::Task<bool> signIn(const QString &id, const QString &pwd, bool remember);
+
+    SigninTestEnv m_env;
+    SigninApp m_app;
+    QList<QStringList> m_snackbars;
+    QStringList m_overlayTexts;
+};
+
+void TestSigninLogin::initTestCase()
+{
+    QString reason;
+    m_env = SigninTestEnv::load(&reason);
+    if (!m_env.isValid())
+        QSKIP(qPrintable(reason));
+    connect(&SnackbarPresenter::instance(), &SnackbarPresenter::shown, this,
+            [this](const QString &title, const QString &message) { m_snackbars.append({title, message}); });
+}
+
+void TestSigninLogin::init()
+{
+    const QString error = m_app.start(m_env.envFile);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    setting()->remove(u"saved_admin_id"_s);
+    secure()->remove(u"admin"_s);
+    secure()->remove(u"session_token"_s);
+    m_app.stop(false);
+    QVERIFY(m_app.start(m_env.envFile).isEmpty());
+    QVERIFY(qobject_cast<IntroPage *>(Navigator::instance().currentPage()));
+    connect(m_app.window()->overlay(), &LoadingOverlay::showingChanged, this, [this](bool showing) {
+        if (showing)
+            m_overlayTexts.append(Overlay::text());
+    });
+    m_snackbars.clear();
+    m_overlayTexts.clear();
+}
+
+void TestSigninLogin::cleanup()
+{
+    SupabaseClient::instance().initialize(m_env.url, m_env.anonKey);
+    m_app.stop(false);
+}
+
+IntroController *TestSigninLogin::controller()
+{
+    return Registry::instance().find<IntroController>();
+}
+
+QCoro::Task<bool> TestSigninLogin::signIn(const QString &id, const QString &pwd, bool remember)
+{
+    IntroController *c = controller();
+    c->adminIdField()->text = id;
+    c->adminPwdField()->text = pwd;
+    c->isAdminIdSaved = remember;
+    co_return co_await c->loginAction();
+}
+
+void TestSigninLogin::refusedLoginStoresNothing_data()
+{
+    QTest::addColumn<QString>("which");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("wrong password") << u"wrong-pwd"_s << u"아이디 또는 비밀번호가 올바르지 않습니다."_s;
+    QTest::newRow("unknown id") << u"unknown-id"_s << u"아이디 또는 비밀번호가 올바르지 않습니다."_s;
+    QTest::newRow("barred administrator") << u"barred"_s << u"로그인 불가능한 아이디입니다"_s;
+}
+
+void TestSigninLogin::refusedLoginStoresNothing()
+{
+    QFETCH(QString, which);
+    QFETCH(QString, message);
+    QString id = m_env.demoId, pwd = m_env.demoPwd;
+    if (which == u"wrong-pwd")
+        pwd += u"x"_s;
+    else if (which == u"unknown-id")
+        id = u"nobody-here"_s;
+    else
+        id = m_env.barredId, pwd = m_env.barredPwd;
+
+    // An ID remembered earlier stays as it was: a refused login changes neither box.
+    setting()->put(u"saved_admin_id"_s, u"earlier-id"_s);
+    const bool opened = QCoro::waitFor(signIn(id, pwd, true));
+    QVERIFY(!opened);
+    QCOMPARE(m_snackbars.size(), 1);
+    QCOMPARE(m_snackbars.last(), (QStringList{u"Fail"_s, message}));
+    QCOMPARE(setting()->get(u"saved_admin_id"_s).toString(), u"earlier-id"_s);
+    QVERIFY(!secure()->containsKey(u"admin"_s));
+    QVERIFY(!secure()->containsKey(u"session_token"_s));
+    QVERIFY(SupabaseClient::instance().sessionToken().isEmpty());
+    // The page stays with what was typed; the overlay is gone.
+    QVERIFY(qobject_cast<IntroPage *>(Navigator::instance().currentPage()));
+    QCOMPARE(controller()->adminIdField()->text.value(), id);
+    QCOMPARE(controller()->adminPwdField()->text.value(), pwd);
+    QVERIFY(!Overlay::isShowing());
+    QCOMPARE(m_overlayTexts, QStringList{u"로그인 중..."_s});
+}
+
+void TestSigninLogin::emptyFieldsRunNoQuery_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("pwd");
+    QTest::addColumn<QString>("idError");
+    QTest::addColumn<QString>("pwdError");
+    QTest::newRow("empty id") << QString() << u"secret"_s << u"아이디를 입력해주세요"_s << QString();
+    QTest::newRow("empty password") << u"solmaru"_s << QString() << QString()
+                                    << u"비밀번호를 입력해주세요."_s;
+}
+
+void TestSigninLogin::emptyFieldsRunNoQuery()
+{
+    QFETCH(QString, id);
+    QFETCH(QString, pwd);
+    QFETCH(QString, idError);
+    QFETCH(QString, pwdError);
+
+    // A query against a dead address would end in the server-error snackbar.
+    QTcpServer closed;
+    QVERIFY(closed.listen(QHostAddress::LocalHost));
+    const quint16 port = closed.serverPort();
+    closed.close();
+    SupabaseClient::instance().initialize(u"http://127.0.0.1:%1"_s.arg(port), m_env.anonKey);
+
+    QVERIFY(!QCoro::waitFor(signIn(id, pwd, false)));
+    QVERIFY(m_snackbars.isEmpty());
+    QCOMPARE(controller()->adminIdErrorText().value(), idError);
+    QCOMPARE(controller()->adminPwdErrorText().value(), pwdError);
+    // The overlay shows before the check, and goes again.
+    QCOMPARE(m_overlayTexts, QStringList{u"로그인 중..."_s});
+    QVERIFY(!Overlay::isShowing());
+}
+
+void TestSigninLogin::successStoresSessionAndOpensMainPage_data()
+{
+    QTest::addColumn<bool>("remember");
+    QTest::addColumn<bool>("blanksAround");
+    QTest::newRow("remember on") << true << false;
+    QTest::newRow("remember off") << false << false;
+    QTest::newRow("blanks around both") << true << true;
+}
+
+void TestSigninLogin::successStoresSessionAndOpensMainPage()
+{
+    QFETCH(bool, remember);
+    QFETCH(bool, blanksAround);
+    setting()->put(u"saved_admin_id"_s, u"earlier-id"_s);
+    const QString id = blanksAround ? u"  "_s + m_env.demoId + u" "_s : m_env.demoId;
+    const QString pwd = blanksAround ? u" "_s + m_env.demoPwd + u"\t"_s : m_env.demoPwd;
+
+    QVERIFY(QCoro::waitFor(signIn(id, pwd, remember)));
+
+    QVERIFY(m_snackbars.isEmpty());
+    QVERIFY(!Overlay::isShowing());
+    if (remember)
+        QCOMPARE(setting()->get(u"saved_admin_id"_s).toString(), m_env.demoId);
+    else
+        QVERIFY(!setting()->containsKey(u"saved_admin_id"_s));
+
+    const QVariantMap admin = secure()->get(u"admin"_s).toMap();
+    QCOMPARE(QStringList(admin.keys()), (QStringList{u"admin_id"_s, u"company"_s, u"created_at"_s,
+                                                     u"deleted_at"_s, u"id"_s, u"personal"_s}));
+    QCOMPARE(admin.value(u"admin_id"_s).toString(), m_env.demoId);
+    QVERIFY(!admin.value(u"id"_s).toString().isEmpty());
+    QVERIFY(admin.value(u"deleted_at"_s).isNull());
+    QVERIFY(admin.value(u"company"_s).toMap().contains(u"position"_s));
+    const QString token = secure()->get(u"session_token"_s).toString();
+    QCOMPARE(token.count(u'.'), 2);
+    QCOMPARE(SupabaseClient::instance().sessionToken(), token);
+
+    // The token opens the tables that only a signed-in administrator may read.
+    const QList<QVariantMap> rows = QCoro::waitFor(
+        SupabaseClient::instance().from(u"daesin_branches"_s).select(u"code"_s).list());
+    QVERIFY(!rows.isEmpty());
+
+    // The login page is gone from the stack: only the main page is left, and back does nothing.
+    QCOMPARE(Navigator::instance().pageCount(), 1);
+    QVERIFY(qobject_cast<MainPage *>(Navigator::instance().currentPage()));
+    QVERIFY(!Navigator::instance().back());
+    QVERIFY(qobject_cast<MainPage *>(Navigator::instance().currentPage()));
+}
+
+void TestSigninLogin::stoppedBackendIsAServerError()
+{
+    QTcpServer closed;
+    QVERIFY(closed.listen(QHostAddress::LocalHost));
+    const quint16 port = closed.serverPort();
+    closed.close();
+    SupabaseClient::instance().initialize(u"http://127.0.0.1:%1"_s.arg(port), m_env.anonKey);
+
+    QVERIFY(!QCoro::waitFor(signIn(m_env.demoId, m_env.demoPwd, true)));
+    QCOMPARE(m_snackbars, (QList<QStringList>{{u"Fail"_s, u"서버 오류로 로그인을 실패했습니다."_s}}));
+    QVERIFY(!setting()->containsKey(u"saved_admin_id"_s));
+    QVERIFY(!secure()->containsKey(u"admin"_s));
+    QVERIFY(!secure()->containsKey(u"session_token"_s));
+    QVERIFY(qobject_cast<IntroPage *>(Navigator::instance().currentPage()));
+    QVERIFY(!Overlay::isShowing());
+}
+
+void TestSigninLogin::expiredTokenReturnsToLogin()
+{
+    QVERIFY(QCoro::waitFor(signIn(m_env.demoId, m_env.demoPwd, true)));
+    const QVariantMap admin = secure()->get(u"admin"_s).toMap();
+
+    // The same administrator, but the token ran out an hour ago.
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    const QString expired = QString::fromLatin1(signTestJwt(
+        {{u"aud"_s, u"authenticated"_s}, {u"role"_s, u"authenticated"_s},
+         {u"sub"_s, admin.value(u"id"_s).toString()}, {u"iat"_s, now - 7200}, {u"exp"_s, now - 3600}},
+        m_env.jwtSecret));
+    secure()->put(u"session_token"_s, expired);
+    SupabaseClient::instance().setSessionToken(expired);
+    // Something on top of the main page, to see that the whole stack goes.
+    Navigator::instance().push([] { return new MyPage; });
+    QCOMPARE(Navigator::instance().pageCount(), 2);
+
+    bool threw = false;
+    try {
+        QCoro::waitFor(SupabaseClient::instance().from(u"daesin_branches"_s).select(u"code"_s).list());
+    } catch (...) {
+        threw = true;
+    }
+    QVERIFY(threw);
+
+    QTRY_VERIFY(qobject_cast<IntroPage *>(Navigator::instance().currentPage()));
+    QCOMPARE(Navigator::instance().pageCount(), 1);
+    QCOMPARE(m_snackbars.last(),
+             (QStringList{u"Fail"_s, u"로그인이 만료되었습니다. 다시 로그인해주세요."_s}));
+    QVERIFY(!secure()->containsKey(u"admin"_s));
+    QVERIFY(!secure()->containsKey(u"session_token"_s));
+    QVERIFY(SupabaseClient::instance().sessionToken().isEmpty());
+    // The login page starts afresh with the remembered ID.
+    QCOMPARE(controller()->adminIdField()->text.value(), m_env.demoId);
+    QVERIFY(controller()->adminPwdField()->text.value().isEmpty());
+    QVERIFY(!Overlay::isShowing());
+}
+
+void TestSigninLogin::logoutKeepsRememberedIdOnly()
+{
+    QVERIFY(QCoro::waitFor(signIn(m_env.demoId, m_env.demoPwd, true)));
+    IntroController *before = controller();
+    QPointer<IntroController> beforeGuard(before);
+    Navigator::instance().push([] { return new MyPage; });
+
+    QVERIFY(MyPage::logout());
+
+    QVERIFY(m_snackbars.isEmpty());
+    QVERIFY(!Overlay::isShowing());
+    QCOMPARE(m_overlayTexts.last(), u"로그아웃 중..."_s);
+    QVERIFY(!secure()->containsKey(u"admin"_s));
+    QVERIFY(!secure()->containsKey(u"session_token"_s));
+    QVERIFY(SupabaseClient::instance().sessionToken().isEmpty());
+    QCOMPARE(setting()->get(u"saved_admin_id"_s).toString(), m_env.demoId);
+    QCOMPARE(Navigator::instance().pageCount(), 1);
+    QVERIFY(qobject_cast<IntroPage *>(Navigator::instance().currentPage()));
+    // A fresh controller: the typed password of the last login is gone.
+    QVERIFY(beforeGuard.isNull());
+    QCOMPARE(controller()->adminIdField()->text.value(), m_env.demoId);
+    QVERIFY(controller()->isAdminIdSaved.value());
+    QVERIFY(controller()->adminPwdField()->text.value().isEmpty());
+}
+
+QTEST_MAIN(TestSigninLogin)
+#include "tst_signin_login.moc"
