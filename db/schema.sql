@@ -164,6 +164,7 @@ create or replace function private.base64url(p_data bytea) returns text
 language sql immutable
 set search_path = ''
 as $$ select translate(encode(p_data, 'base64'), E'+/=\n', '-_') $$;
+revoke all on function private.base64url(bytea) from public, anon, authenticated;
 
 -- HS256 JSON Web Token over the given claims, signed with the project's JWT secret.
 create or replace function private.sign_token(p_claims json) returns text
@@ -184,7 +185,7 @@ begin
                                                             convert_to(v_secret, 'UTF8'), 'sha256'));
 end
 $$;
-revoke all on function private.sign_token(json) from public;
+revoke all on function private.sign_token(json) from public, anon, authenticated;
 
 -- Answers {"status": "ok", id, created_at, deleted_at, admin_id, personal, company, token} for a
 -- matching active administrator, {"status": "banned"} for a matching barred one and
@@ -242,7 +243,7 @@ as $$
           p_personal, p_company)
   returning id
 $$;
-revoke all on function private.create_admin(text, text, jsonb, jsonb) from public;
+revoke all on function private.create_admin(text, text, jsonb, jsonb) from public, anon, authenticated;
 
 create or replace function private.set_admin_password(p_admin_id text, p_admin_pwd text) returns void
 language sql volatile
@@ -252,7 +253,7 @@ as $$
      set admin_pwd = extensions.crypt(p_admin_pwd, extensions.gen_salt('bf', 10))
    where admin_id = p_admin_id
 $$;
-revoke all on function private.set_admin_password(text, text) from public;
+revoke all on function private.set_admin_password(text, text) from public, anon, authenticated;
 
 -- ---------------------------------------------------------------------------------------------
 -- Storage: one public bucket for notice images and files. Anyone may read an object by its public

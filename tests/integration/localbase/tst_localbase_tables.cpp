@@ -221,6 +221,8 @@ private Q_SLOTS:
         QTest::newRow("delete without filter") << u"DELETE"_s << u"faqs"_s << u""_s << 400 << u"21000"_s;
         QTest::newRow("unknown function") << u"POST"_s << u"rpc/nothing_here"_s << u"{}"_s << 404 << u"PGRST202"_s;
         QTest::newRow("wrong arguments") << u"POST"_s << u"rpc/admin_login"_s << uR"({"x":1})"_s << 404 << u"PGRST202"_s;
+        QTest::newRow("function outside public") << u"POST"_s << u"rpc/sign_token"_s << uR"({"p_claims":{}})"_s << 404 << u"PGRST202"_s;
+        QTest::newRow("table outside public") << u"GET"_s << u"settings"_s << u""_s << 404 << u"PGRST205"_s;
         QTest::newRow("other schema") << u"PROFILE"_s << u"faqs"_s << u""_s << 406 << u"PGRST106"_s;
     }
     void errorsKeepTheirShapeAndStatus()
