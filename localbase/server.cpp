@@ -95,6 +95,8 @@ int runServer(const Config &cfg)
     }
     std::cerr << "localbase: listening on http://" << cfg.host << ':' << port << '\n';
     g_server = &server;
+    // A client that hangs up mid-answer must not end the process.
+    std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGTERM, onSignal);
     std::signal(SIGINT, onSignal);
     const bool ok = server.listen_after_bind();
