@@ -1,0 +1,21 @@
+#include "restock_blind_controller.h"
+
+#include "backend/supabase_client.h"
+#include "kit/remote_operation.h"
+
+using namespace Qt::StringLiterals;
+
+QCoro::Task<bool> RestockBlindController::insertRestockBlind()
+{
+    return runRemoteOperation({
+        .feature = featureName.toString(),
+        .kind = RemoteKind::Insert,
+        .validate = [this] { return checkInputData(); },
+        .query = [](RemoteContext ctx) -> QCoro::Task<QueryOutcome> {
+            QVariantMap row = ctx.input; // category, name, date
+            row.insert(u"type"_s, restockType.toString());
+            co_await SupabaseClient::instance().from(u"restocks"_s).insert(ctx.withAudit(row));
+            co_return QueryOutcome::Done;
+        },
+    });
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QList>
+#include <QVariantMap>
+
+// The blind restock list as table rows: an always-empty selection check box, "No", "분류",
+// "제품명", "재입고날짜". Discontinued and sold-out entries are drawn in the error colour,
+// except their "No" cell.
+class RestockBlindTableModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    enum Column { CheckColumn, NoColumn, CategoryColumn, NameColumn, DateColumn, ColumnCount };
+    // The record of a row, for views that open it.
+    static constexpr int RecordRole = Qt::UserRole + 1;
+
+    explicit RestockBlindTableModel(QObject *parent = nullptr);
+
+    void setRows(const QList<QVariantMap> &rows);
+    const QList<QVariantMap> &rows() const { return m_rows; }
+    void setHighlightColor(const QColor &color);
+
+    // True for the dates whose entries are highlighted.
+    static bool isUnavailable(const QVariantMap &row);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+private:
+    QString text(int row, int column) const;
+
+    QList<QVariantMap> m_rows;
+    QColor m_highlight;
+};
