@@ -3,10 +3,6 @@
 #include "backend/supabase_client.h"
 #include "kit/remote_operation.h"
 
-#include <stdexcept>
-
-using namespace Qt::StringLiterals;
-
 QCoro::Task<bool> RestockBlindController::deleteRestockBlind()
 {
     return runRemoteOperation({
@@ -14,13 +10,7 @@ QCoro::Task<bool> RestockBlindController::deleteRestockBlind()
         .kind = RemoteKind::Delete,
         .validate = {},
         .query = [id = restockBlindId()](RemoteContext) -> QCoro::Task<QueryOutcome> {
-            if (!id)
-                throw std::runtime_error("restock entry without id");
-            co_await SupabaseClient::instance()
-                .from(u"restocks"_s)
-                .eq(u"id"_s, *id)
-                .eq(u"type"_s, restockType.toString())
-                .remove();
+            co_await entryQuery(id).remove();
             co_return QueryOutcome::Done;
         },
     });

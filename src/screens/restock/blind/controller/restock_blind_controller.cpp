@@ -2,7 +2,10 @@
 
 #include "restock_blind_input.h"
 
+#include "backend/supabase_client.h"
 #include "kit/text_field_state.h"
+
+#include <stdexcept>
 
 using namespace Qt::StringLiterals;
 
@@ -56,4 +59,15 @@ std::optional<QVariantMap> RestockBlindController::checkInputData()
     nameInput->errorText = check.nameError;
     dateInput->errorText = check.dateError;
     return check.record;
+}
+
+TableQuery RestockBlindController::entryQuery(const std::optional<QVariant> &id)
+{
+    if (!id)
+        throw std::runtime_error("restock entry without id");
+    // The type filter keeps writes on blind rows whatever id is passed.
+    return SupabaseClient::instance()
+        .from(u"restocks"_s)
+        .eq(u"id"_s, *id)
+        .eq(u"type"_s, restockType.toString());
 }

@@ -11,6 +11,7 @@
 
 #include <optional>
 
+class TableQuery;
 class TextFieldState;
 
 // The blind restock schedule: the list the blind tab shows and the form state of the restock
@@ -55,6 +56,9 @@ public:
     QCoro::Task<bool> updateRestockBlind();
     // Delete
     QCoro::Task<bool> deleteRestockBlind();
+
+    // The blind row with this id; throws when there is none, which fails the operation.
+    static TableQuery entryQuery(const std::optional<QVariant> &id);
 
     static constexpr QStringView featureName = u"블라인드 재입고일정";
     static constexpr QStringView restockType = u"blind";

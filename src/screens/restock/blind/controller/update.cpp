@@ -3,10 +3,6 @@
 #include "backend/supabase_client.h"
 #include "kit/remote_operation.h"
 
-#include <stdexcept>
-
-using namespace Qt::StringLiterals;
-
 QCoro::Task<bool> RestockBlindController::updateRestockBlind()
 {
     return runRemoteOperation({
@@ -14,14 +10,8 @@ QCoro::Task<bool> RestockBlindController::updateRestockBlind()
         .kind = RemoteKind::Update,
         .validate = [this] { return checkInputData(); },
         .query = [id = restockBlindId()](RemoteContext ctx) -> QCoro::Task<QueryOutcome> {
-            if (!id)
-                throw std::runtime_error("restock entry without id");
-            // type and created_by stay as they are; the filter keeps the write on blind rows.
-            co_await SupabaseClient::instance()
-                .from(u"restocks"_s)
-                .eq(u"id"_s, *id)
-                .eq(u"type"_s, restockType.toString())
-                .update(ctx.withAudit(ctx.input));
+            // category, name and date with the audit fields; type and created_by stay.
+            co_await entryQuery(id).update(ctx.withAudit(ctx.input));
             co_return QueryOutcome::Done;
         },
     });
