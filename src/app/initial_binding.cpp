@@ -1,6 +1,8 @@
 #include "app/initial_binding.h"
 
 #include "kit/registry.h"
+#include "pages/intro/controller/intro_controller.h"
+#include "pages/intro/controller/intro_session.h"
 #include "pages/main/main_controller.h"
 
 // Keep the order: IntroController, MainController, BoardFaqController, BoardNoticeController,
@@ -10,5 +12,10 @@
 void InitialBinding::dependencies()
 {
     Registry &registry = Registry::instance();
+    registry.lazyPut<IntroController>();
     registry.lazyPut<MainController>();
+
+    // A session stored by an earlier run goes on with its token; a refused token signs out.
+    IntroSession::restore();
+    IntroSession::installExpiryGuard();
 }

@@ -2,6 +2,7 @@
 
 #include "pages/main/main_destination.h"
 #include "pages/main/main_placeholder_screen.h"
+#include "pages/my/my_page.h"
 #include "screens/order/order_screen.h"
 #include "screens/product/product_screen.h"
 #include "screens/transaction/transaction_screen.h"
@@ -28,5 +29,5 @@ QWidget *buildMainScreen(int index)
 
 PageBuilder myPageBuilder()
 {
-    return nullptr;
+    return [] { return static_cast<QWidget *>(new MyPage); };
 }

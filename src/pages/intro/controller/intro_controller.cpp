@@ -1,0 +1,61 @@
+#include "pages/intro/controller/intro_controller.h"
+
+#include "kit/text_field_state.h"
+#include "pages/intro/controller/intro_session.h"
+#include "store/box.h"
+#include "store/local_store.h"
+#include "store/store_error.h"
+
+using namespace Qt::StringLiterals;
+
+IntroController::IntroController(QObject *parent)
+    : Controller(parent),
+      m_adminIdField(new TextFieldState(this)),
+      m_adminPwdField(new TextFieldState(this))
+{
+}
+
+IntroController::~IntroController() = default;
+
+void IntroController::onInit()
+{
+    Box *box = settingBox();
+    if (!box)
+        return;
+    QString saved;
+    try {
+        saved = box->get(IntroSession::savedAdminIdKey()).toString();
+    } catch (const StoreError &) {
+        return;
+    }
+    if (saved.isEmpty())
+        return;
+    m_adminIdField->text = saved;
+    isAdminIdSaved = true;
+}
+
+void IntroController::onClose()
+{
+    delete m_adminIdField.data();
+    delete m_adminPwdField.data();
+}
+
+QProperty<QString> &IntroController::adminIdErrorText()
+{
+    return m_adminIdField->errorText;
+}
+
+QProperty<QString> &IntroController::adminPwdErrorText()
+{
+    return m_adminPwdField->errorText;
+}
+
+Box *IntroController::settingBox() const
+{
+    return LocalStore::instance().box(IntroSession::settingBoxName());
+}
+
+Box *IntroController::secureBox() const
+{
+    return LocalStore::instance().box(IntroSession::secureBoxName());
+}
