@@ -74,6 +74,7 @@ void Automation::runNext()
     }
     if (!runStep(step)) {
         std::fprintf(stderr, "solmaru automation: step failed: %s\n", qPrintable(step));
+        m_failed = true;
         Q_EMIT stepFailed(step);
     }
     if (step == u"quit"_s || step == u"close"_s)
@@ -93,6 +94,8 @@ bool Automation::runStep(const QString &step)
         clickWidget(target);
         return true;
     }
+    if (verb == u"expect"_s)
+        return findVisible(m_window, arg) != nullptr;
     if (verb == u"theme"_s) {
         ThemeMode::instance().setMode(arg);
         return true;
@@ -106,10 +109,15 @@ bool Automation::runStep(const QString &step)
     }
     if (verb == u"grab"_s)
         return !arg.isEmpty() && m_window->grab().save(arg, "PNG");
-    if (verb == u"close"_s)
-        return m_window->close();
+    if (verb == u"close"_s) {
+        const bool closed = m_window->close();
+        if (m_failed)
+            QCoreApplication::exit(3);
+        return closed;
+    }
     if (verb == u"quit"_s) {
-        QCoreApplication::quit();
+        // A run with a failed step ends with exit code 3, so scripts and tests notice.
+        QCoreApplication::exit(m_failed ? 3 : 0);
         return true;
     }
     return false;

@@ -5,7 +5,6 @@
 #include "kit/window_host.h"
 
 #include <QApplication>
-#include <QCoroSignal>
 #include <QStackedLayout>
 
 Navigator::Navigator(QObject *parent) : QObject(parent) {}
@@ -145,9 +144,7 @@ QCoro::Task<QVariant> Navigator::resultOf(QPointer<RouteFrame> frame)
 {
     if (!frame)
         co_return QVariant();
-    if (frame->isFinished())
-        co_return frame->result();
-    co_return co_await qCoro(frame.data(), &RouteFrame::finished);
+    co_return co_await RouteResultAwaiter{frame->resultState()};
 }
 
 void Navigator::build(RouteFrame *frame, const PageBuilder &builder)

@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -60,10 +62,15 @@ void RouteFrame::setContent(QWidget *content)
 
 void RouteFrame::finish(const QVariant &result)
 {
-    if (m_finished)
+    if (m_result->finished)
         return;
-    m_finished = true;
-    m_result = result;
+    m_result->finished = true;
+    m_result->value = result;
+    // Keep the state alive even if a resumed opener makes this frame go away.
+    const std::shared_ptr<RouteResult> state = m_result;
+    const auto waiters = std::exchange(state->waiters, {});
+    for (std::coroutine_handle<> waiter : waiters)
+        waiter.resume();
     Q_EMIT finished(result);
 }
 

@@ -4,7 +4,28 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <coroutine>
+#include <memory>
+#include <vector>
+
 class QFrame;
+
+// How a route ended, shared with whoever awaits it so the answer outlives the route's widgets.
+struct RouteResult
+{
+    bool finished = false;
+    QVariant value;
+    std::vector<std::coroutine_handle<>> waiters;
+};
+
+// co_await RouteResultAwaiter{state}: resumes with the value the route was closed with.
+struct RouteResultAwaiter
+{
+    std::shared_ptr<RouteResult> state;
+    bool await_ready() const noexcept { return !state || state->finished; }
+    void await_suspend(std::coroutine_handle<> handle) { state->waiters.push_back(handle); }
+    QVariant await_resume() const { return state ? state->value : QVariant(); }
+};
 
 // The navigator's holder of one page or dialog. It exists before the page or dialog is built,
 // so the registry can record it as the owner of the controllers that the build looks up; its
@@ -25,10 +46,11 @@ public:
     bool owning() const { return m_owning; }
     bool barrierDismissible() const { return m_barrierDismissible; }
 
-    // Emits finished once; later calls do nothing.
+    // Resumes whoever awaits the route and emits finished, once; later calls do nothing.
     void finish(const QVariant &result);
-    bool isFinished() const { return m_finished; }
-    QVariant result() const { return m_result; }
+    bool isFinished() const { return m_result->finished; }
+    QVariant result() const { return m_result->value; }
+    std::shared_ptr<RouteResult> resultState() const { return m_result; }
 
     // Where the focus was when another route covered this one.
     void rememberFocus(QWidget *widget) { m_focus = widget; }
@@ -52,8 +74,7 @@ private:
     Kind m_kind;
     bool m_owning;
     bool m_barrierDismissible;
-    bool m_finished = false;
-    QVariant m_result;
+    std::shared_ptr<RouteResult> m_result = std::make_shared<RouteResult>();
     QPointer<QWidget> m_content;
     QFrame *m_surface = nullptr;
     QPointer<QWidget> m_focus;

@@ -49,6 +49,8 @@ private Q_SLOTS:
 private:
     // Clicks through the window, so the click lands on whatever is on top at that point.
     void clickThroughWindow(QWidget *target);
+    // Types as the keyboard does: the window hands the keys to its focus widget.
+    void typeThroughWindow(const char *text);
 
     WindowHost *m_host = nullptr;
     Page m_page;
@@ -74,6 +76,12 @@ void TestOverlay::clickThroughWindow(QWidget *target)
 {
     const QPoint at = target->mapTo(m_host, target->rect().center());
     QTest::mouseClick(m_host->windowHandle(), Qt::LeftButton, {}, at);
+}
+
+void TestOverlay::typeThroughWindow(const char *text)
+{
+    for (const char *c = text; *c; ++c)
+        QTest::keyClick(m_host->windowHandle(), *c);
 }
 
 void TestOverlay::swallowsClicksOnThePage()
@@ -116,13 +124,13 @@ void TestOverlay::swallowsKeysAndGivesFocusBack()
     m_page.edit->setFocus();
     QTRY_VERIFY(m_page.edit->hasFocus());
     Overlay::show(u"로그인 중..."_s);
-    QTest::keyClicks(m_host->windowHandle(), u"abc"_s);
+    typeThroughWindow("abc");
     QTest::keyClick(m_host->windowHandle(), Qt::Key_Tab);
-    QTest::keyClicks(m_host->windowHandle(), u"def"_s);
+    typeThroughWindow("def");
     QCOMPARE(m_page.edit->text(), QString());
     Overlay::dismiss();
     QTRY_VERIFY(m_page.edit->hasFocus());
-    QTest::keyClicks(m_host->windowHandle(), u"ok"_s);
+    typeThroughWindow("ok");
     QCOMPARE(m_page.edit->text(), u"ok"_s);
 }
 

@@ -1,5 +1,6 @@
 #include "backend/supabase_client.h"
 #include "kit/navigator.h"
+#include "kit/loading_overlay.h"
 #include "kit/overlay.h"
 #include "kit/remote_operation.h"
 #include "kit/window_host.h"

@@ -64,7 +64,8 @@ void TestTextFieldState::errorTextShowsUnderTheField()
     state.clearError();
     QVERIFY(!field.errorLabel()->isVisible());
     QVERIFY(!field.lineEdit()->property("hasError").toBool());
-    // The label is the hint while the field is empty and floats once it has text.
+    // The label is the hint while the field is empty and unfocused, and floats once it has text.
+    field.lineEdit()->clearFocus();
     QCOMPARE(field.lineEdit()->placeholderText(), u"상호명"_s);
     state.text = u"솔마루"_s;
     QVERIFY(field.floatingLabel()->isVisible());
