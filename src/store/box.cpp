@@ -1,17 +1,20 @@
 #include "box.h"
 
 #include "box_cipher.h"
+#include "byte_reader.h"
 #include "frame_codec.h"
+#include "key_index.h"
 #include "posix_file.h"
 #include "store_error.h"
+#include "utf8.h"
 #include "value_codec.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -30,13 +33,6 @@ constexpr qint64 kCompactionBuffer = 64000;
 constexpr int kCompactionMinObsolete = 60;
 constexpr double kCompactionRatio = 0.15;
 
-struct Entry
-{
-    QVariant value;
-    qint64 offset = 0;
-    quint32 length = 0;
-};
-
 struct Change
 {
     FrameKey key;
@@ -44,10 +40,18 @@ struct Change
     QVariant value;
 };
 
-FrameKey textKey(const QString &key)
+FrameKey textKey(const QByteArray &utf8)
 {
     FrameKey k;
-    k.text = key;
+    k.text = utf8;
+    return k;
+}
+
+FrameKey intKey(quint32 number)
+{
+    FrameKey k;
+    k.number = number;
+    k.isNumber = true;
     return k;
 }
 
@@ -78,8 +82,12 @@ struct Box::Private
     PosixFile reader;
     PosixFile writer;
     PosixFile lock;
-    QHash<QString, Entry> textIndex;
-    QHash<quint32, Entry> intIndex;
+    QByteArray loaded; // the box file as read at open; keys loaded then point into it
+    QByteArray arena;  // decrypted values of an encrypted box
+    // Mutable: reading a value decodes it once and keeps the result.
+    mutable KeyIndex index;
+    mutable std::vector<QVariant> values; // held values, by IndexEntry::valueId
+    mutable std::vector<qint32> freeValueIds;
     qint64 writePos = 0;
     qint64 frameCount = 0;
     qint64 obsolete = 0;
@@ -106,22 +114,12 @@ struct Box::Private
     bool needsCompaction() const;
     void releaseFiles();
 
-    template<typename K>
-    void applyFrame(QHash<K, Entry> &index, const K &key, ParsedFrame &frame);
-    template<typename K>
-    static void restore(QHash<K, Entry> &index, const K &key, const std::optional<Entry> &previous)
-    {
-        if (previous)
-            index.insert(key, *previous);
-        else
-            index.remove(key);
-    }
-    template<typename K>
-    static const Entry *find(const QHash<K, Entry> &index, const K &key)
-    {
-        const auto it = index.constFind(key);
-        return it == index.cend() ? nullptr : &it.value();
-    }
+    const QByteArray &rawValues() const { return cipher ? arena : loaded; }
+    QVariant get(const FrameKey &key, const QVariant &defaultValue) const;
+    qint32 holdValue(QVariant value) const;
+    void dropValue(qint32 id) const;
+    // Sets (or with no entry removes) a key's value, counting the frame it makes obsolete.
+    void place(const FrameKey &key, std::optional<IndexEntry> entry);
 };
 
 void Box::Private::takeLock()
@@ -165,35 +163,92 @@ void Box::Private::openBoxFile()
     writePos = writer.size();
 }
 
-template<typename K>
-void Box::Private::applyFrame(QHash<K, Entry> &index, const K &key, ParsedFrame &frame)
+void Box::Private::place(const FrameKey &key, std::optional<IndexEntry> entry)
 {
-    if (frame.deletion) {
-        if (index.remove(key))
-            ++obsolete;
-        return;
-    }
-    Entry &slot = index[key];
-    if (slot.length != 0)
+    const bool replaced = entry ? index.assign(key, std::move(*entry)) : index.remove(key);
+    if (replaced)
         ++obsolete;
-    slot.value = std::move(frame.value);
-    slot.offset = frame.offset;
-    slot.length = frame.length;
+}
+
+qint32 Box::Private::holdValue(QVariant value) const
+{
+    if (!freeValueIds.empty()) {
+        const qint32 id = freeValueIds.back();
+        freeValueIds.pop_back();
+        values[size_t(id)] = std::move(value);
+        return id;
+    }
+    values.push_back(std::move(value));
+    return qint32(values.size() - 1);
+}
+
+void Box::Private::dropValue(qint32 id) const
+{
+    if (id < 0)
+        return;
+    values[size_t(id)] = QVariant();
+    freeValueIds.push_back(id);
+}
+
+QVariant Box::Private::get(const FrameKey &key, const QVariant &defaultValue) const
+{
+    IndexEntry *e = index.find(key);
+    if (!e)
+        return defaultValue;
+    if (e->valueId < 0) {
+        // Checked when the box was opened, so this cannot fail.
+        ByteReader r(rawValues().constData() + e->rawOffset, qsizetype(e->rawSize));
+        e->valueId = holdValue(decodeValue(r));
+    }
+    return values[size_t(e->valueId)];
 }
 
 void Box::Private::load(Recovery recovery)
 {
     const qint64 size = reader.size();
-    QByteArray data(size, Qt::Uninitialized);
-    if (reader.readAt(0, data.data(), size) != size)
+    loaded = QByteArray(size, Qt::Uninitialized);
+    if (reader.readAt(0, loaded.data(), size) != size)
         throw StoreError(u"Could not read %1: the file changed while reading."_s.arg(boxPath));
-    const ParseOutcome outcome = parseFrames(data.constData(), size, cipher.get(), [this](ParsedFrame &&frame) {
+    if (cipher)
+        arena.reserve(size);
+    index.reserve(estimateFrames(loaded));
+    // Frames reach the index a few frames after they are parsed, so the table slot each one needs
+    // is already being fetched from memory while the ones before it are placed.
+    constexpr size_t kLag = 16;
+    struct Pending
+    {
+        ParsedFrame frame;
+        quint64 hash = 0;
+    };
+    std::array<Pending, kLag> pending;
+    size_t parsed = 0;
+    const auto placeFrame = [this](const Pending &p) {
         ++frameCount;
-        if (frame.key.isNumber)
-            applyFrame(intIndex, frame.key.number, frame);
-        else
-            applyFrame(textIndex, frame.key.text, frame);
+        bool replaced;
+        if (p.frame.deletion) {
+            replaced = index.remove(p.frame.key, p.hash);
+        } else {
+            // The key stays in `loaded`, so the index can point at it.
+            replaced = index.assign(p.frame.key, p.hash,
+                                    IndexEntry{.offset = p.frame.offset,
+                                               .rawOffset = p.frame.valueOffset,
+                                               .length = p.frame.length,
+                                               .rawSize = quint32(p.frame.valueSize)},
+                                    KeyIndex::KeyBytes::Borrow);
+        }
+        if (replaced)
+            ++obsolete;
+    };
+    const ParseOutcome outcome = parseFrames(loaded, cipher.get(), &arena, [&](const ParsedFrame &frame) {
+        Pending &slot = pending[parsed++ % kLag];
+        if (parsed > kLag)
+            placeFrame(slot);
+        slot.frame = frame;
+        slot.hash = KeyIndex::hashOf(frame.key);
+        index.prefetch(slot.hash);
     });
+    for (size_t i = parsed > kLag ? parsed - kLag : 0; i < parsed; ++i)
+        placeFrame(pending[i % kLag]);
     if (!outcome.complete && recovery == Recovery::Refuse) {
         throw StoreError(u"Box \"%1\" is damaged from byte %2 of %3 (a torn or corrupted tail, or the "
                          "wrong key); opening it normally cuts that part off."_s
@@ -223,8 +278,7 @@ void Box::Private::write(const QList<Change> &changes)
     QByteArray encoded;
     for (const Change &c : changes) {
         if (c.deletion) {
-            const bool has = c.key.isNumber ? intIndex.contains(c.key.number) : textIndex.contains(c.key.text);
-            if (!has)
+            if (!index.find(c.key))
                 continue;
         } else {
             encoded.clear();
@@ -240,26 +294,24 @@ void Box::Private::write(const QList<Change> &changes)
     struct Undo
     {
         const FrameKey *key;
-        std::optional<Entry> previous;
+        std::optional<IndexEntry> previous;
     };
     std::vector<Undo> undo;
     undo.reserve(planned.size());
     const qint64 savedObsolete = obsolete;
     const qint64 savedFrames = frameCount;
+    std::vector<qint32> newValueIds;
     for (const Planned &p : planned) {
         const FrameKey &key = p.change->key;
-        const Entry *previous = key.isNumber ? find(intIndex, key.number) : find(textIndex, key.text);
-        undo.push_back({&key, previous ? std::optional<Entry>(*previous) : std::nullopt});
-        ParsedFrame frame;
-        frame.deletion = p.change->deletion;
-        frame.value = p.change->value;
-        frame.offset = p.offset;
-        frame.length = p.length;
+        const IndexEntry *previous = index.find(key);
+        undo.push_back({&key, previous ? std::optional<IndexEntry>(*previous) : std::nullopt});
+        std::optional<IndexEntry> entry;
+        if (!p.change->deletion) {
+            newValueIds.push_back(holdValue(p.change->value));
+            entry = IndexEntry{.offset = p.offset, .length = p.length, .valueId = newValueIds.back()};
+        }
         ++frameCount;
-        if (key.isNumber)
-            applyFrame(intIndex, key.number, frame);
-        else
-            applyFrame(textIndex, key.text, frame);
+        place(key, std::move(entry));
     }
     try {
         writer.writeAt(writePos, buffer.constData(), buffer.size());
@@ -267,16 +319,22 @@ void Box::Private::write(const QList<Change> &changes)
         // Drop whatever part of the buffer reached the file, then forget the changes.
         writer.truncate(writePos);
         for (auto it = undo.rbegin(); it != undo.rend(); ++it) {
-            if (it->key->isNumber)
-                restore(intIndex, it->key->number, it->previous);
+            if (it->previous)
+                index.assign(*it->key, *it->previous);
             else
-                restore(textIndex, it->key->text, it->previous);
+                index.remove(*it->key);
         }
+        for (qint32 id : newValueIds)
+            dropValue(id);
         obsolete = savedObsolete;
         frameCount = savedFrames;
         throw;
     }
     writePos += buffer.size();
+    for (const Undo &u : undo) {
+        if (u.previous)
+            dropValue(u.previous->valueId);
+    }
 
     if (needsCompaction()) {
         // The write itself succeeded; a failed compaction is retried after the next write and its
@@ -292,19 +350,17 @@ bool Box::Private::needsCompaction() const
 {
     if (obsolete <= kCompactionMinObsolete)
         return false;
-    const qint64 live = textIndex.size() + intIndex.size();
+    const qint64 live = index.size();
     return live == 0 || double(obsolete) / double(live) > kCompactionRatio;
 }
 
 void Box::Private::compact()
 {
-    std::vector<Entry *> entries;
-    entries.reserve(size_t(textIndex.size() + intIndex.size()));
-    for (Entry &e : textIndex)
-        entries.push_back(&e);
-    for (Entry &e : intIndex)
-        entries.push_back(&e);
-    std::sort(entries.begin(), entries.end(), [](const Entry *a, const Entry *b) { return a->offset < b->offset; });
+    std::vector<IndexEntry *> entries;
+    entries.reserve(size_t(index.size()));
+    index.forEach([&](const FrameKey &, IndexEntry &e) { entries.push_back(&e); });
+    std::sort(entries.begin(), entries.end(),
+              [](const IndexEntry *a, const IndexEntry *b) { return a->offset < b->offset; });
 
     PosixFile out;
     out.open(compactionPath, O_WRONLY | O_CREAT | O_TRUNC, u"the compaction file"_s);
@@ -319,7 +375,7 @@ void Box::Private::compact()
         outPos += pendingLength;
         pendingLength = 0;
     };
-    for (const Entry *e : entries) {
+    for (const IndexEntry *e : entries) {
         qint64 pos = e->offset;
         qint64 left = e->length;
         while (left > 0) {
@@ -362,7 +418,7 @@ void Box::Private::compact()
         throw;
     }
     qint64 offset = 0;
-    for (Entry *e : entries) {
+    for (IndexEntry *e : entries) {
         e->offset = offset;
         offset += e->length;
     }
@@ -442,22 +498,27 @@ QVariant Box::get(const QString &key, const QVariant &defaultValue) const
 {
     std::lock_guard guard(d->mutex);
     d->ensureOpen();
-    const Entry *e = Private::find(d->textIndex, key);
-    return e ? e->value : defaultValue;
+    return d->get(textKey(key.toUtf8()), defaultValue);
 }
 
 bool Box::containsKey(const QString &key) const
 {
     std::lock_guard guard(d->mutex);
     d->ensureOpen();
-    return d->textIndex.contains(key);
+    return d->index.find(textKey(key.toUtf8())) != nullptr;
 }
 
 QStringList Box::keys() const
 {
     std::lock_guard guard(d->mutex);
     d->ensureOpen();
-    QStringList keys = d->textIndex.keys();
+    QStringList keys;
+    keys.reserve(d->index.size());
+    d->index.forEach([&](const FrameKey &k, const IndexEntry &) {
+        QString key;
+        if (!k.isNumber && decodeUtf8(k.text.constData(), k.text.size(), key))
+            keys.append(key);
+    });
     keys.sort();
     return keys;
 }
@@ -466,22 +527,25 @@ QVariant Box::get(quint32 key, const QVariant &defaultValue) const
 {
     std::lock_guard guard(d->mutex);
     d->ensureOpen();
-    const Entry *e = Private::find(d->intIndex, key);
-    return e ? e->value : defaultValue;
+    return d->get(intKey(key), defaultValue);
 }
 
 bool Box::containsKey(quint32 key) const
 {
     std::lock_guard guard(d->mutex);
     d->ensureOpen();
-    return d->intIndex.contains(key);
+    return d->index.find(intKey(key)) != nullptr;
 }
 
 QList<quint32> Box::intKeys() const
 {
     std::lock_guard guard(d->mutex);
     d->ensureOpen();
-    QList<quint32> keys = d->intIndex.keys();
+    QList<quint32> keys;
+    d->index.forEach([&](const FrameKey &k, const IndexEntry &) {
+        if (k.isNumber)
+            keys.append(k.number);
+    });
     std::sort(keys.begin(), keys.end());
     return keys;
 }
@@ -490,7 +554,7 @@ void Box::put(const QString &key, const QVariant &value)
 {
     std::lock_guard guard(d->mutex);
     d->ensureOpen();
-    d->write({Change{textKey(key), false, value}});
+    d->write({Change{textKey(encodeTextKey(key)), false, value}});
 }
 
 void Box::putAll(const QVariantMap &entries)
@@ -500,7 +564,7 @@ void Box::putAll(const QVariantMap &entries)
     QList<Change> changes;
     changes.reserve(entries.size());
     for (auto it = entries.cbegin(); it != entries.cend(); ++it)
-        changes.append(Change{textKey(it.key()), false, it.value()});
+        changes.append(Change{textKey(encodeTextKey(it.key())), false, it.value()});
     d->write(changes);
 }
 
@@ -508,7 +572,7 @@ void Box::remove(const QString &key)
 {
     std::lock_guard guard(d->mutex);
     d->ensureOpen();
-    d->write({Change{textKey(key), true, {}}});
+    d->write({Change{textKey(key.toUtf8()), true, {}}}); // a key too long to store has no value
 }
 
 void Box::close()
@@ -518,8 +582,11 @@ void Box::close()
         throw StoreError(u"Box has already been closed."_s);
     d->open = false;
     d->releaseFiles();
-    d->textIndex.clear();
-    d->intIndex.clear();
+    d->index.clear();
+    d->values.clear();
+    d->freeValueIds.clear();
+    d->loaded.clear();
+    d->arena.clear();
 }
 
 void Box::compact()
@@ -535,7 +602,7 @@ BoxStats Box::stats() const
     d->ensureOpen();
     BoxStats s;
     s.frames = d->frameCount;
-    s.liveKeys = d->textIndex.size() + d->intIndex.size();
+    s.liveKeys = d->index.size();
     s.obsoleteFrames = d->obsolete;
     s.fileSize = d->writePos;
     return s;

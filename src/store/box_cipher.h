@@ -23,17 +23,18 @@ public:
     // Appends 16 random IV bytes and the ciphertext of `plain`.
     void encrypt(QByteArray &out, const char *plain, qsizetype size) const;
 
-    // `data` is IV followed by ciphertext. Throws StoreError("Not enough bytes available.") when
-    // there is no whole block, StoreError("Invalid or corrupted pad block") on bad padding.
-    QByteArray decrypt(const char *data, qsizetype size) const;
+    // `data` is IV followed by ciphertext; appends the plaintext to `out` and returns its size.
+    // Throws StoreError("Not enough bytes available.") when there is no whole block,
+    // StoreError("Invalid or corrupted pad block") on bad padding; `out` is then unchanged.
+    qsizetype decryptAppend(QByteArray &out, const char *data, qsizetype size) const;
 
 private:
-    QByteArray m_key;
     quint32 m_crcSeed = 0;
     struct CtxDeleter {
         void operator()(evp_cipher_ctx_st *ctx) const;
     };
-    std::unique_ptr<evp_cipher_ctx_st, CtxDeleter> m_ctx;
+    std::unique_ptr<evp_cipher_ctx_st, CtxDeleter> m_encrypt;
+    std::unique_ptr<evp_cipher_ctx_st, CtxDeleter> m_decrypt;
 };
 
 // The encryption key message every caller shows for a key of the wrong shape.

@@ -2,6 +2,7 @@
 
 #include "box_cipher.h"
 #include "byte_reader.h"
+#include "crc32.h"
 #include "store_error.h"
 #include "utf8.h"
 #include "value_codec.h"
@@ -9,7 +10,6 @@
 #include <QtEndian>
 
 #include <limits>
-#include <zlib.h>
 
 using namespace Qt::StringLiterals;
 
@@ -20,7 +20,7 @@ constexpr quint8 kTextKey = 1;
 
 quint32 frameChecksum(quint32 seed, const char *data, qint64 size)
 {
-    return quint32(crc32_z(seed, reinterpret_cast<const Bytef *>(data), size_t(size)));
+    return crc32Continue(seed, data, size);
 }
 
 QByteArray encodeTextKey(const QString &key)
@@ -42,10 +42,11 @@ quint32 appendFrame(QByteArray &out, const FrameKey &key, const QByteArray *enco
             appendU8(out, kIntKey);
             appendU32(out, key.number);
         } else {
-            const QByteArray utf8 = encodeTextKey(key.text);
+            if (key.text.size() > 255)
+                throw StoreError(u"A box key can have at most 255 UTF-8 bytes."_s);
             appendU8(out, kTextKey);
-            appendU8(out, quint8(utf8.size()));
-            out.append(utf8);
+            appendU8(out, quint8(key.text.size()));
+            out.append(key.text);
         }
         if (encodedValue) {
             if (cipher)
@@ -65,11 +66,33 @@ quint32 appendFrame(QByteArray &out, const FrameKey &key, const QByteArray *enco
     }
 }
 
-ParseOutcome parseFrames(const char *data, qint64 size, const BoxCipher *cipher,
-                         const std::function<void(ParsedFrame &&)> &sink)
+qint64 estimateFrames(const QByteArray &file)
 {
+    constexpr int kSample = 256;
+    qint64 pos = 0;
+    int count = 0;
+    while (count < kSample && file.size() - pos >= 8) {
+        const quint32 length = qFromLittleEndian<quint32>(file.constData() + pos);
+        if (length < 8 || qint64(length) > file.size() - pos)
+            break;
+        pos += length;
+        ++count;
+    }
+    if (pos == 0)
+        return 0;
+    // An eighth more than the sample's average implies; the index grows if that is not enough.
+    const qint64 estimate = file.size() / (pos / count);
+    return estimate + estimate / 8;
+}
+
+ParseOutcome parseFrames(const QByteArray &file, const BoxCipher *cipher, QByteArray *arena,
+                         const std::function<void(const ParsedFrame &)> &sink)
+{
+    const char *data = file.constData();
+    const qint64 size = file.size();
     const quint32 seed = cipher ? cipher->crcSeed() : 0;
     qint64 pos = 0;
+    ParsedFrame parsed;
     while (pos < size) {
         if (size - pos < 4)
             break;
@@ -80,7 +103,6 @@ ParseOutcome parseFrames(const char *data, qint64 size, const BoxCipher *cipher,
         if (frameChecksum(seed, frame, length - 4) != qFromLittleEndian<quint32>(frame + length - 4))
             break;
 
-        ParsedFrame parsed;
         parsed.offset = pos;
         parsed.length = length;
         ByteReader reader(frame + 4, qsizetype(length) - 8);
@@ -88,25 +110,34 @@ ParseOutcome parseFrames(const char *data, qint64 size, const BoxCipher *cipher,
         if (keyType == kIntKey) {
             parsed.key.isNumber = true;
             parsed.key.number = reader.readU32();
+            parsed.key.text.clear();
         } else if (keyType == kTextKey) {
             const quint8 n = reader.readU8();
             const char *text = reader.readBytes(n);
-            if (!decodeUtf8(text, n, parsed.key.text))
+            if (!isValidUtf8(text, n))
                 throw StoreError(u"Invalid UTF-8 text. Frame might be corrupted."_s);
+            parsed.key.isNumber = false;
+            parsed.key.text = QByteArray::fromRawData(text, n);
         } else {
             throw StoreError(u"Unsupported key type. Frame might be corrupted."_s);
         }
-        if (reader.atEnd()) {
-            parsed.deletion = true;
-        } else if (cipher) {
+        parsed.deletion = reader.atEnd();
+        if (!parsed.deletion) {
             const qsizetype n = reader.remaining();
-            const QByteArray plain = cipher->decrypt(reader.readBytes(n), n);
-            ByteReader valueReader(plain.constData(), plain.size());
-            parsed.value = decodeValue(valueReader);
-        } else {
-            parsed.value = decodeValue(reader);
+            const char *value = reader.readBytes(n);
+            if (cipher) {
+                parsed.valueOffset = arena->size();
+                parsed.valueSize = cipher->decryptAppend(*arena, value, n);
+                ByteReader valueReader(arena->constData() + parsed.valueOffset, parsed.valueSize);
+                checkValue(valueReader);
+            } else {
+                parsed.valueOffset = value - data;
+                parsed.valueSize = n;
+                ByteReader valueReader(value, n);
+                checkValue(valueReader);
+            }
         }
-        sink(std::move(parsed));
+        sink(parsed);
         pos += length;
     }
     return {pos, pos == size};

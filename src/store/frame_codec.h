@@ -8,21 +8,23 @@
 
 class BoxCipher;
 
-// A frame's key: the application writes text keys; integer keys are part of the format and read.
+// A frame's key: the application writes text keys (kept as UTF-8); integer keys are part of the
+// format and read.
 struct FrameKey
 {
-    QString text;
+    QByteArray text;
     quint32 number = 0;
     bool isNumber = false;
 };
 
 struct ParsedFrame
 {
-    FrameKey key;
-    QVariant value;
-    qint64 offset = 0;
+    FrameKey key;         // a text key points into the parsed data (QByteArray::fromRawData)
+    qint64 offset = 0;    // of the frame in the file
     quint32 length = 0;
     bool deletion = false;
+    qint64 valueOffset = 0; // encoded value: in the parsed data, or in the arena for an encrypted box
+    qint64 valueSize = 0;
 };
 
 struct ParseOutcome
@@ -38,12 +40,17 @@ quint32 appendFrame(QByteArray &out, const FrameKey &key, const QByteArray *enco
 
 // Walks the frames of a box file from offset 0 and hands each good frame to `sink`. Stops at the
 // first frame that is cut short or fails its checksum. Throws StoreError for a frame that passes
-// its checksum but cannot be decoded.
-ParseOutcome parseFrames(const char *data, qint64 size, const BoxCipher *cipher,
-                         const std::function<void(ParsedFrame &&)> &sink);
+// its checksum but cannot be decoded (every value is checked, none is built). An encrypted box's
+// values are decrypted into `arena`.
+ParseOutcome parseFrames(const QByteArray &data, const BoxCipher *cipher, QByteArray *arena,
+                         const std::function<void(const ParsedFrame &)> &sink);
+
+// About how many frames the data holds, judged from the lengths of its first frames (reading
+// every length field would walk the whole file once more).
+qint64 estimateFrames(const QByteArray &data);
 
 // CRC-32 (zlib) continuing from `seed`.
 quint32 frameChecksum(quint32 seed, const char *data, qint64 size);
 
-// Throws StoreError unless the key fits a frame (at most 255 UTF-8 bytes).
+// The key as UTF-8. Throws StoreError unless it fits a frame (at most 255 bytes).
 QByteArray encodeTextKey(const QString &key);

@@ -20,7 +20,7 @@ qsizetype asciiPrefix(const unsigned char *s, qsizetype n)
     return i;
 }
 
-bool isValidUtf8(const unsigned char *s, qsizetype n, qsizetype i)
+bool validFrom(const unsigned char *s, qsizetype n, qsizetype i)
 {
     while (i < n) {
         const unsigned char c = s[i];
@@ -70,10 +70,16 @@ bool decodeUtf8(const char *data, qsizetype size, QString &out)
         out = QString::fromLatin1(data, size);
         return true;
     }
-    if (!isValidUtf8(s, size, ascii))
+    if (!validFrom(s, size, ascii))
         return false;
     // QString::fromUtf8 would drop a leading byte order mark, which is part of the text here.
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     out = decoder.decode(QByteArrayView(data, size));
     return true;
+}
+
+bool isValidUtf8(const char *data, qsizetype size)
+{
+    const auto *s = reinterpret_cast<const unsigned char *>(data);
+    return validFrom(s, size, asciiPrefix(s, size));
 }

@@ -219,11 +219,15 @@ void encodeAt(QByteArray &out, const QVariant &v, int depth)
     throw StoreError(u"Cannot write a value of type %1 to a box."_s.arg(QString::fromLatin1(v.metaType().name())));
 }
 
+// Decoding runs in two modes: Build makes the value; without it the bytes are only checked, with
+// exactly the same errors, so opening a box can verify every frame without building its values.
+template<bool Build>
 QString readText(ByteReader &r, qsizetype size)
 {
     const char *p = r.readBytes(size);
     QString s;
-    if (!decodeUtf8(p, size, s))
+    const bool ok = Build ? decodeUtf8(p, size, s) : isValidUtf8(p, size);
+    if (!ok)
         throw StoreError(u"Invalid UTF-8 text. Frame might be corrupted."_s);
     return s;
 }
@@ -240,19 +244,17 @@ qint64 truncateToInt(double d)
     return qint64(d);
 }
 
-QDateTime readInstant(ByteReader &r, Qt::TimeSpec spec)
+qint64 readEpochMs(ByteReader &r)
 {
     const double ms = r.readF64();
     if (!(std::abs(ms) <= kMaxEpochMs))
         throw StoreError(u"Date and time out of range. Frame might be corrupted."_s);
-    return QDateTime::fromMSecsSinceEpoch(qint64(ms), spec);
+    return qint64(ms);
 }
 
 QString mapKeyText(const QVariant &key)
 {
     switch (key.metaType().id()) {
-    case QMetaType::QString:
-        return key.toString();
     case QMetaType::LongLong:
         return QString::number(key.toLongLong());
     case QMetaType::Double:
@@ -264,10 +266,50 @@ QString mapKeyText(const QVariant &key)
     default:
         if (key.metaType() == QMetaType::fromType<StoreBigInteger>())
             return key.value<StoreBigInteger>().digits;
-        throw StoreError(u"Unsupported map key type. Frame might be corrupted."_s);
+        return key.toString();
     }
 }
 
+template<bool Build>
+QVariant decodeAt(ByteReader &r, int depth);
+
+// Map keys are full values; the scalar ones become their text, anything else is refused.
+template<bool Build>
+QString decodeMapKey(ByteReader &r, int depth)
+{
+    switch (r.peekU8()) {
+    case TagNull:
+    case TagInt:
+    case TagDouble:
+    case TagBool:
+    case TagString:
+    case TagBigInt:
+        break;
+    default:
+        throw StoreError(u"Unsupported map key type. Frame might be corrupted."_s);
+    }
+    const QVariant key = decodeAt<Build>(r, depth);
+    return Build ? mapKeyText(key) : QString();
+}
+
+template<bool Build, typename T, typename ReadItem>
+QVariant decodeFixedList(ByteReader &r, quint64 itemSize, ReadItem readItem)
+{
+    const quint32 n = r.readU32();
+    r.require(n, itemSize);
+    if constexpr (!Build) {
+        r.readBytes(qsizetype(n * itemSize));
+        return {};
+    } else {
+        QList<T> list;
+        list.reserve(n);
+        for (quint32 i = 0; i < n; ++i)
+            list.append(readItem());
+        return QVariant::fromValue(list);
+    }
+}
+
+template<bool Build>
 QVariant decodeAt(ByteReader &r, int depth)
 {
     if (depth > kMaxValueDepth)
@@ -276,89 +318,89 @@ QVariant decodeAt(ByteReader &r, int depth)
     switch (tag) {
     case TagNull:
         return {};
-    case TagInt:
-        return QVariant(truncateToInt(r.readF64()));
-    case TagDouble:
-        return QVariant(r.readF64());
-    case TagBool:
-        return QVariant(r.readU8() != 0);
-    case TagString:
-        return QVariant(readText(r, r.readU32()));
+    case TagInt: {
+        const double d = r.readF64();
+        return Build ? QVariant(truncateToInt(d)) : QVariant();
+    }
+    case TagDouble: {
+        const double d = r.readF64();
+        return Build ? QVariant(d) : QVariant();
+    }
+    case TagBool: {
+        const bool b = r.readU8() != 0;
+        return Build ? QVariant(b) : QVariant();
+    }
+    case TagString: {
+        QString text = readText<Build>(r, r.readU32());
+        return Build ? QVariant(std::move(text)) : QVariant();
+    }
     case TagBytes: {
         const quint32 n = r.readU32();
-        return QVariant(QByteArray(r.readBytes(n), n));
+        const char *p = r.readBytes(n);
+        return Build ? QVariant(QByteArray(p, n)) : QVariant();
     }
     case TagIntList:
-    case TagDoubleList: {
-        const quint32 n = r.readU32();
-        r.require(n, 8);
-        if (tag == TagIntList) {
-            QList<qint64> list;
-            list.reserve(n);
-            for (quint32 i = 0; i < n; ++i)
-                list.append(truncateToInt(r.readF64()));
-            return QVariant::fromValue(list);
-        }
-        QList<double> list;
-        list.reserve(n);
-        for (quint32 i = 0; i < n; ++i)
-            list.append(r.readF64());
-        return QVariant::fromValue(list);
-    }
-    case TagBoolList: {
-        const quint32 n = r.readU32();
-        r.require(n, 1);
-        QList<bool> list;
-        list.reserve(n);
-        for (quint32 i = 0; i < n; ++i)
-            list.append(r.readU8() != 0);
-        return QVariant::fromValue(list);
-    }
+        return decodeFixedList<Build, qint64>(r, 8, [&] { return truncateToInt(r.readF64()); });
+    case TagDoubleList:
+        return decodeFixedList<Build, double>(r, 8, [&] { return r.readF64(); });
+    case TagBoolList:
+        return decodeFixedList<Build, bool>(r, 1, [&] { return r.readU8() != 0; });
     case TagStringList: {
         const quint32 n = r.readU32();
         r.require(n, 4);
         QStringList list;
-        list.reserve(n);
-        for (quint32 i = 0; i < n; ++i)
-            list.append(readText(r, r.readU32()));
-        return QVariant(list);
+        if (Build)
+            list.reserve(n);
+        for (quint32 i = 0; i < n; ++i) {
+            QString s = readText<Build>(r, r.readU32());
+            if (Build)
+                list.append(std::move(s));
+        }
+        return Build ? QVariant(list) : QVariant();
     }
     case TagList: {
         const quint32 n = r.readU32();
         r.require(n, 1);
         QVariantList list;
-        list.reserve(n);
-        for (quint32 i = 0; i < n; ++i)
-            list.append(decodeAt(r, depth + 1));
-        return QVariant(list);
+        if (Build)
+            list.reserve(n);
+        for (quint32 i = 0; i < n; ++i) {
+            QVariant item = decodeAt<Build>(r, depth + 1);
+            if (Build)
+                list.append(std::move(item));
+        }
+        return Build ? QVariant(list) : QVariant();
     }
     case TagMap: {
         const quint32 n = r.readU32();
         r.require(n, 2);
         QVariantMap map;
         for (quint32 i = 0; i < n; ++i) {
-            const QString key = mapKeyText(decodeAt(r, depth + 1));
-            map.insert(key, decodeAt(r, depth + 1));
+            const QString key = decodeMapKey<Build>(r, depth + 1);
+            QVariant value = decodeAt<Build>(r, depth + 1);
+            if (Build)
+                map.insert(key, std::move(value));
         }
-        return QVariant(map);
+        return Build ? QVariant(map) : QVariant();
     }
     case TagReferenceList:
         throw StoreError(u"Lists of references to another box are not supported."_s);
-    case TagLocalDateTime:
-        return QVariant::fromValue(StoreLocalDateTime{readInstant(r, Qt::LocalTime)});
+    case TagLocalDateTime: {
+        const qint64 ms = readEpochMs(r);
+        return Build ? QVariant::fromValue(StoreLocalDateTime{QDateTime::fromMSecsSinceEpoch(ms, Qt::LocalTime)})
+                     : QVariant();
+    }
     case TagBigInt: {
         const quint8 n = r.readU8();
-        const QString digits = readText(r, n);
+        const QString digits = readText<true>(r, n);
         if (!isBigIntegerText(digits))
             throw StoreError(u"Invalid big integer. Frame might be corrupted."_s);
         return QVariant::fromValue(StoreBigInteger{digits});
     }
     case TagDateTime: {
-        const double ms = r.readF64();
+        const qint64 ms = readEpochMs(r);
         const bool utc = r.readU8() != 0;
-        if (!(std::abs(ms) <= kMaxEpochMs))
-            throw StoreError(u"Date and time out of range. Frame might be corrupted."_s);
-        return QVariant(QDateTime::fromMSecsSinceEpoch(qint64(ms), utc ? Qt::UTC : Qt::LocalTime));
+        return Build ? QVariant(QDateTime::fromMSecsSinceEpoch(ms, utc ? Qt::UTC : Qt::LocalTime)) : QVariant();
     }
     default:
         throw StoreError(u"Unknown value tag %1. Frame might be corrupted."_s.arg(tag));
@@ -395,5 +437,10 @@ void encodeValue(QByteArray &out, const QVariant &value)
 
 QVariant decodeValue(ByteReader &reader)
 {
-    return decodeAt(reader, 0);
+    return decodeAt<true>(reader, 0);
+}
+
+void checkValue(ByteReader &reader)
+{
+    decodeAt<false>(reader, 0);
 }

@@ -16,6 +16,9 @@ void encodeValue(QByteArray &out, const QVariant &value);
 // invalid UTF-8. Null reads as an invalid QVariant.
 QVariant decodeValue(ByteReader &reader);
 
+// Reads past one value like decodeValue, with the same errors, without building it.
+void checkValue(ByteReader &reader);
+
 // Little-endian appends shared with the frame writer.
 void appendU8(QByteArray &out, quint8 v);
 void appendU32(QByteArray &out, quint32 v);
