@@ -112,7 +112,7 @@ private Q_SLOTS:
         m_controller->holidayList = {row(1, u"2025-03-06"_s, u"x"_s)};
         QVERIFY(!empty->isVisible());
         QCOMPARE(cards().size(), 1);
-        m_controller->holidayList = {};
+        m_controller->holidayList = QList<QVariantMap>();
         QVERIFY(empty->isVisible());
         QCOMPARE(cards().size(), 0);
     }

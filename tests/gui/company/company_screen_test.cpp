@@ -2,6 +2,7 @@
 #include "company_holiday_controller.h"
 #include "company_opening_controller.h"
 #include "company_screen.h"
+#include "kit/loading_overlay.h"
 #include "kit/navigator.h"
 #include "kit/overlay.h"
 #include "kit/registry.h"
@@ -25,7 +26,7 @@ class CompanyScreenTest : public QObject
 private:
     std::unique_ptr<WindowHost> m_host;
 
-    QWidget *screen() const { return m_host->findChild<CompanyScreen *>(); }
+    QWidget *screen() const { return qobject_cast<CompanyScreen *>(Navigator::instance().currentPage()); }
     QTabWidget *tabs() const { return screen()->findChild<QTabWidget *>(u"companyTabWidget"_s); }
     bool shows(const QString &name) const
     {
@@ -83,8 +84,8 @@ private Q_SLOTS:
             chooseTab(index);
             QCOMPARE(title->text(), u"영업시간"_s);
             const bool holidayTab = index == 1;
-            QCOMPARE(shows(u"holidayRefreshButton"_s), holidayTab);
-            QCOMPARE(shows(u"holidayAddButton"_s), holidayTab);
+            QTRY_COMPARE(shows(u"holidayRefreshButton"_s), holidayTab);
+            QTRY_COMPARE(shows(u"holidayAddButton"_s), holidayTab);
         }
         QCOMPARE(screen()->findChild<QPushButton *>(u"holidayRefreshButton"_s)->text(), u"새로고침"_s);
         QCOMPARE(screen()->findChild<QPushButton *>(u"holidayAddButton"_s)->text(), u"휴무일"_s);
@@ -115,12 +116,12 @@ private Q_SLOTS:
         auto *controller = Registry::instance().find<CompanyHolidayController>();
         controller->fetchHoliday({{u"id"_s, 4}, {u"date"_s, u"2025-01-01"_s}, {u"content"_s, u"신정"_s}});
         QStringList overlayTexts;
-        connect(m_host->overlay(), &LoadingOverlay::showingChanged, this,
-                [&](bool showing) { if (showing) overlayTexts << Overlay::text(); });
+        auto watch = connect(m_host->overlay(), &LoadingOverlay::showingChanged, this,
+                             [&](bool showing) { if (showing) overlayTexts << Overlay::text(); });
         QTest::mouseClick(screen()->findChild<QPushButton *>(u"holidayRefreshButton"_s), Qt::LeftButton);
         QTRY_VERIFY(!Overlay::isShowing());
         QCOMPARE(overlayTexts, QStringList{u"휴무일 데이터 가져오기..."_s});
-        disconnect(m_host->overlay(), nullptr, this, nullptr);
+        disconnect(watch);
     }
 
     void cleanupTestCase()

@@ -1,5 +1,6 @@
 #include "company_backend.h"
 #include "company_holiday_controller.h"
+#include "kit/loading_overlay.h"
 #include "kit/navigator.h"
 #include "kit/overlay.h"
 #include "kit/registry.h"

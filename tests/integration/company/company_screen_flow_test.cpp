@@ -31,7 +31,7 @@ private:
     CompanyBackend m_backend;
     std::unique_ptr<WindowHost> m_host;
 
-    QWidget *screen() const { return m_host->findChild<CompanyScreen *>(); }
+    QWidget *screen() const { return qobject_cast<CompanyScreen *>(Navigator::instance().currentPage()); }
     CompanyOpeningController *monitor() const { return Registry::instance().find<CompanyOpeningController>(); }
 
     template<typename T>

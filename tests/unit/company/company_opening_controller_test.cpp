@@ -1,6 +1,5 @@
 #include "company_holiday_controller.h"
 #include "company_opening_controller.h"
-#include "kit/overlay.h"
 #include "kit/registry.h"
 #include "utils/clock.h"
 
@@ -18,8 +17,7 @@ private:
     CompanyOpeningController *build()
     {
         auto *controller = Registry::instance().find<CompanyOpeningController>();
-        // The holiday controller's own first fetch has no backend here; let it finish first.
-        QTRY_VERIFY_WITH_TIMEOUT(!Overlay::isShowing(), 10000);
+        // The holiday controller's own first fetch has no backend here and changes nothing.
         return controller;
     }
 
@@ -66,7 +64,7 @@ private Q_SLOTS:
         QCOMPARE(days[0], (CompanyOpeningDay{u"03.03(월)"_s, u"임시 휴무"_s, true}));
         QCOMPARE(days[5].content, u"워크숍 휴무"_s);
 
-        controller->holidayController->holidayList = {};
+        controller->holidayController->holidayList = QList<QVariantMap>();
         QVERIFY(controller->isOpen.value());
         QCOMPARE(controller->openingList.value()[0].content, companyOpening::regularHoursText());
     }

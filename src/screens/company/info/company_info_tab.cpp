@@ -1,6 +1,7 @@
 #include "company_info_tab.h"
 
-#include <QEvent>
+#include "themes/theme_mode.h"
+
 #include <QGridLayout>
 #include <QLabel>
 #include <QScrollArea>
@@ -68,6 +69,7 @@ CompanyInfoTab::CompanyInfoTab(const CompanyInfo &info, QWidget *parent)
     layout->addWidget(scroll);
 
     applyTheme();
+    connect(&ThemeMode::instance(), &ThemeMode::modeChanged, this, &CompanyInfoTab::applyTheme);
 }
 
 QWidget *CompanyInfoTab::buildTable(const QList<CompanyInfoRow> &rows)
@@ -110,18 +112,10 @@ void CompanyInfoTab::buildTableRow(QGridLayout *grid, int row, const CompanyInfo
     m_valueCells << value;
 }
 
-void CompanyInfoTab::changeEvent(QEvent *event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange && !m_applyingTheme)
-        applyTheme();
-}
-
 void CompanyInfoTab::applyTheme()
 {
-    // Follow the window's light or dark palette: grey label cells and thin cell borders.
-    m_applyingTheme = true;
-    const bool dark = palette().color(QPalette::Window).lightness() < 128;
+    // Grey label cells and thin cell borders in the tone of the current theme.
+    const bool dark = ThemeMode::instance().isDark();
     const QString fill = dark ? u"#424242"_s : u"#EEEEEE"_s;
     const QString line = dark ? u"#757575"_s : u"#BDBDBD"_s;
     // Every cell draws its right and bottom edges; the first column and the first row add the
@@ -138,5 +132,4 @@ void CompanyInfoTab::applyTheme()
                             " border-bottom: 1px solid %1; } "_s.arg(line)
                             + top);
     }
-    m_applyingTheme = false;
 }

@@ -16,9 +16,6 @@ public:
     explicit CompanyInfoTab(QWidget *parent = nullptr);
     CompanyInfoTab(const CompanyInfo &info, QWidget *parent);
 
-protected:
-    void changeEvent(QEvent *event) override;
-
 private:
     QWidget *buildTable(const QList<CompanyInfoRow> &rows);
     void buildTableRow(QGridLayout *grid, int row, const CompanyInfoRow &entry);
@@ -26,5 +23,4 @@ private:
 
     QList<QLabel *> m_labelCells;
     QList<QLabel *> m_valueCells;
-    bool m_applyingTheme = false;
 };

@@ -1,0 +1,23 @@
+#include "company_holiday_controller.h"
+
+#include "backend/supabase_client.h"
+#include "kit/remote_operation.h"
+
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+
+QCoro::Task<bool> CompanyHolidayController::deleteHoliday()
+{
+    return runRemoteOperation({
+        .feature = featureName(),
+        .kind = RemoteKind::Delete,
+        .validate = {},
+        .query = [id = holidayId()](RemoteContext) -> QCoro::Task<QueryOutcome> {
+            if (!id)
+                throw std::runtime_error("holiday without id");
+            co_await SupabaseClient::instance().from(u"holidays"_s).eq(u"id"_s, *id).remove();
+            co_return QueryOutcome::Done;
+        },
+    });
+}
