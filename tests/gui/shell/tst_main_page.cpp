@@ -1,0 +1,221 @@
+#include "app/my_app.h"
+#include "config/env_config.h"
+#include "kit/navigator.h"
+#include "kit/registry.h"
+#include "kit/window_host.h"
+#include "pages/main/main_controller.h"
+#include "pages/main/main_navigation_rail.h"
+#include "pages/main/main_page.h"
+#include "pages/main/main_screens.h"
+#include "pages/main/rail_destination_button.h"
+#include "store/local_store.h"
+#include "themes/theme_mode.h"
+#include "ui/snackbar_presenter.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+QByteArray storeKey()
+{
+    return QByteArray(32, '\x05');
+}
+} // namespace
+
+class TestMainPage : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void firstPageFollowsTheAdminRecord_data();
+    void firstPageFollowsTheAdminRecord();
+    void railShowsSevenDestinationsAndStartsOnOrders();
+    void choosingADestinationRebuildsTheScreen();
+    void chatButtonOnlyShowsItsSnackbar();
+    void myPageKeepsTheSelection();
+    void themeButtonSwitchesLightAndDark();
+    void railScrollsAtTheMinimumHeight();
+
+private:
+    MainPage *mainPage() const { return qobject_cast<MainPage *>(Navigator::instance().currentPage()); }
+    void startRoot(bool withAdmin);
+
+    WindowHost *m_host = nullptr;
+    MyApp *m_root = nullptr;
+};
+
+void TestMainPage::initTestCase()
+{
+    EnvConfig::instance().loadFromMap({{u"SUPABASE_URL"_s, u"http://127.0.0.1:1"_s},
+                                       {u"APP_NAME"_s, u"테스트"_s}});
+    LocalStore::instance().setDirectory(LocalStore::defaultDirectory());
+    QVERIFY(LocalStore::instance().openBox(u"secure"_s, storeKey()));
+    QVERIFY(LocalStore::instance().openBox(u"setting"_s));
+}
+
+void TestMainPage::init()
+{
+    startRoot(true);
+}
+
+void TestMainPage::startRoot(bool withAdmin)
+{
+    delete m_root;
+    delete m_host;
+    Registry::instance().reset();
+    Box *secure = LocalStore::instance().box(u"secure"_s);
+    if (withAdmin)
+        secure->put(u"admin"_s, QVariantMap{{u"id"_s, u"a1"_s}, {u"admin_id"_s, u"demo"_s}});
+    else
+        secure->remove(u"admin"_s);
+    m_host = new WindowHost;
+    m_host->resize(1280, 720);
+    m_root = new MyApp;
+    m_root->run(m_host, u"light"_s);
+    m_host->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_host));
+}
+
+void TestMainPage::cleanup()
+{
+    delete m_root;
+    m_root = nullptr;
+    delete m_host;
+    m_host = nullptr;
+    ThemeMode::instance().setMode(u"light"_s);
+}
+
+void TestMainPage::firstPageFollowsTheAdminRecord_data()
+{
+    QTest::addColumn<bool>("withAdmin");
+    QTest::addColumn<QString>("page");
+    QTest::newRow("admin stored") << true << u"mainPage"_s;
+    QTest::newRow("no admin") << false << u"introPage"_s;
+}
+
+void TestMainPage::firstPageFollowsTheAdminRecord()
+{
+    QFETCH(bool, withAdmin);
+    QFETCH(QString, page);
+    startRoot(withAdmin);
+    QCOMPARE(Navigator::instance().pageCount(), 1);
+    QCOMPARE(Navigator::instance().currentPage()->objectName(), page);
+    // Opened by name at start: the page owns none of the controllers it looks up.
+    if (withAdmin)
+        QCOMPARE(Registry::instance().ownerOf<MainController>(), nullptr);
+}
+
+void TestMainPage::railShowsSevenDestinationsAndStartsOnOrders()
+{
+    MainNavigationRail *rail = mainPage()->rail();
+    const QStringList labels{u"주문목록"_s, u"거래처"_s, u"입출금내역"_s, u"단가표/상품관리"_s,
+                             u"재입고일정"_s, u"게시판"_s, u"영업시간/회사"_s};
+    for (int i = 0; i < labels.size(); ++i) {
+        QVERIFY(rail->destinationButton(i));
+        QCOMPARE(rail->destinationButton(i)->text(), labels.at(i));
+        QCOMPARE(rail->destinationButton(i)->isChecked(), i == 0);
+        QVERIFY(rail->destinationButton(i)->isEnabled());
+    }
+    QVERIFY(!rail->destinationButton(7));
+    auto *label = mainPage()->currentScreen()->findChild<QLabel *>();
+    QCOMPARE(label->text(), u"OrderScreen"_s);
+}
+
+void TestMainPage::choosingADestinationRebuildsTheScreen()
+{
+    MainNavigationRail *rail = mainPage()->rail();
+    auto *controller = Registry::instance().find<MainController>();
+    QSignalSpy rebuilt(mainPage(), &MainPage::screenRebuilt);
+
+    QTest::mouseClick(rail->destinationButton(2), Qt::LeftButton);
+    QCOMPARE(controller->selectedIndex.value(), 2);
+    QPointer<QWidget> firstVisit = mainPage()->currentScreen();
+    QCOMPARE(firstVisit->findChild<QLabel *>()->text(), u"TransactionScreen"_s);
+    QVERIFY(rail->destinationButton(2)->isChecked());
+    QVERIFY(!rail->destinationButton(0)->isChecked());
+
+    QTest::mouseClick(rail->destinationButton(3), Qt::LeftButton);
+    QCOMPARE(mainPage()->currentScreen()->findChild<QLabel *>()->text(), u"ProductScreen"_s);
+    QTest::mouseClick(rail->destinationButton(2), Qt::LeftButton);
+    QCOMPARE(rebuilt.size(), 3);
+    // Each visit starts its screen again: the first one is gone.
+    QTRY_VERIFY(!firstVisit);
+    QCOMPARE(mainPage()->currentScreen()->findChild<QLabel *>()->text(), u"TransactionScreen"_s);
+
+    // Every destination has a screen.
+    for (int i = 0; i < 7; ++i) {
+        controller->changeSelectedIndex(i);
+        QVERIFY(mainPage()->currentScreen());
+        QVERIFY(rail->destinationButton(i)->isChecked());
+    }
+}
+
+void TestMainPage::chatButtonOnlyShowsItsSnackbar()
+{
+    QSignalSpy shown(&SnackbarPresenter::instance(), &SnackbarPresenter::shown);
+    QTest::mouseClick(mainPage()->rail()->chatButton(), Qt::LeftButton);
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first().at(0).toString(), u"채팅창"_s);
+    QCOMPARE(shown.first().at(1).toString(), u"현재 채팅창은 개발중입니다."_s);
+    QCOMPARE(Registry::instance().find<MainController>()->selectedIndex.value(), 0);
+    QCOMPARE(Navigator::instance().pageCount(), 1);
+    QCOMPARE(Navigator::instance().dialogCount(), 0);
+}
+
+void TestMainPage::myPageKeepsTheSelection()
+{
+    if (!myPageBuilder())
+        QSKIP("the my-page is not linked in");
+    Registry::instance().find<MainController>()->changeSelectedIndex(3);
+    QTest::mouseClick(mainPage()->rail()->myPageButton(), Qt::LeftButton);
+    QCOMPARE(Navigator::instance().pageCount(), 2);
+    Navigator::instance().back();
+    QCOMPARE(Navigator::instance().pageCount(), 1);
+    QCOMPARE(Registry::instance().find<MainController>()->selectedIndex.value(), 3);
+    QVERIFY(mainPage()->rail()->destinationButton(3)->isChecked());
+}
+
+void TestMainPage::themeButtonSwitchesLightAndDark()
+{
+    QToolButton *theme = mainPage()->rail()->themeButton();
+    QCOMPARE(QApplication::palette().color(QPalette::Window), QColor(Qt::white));
+    const QImage moon = theme->icon().pixmap(24).toImage();
+
+    QTest::mouseClick(theme, Qt::LeftButton);
+    QVERIFY(ThemeMode::instance().isDark());
+    QCOMPARE(QApplication::palette().color(QPalette::Window), QColor(0x12, 0x12, 0x12));
+    QCOMPARE(QApplication::palette().color(QPalette::Highlight), QColor(0x00, 0x96, 0x88));
+    QVERIFY(mainPage()->rail()->styleSheet().contains(u"#212121"_s));
+    QVERIFY(theme->icon().pixmap(24).toImage() != moon);
+
+    QTest::mouseClick(theme, Qt::LeftButton);
+    QVERIFY(!ThemeMode::instance().isDark());
+    QCOMPARE(QApplication::palette().color(QPalette::Window), QColor(Qt::white));
+    QVERIFY(mainPage()->rail()->styleSheet().contains(u"#f5f5f5"_s, Qt::CaseInsensitive));
+}
+
+void TestMainPage::railScrollsAtTheMinimumHeight()
+{
+    m_host->resize(800, 600);
+    MainNavigationRail *rail = mainPage()->rail();
+    QTRY_VERIFY(rail->verticalScrollBar()->maximum() > 0);
+    // The bottom items can be scrolled to and clicked.
+    rail->ensureWidgetVisible(rail->themeButton());
+    const QRect inViewport(rail->themeButton()->mapTo(rail->viewport(), QPoint(0, 0)),
+                           rail->themeButton()->size());
+    QVERIFY(rail->viewport()->rect().contains(inViewport));
+    rail->ensureWidgetVisible(rail->chatButton());
+    QCOMPARE(rail->verticalScrollBar()->value(), 0);
+}
+
+QTEST_MAIN(TestMainPage)
+#include "tst_main_page.moc"
