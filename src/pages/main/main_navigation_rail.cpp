@@ -18,7 +18,7 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-constexpr int kRailWidth = 80;
+constexpr int kRailWidth = 92;
 
 QToolButton *iconButton(const QString &objectName, const QString &accessibleName, int size,
                         QWidget *parent)
@@ -71,7 +71,7 @@ MainNavigationRail::MainNavigationRail(const QList<MainDestination> &destination
         button->setObjectName(u"railDestination%1Button"_s.arg(i));
         m_group.addButton(button, i);
         m_destinations.append(button);
-        layout->addWidget(button, 0, Qt::AlignHCenter);
+        layout->addWidget(button);
     }
     connect(&m_group, &QButtonGroup::idClicked, this, [this](int index) {
         m_controller->changeSelectedIndex(index);
@@ -93,7 +93,7 @@ MainNavigationRail::MainNavigationRail(const QList<MainDestination> &destination
     layout->addWidget(m_theme, 0, Qt::AlignHCenter);
 
     setWidget(content);
-    setFixedWidth(kRailWidth + 8);
+    setFixedWidth(kRailWidth);
 
     m_selectionNotifier = m_controller->selectedIndex.addNotifier([this] { selectFromController(); });
     selectFromController();
@@ -119,7 +119,17 @@ void MainNavigationRail::applyTheme()
     const QColor background = mode.isDark() ? QColor(0x21, 0x21, 0x21) : QColor(0xF5, 0xF5, 0xF5);
     setStyleSheet(u"QScrollArea#mainNavigationRail, QWidget#mainNavigationRailContent,"
                   " QScrollArea#mainNavigationRail > QWidget#qt_scrollarea_viewport"
-                  " { background: %1; border: none; }"_s.arg(background.name()));
+                  " { background: %1; border: none; }"
+                  // A slim bar, so the labels keep their room when the rail scrolls.
+                  "QScrollArea#mainNavigationRail QScrollBar:vertical { width: 6px; background: transparent;"
+                  " margin: 0; }"
+                  "QScrollArea#mainNavigationRail QScrollBar::handle:vertical { background: #9E9E9E;"
+                  " border-radius: 3px; min-height: 24px; }"
+                  "QScrollArea#mainNavigationRail QScrollBar::add-line:vertical,"
+                  " QScrollArea#mainNavigationRail QScrollBar::sub-line:vertical { height: 0; }"
+                  "QScrollArea#mainNavigationRail QScrollBar::add-page:vertical,"
+                  " QScrollArea#mainNavigationRail QScrollBar::sub-page:vertical { background: none; }"_s
+                      .arg(background.name()));
     m_chat->setIcon(svgIcon(u":/icons/chat.svg"_s, s.onSecondary));
     m_chat->setStyleSheet(u"QToolButton { background: %1; border: none; border-radius: 28px; }"
                           "QToolButton:hover { background: %2; }"_s.arg(

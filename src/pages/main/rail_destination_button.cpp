@@ -29,7 +29,8 @@ RailDestinationButton::RailDestinationButton(const QString &label, const QString
     setCheckable(true);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setMinimumWidth(72);
     refreshColors();
 }
 
