@@ -1,5 +1,6 @@
 #include "frame_builder.h"
 
+#include <QDir>
 #include <QFile>
 #include <QStringList>
 #include <QtEndian>
@@ -124,6 +125,13 @@ QByteArray readFile(const QString &path)
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return f.readAll();
+}
+
+void emptyFolder(const QString &path)
+{
+    const QDir dir(path);
+    for (const QString &f : dir.entryList(QDir::Files))
+        QFile::remove(dir.filePath(f));
 }
 
 void writeFile(const QString &path, const QByteArray &data)

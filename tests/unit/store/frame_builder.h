@@ -32,4 +32,6 @@ QByteArray testKey(char first = 1); // 32 bytes first, first+1, ...
 QString keyJson(const QByteArray &key);
 
 QByteArray readFile(const QString &path);
+// Deletes every file in the folder (each test function starts with an empty store folder).
+void emptyFolder(const QString &path);
 void writeFile(const QString &path, const QByteArray &data);

@@ -51,8 +51,7 @@ private Q_SLOTS:
 void TestBoxRecovery::init()
 {
     QVERIFY(m_dir.isValid());
-    for (const QString &f : QDir(m_dir.path()).entryList(QDir::Files))
-        QFile::remove(m_dir.filePath(f));
+    emptyFolder(m_dir.path());
     QTest::failOnWarning(QRegularExpression(u".*"_s));
 }
 

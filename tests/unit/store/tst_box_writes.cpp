@@ -6,6 +6,7 @@
 
 #include <QTemporaryDir>
 #include <QTest>
+#include <QRandomGenerator>
 #include <QThread>
 
 #include <csignal>
@@ -60,13 +61,14 @@ private Q_SLOTS:
     void failedAppendChangesNothing_data();
     void failedAppendChangesNothing();
     void writesFromTwoThreads();
+    void matchesAModelUnderRandomOperations_data();
+    void matchesAModelUnderRandomOperations();
 };
 
 void TestBoxWrites::init()
 {
     QVERIFY(m_dir.isValid());
-    for (const QString &f : QDir(m_dir.path()).entryList(QDir::Files))
-        QFile::remove(m_dir.filePath(f));
+    emptyFolder(m_dir.path());
     QTest::failOnWarning(QRegularExpression(u".*"_s));
 }
 
@@ -315,6 +317,61 @@ void TestBoxWrites::writesFromTwoThreads()
     box = Box::open(m_dir.path(), u"t"_s);
     QCOMPARE(box->stats().frames, 400);
     QCOMPARE(box->get(u"b199"_s), QVariant(qint64(199)));
+}
+
+void TestBoxWrites::matchesAModelUnderRandomOperations_data()
+{
+    QTest::addColumn<bool>("encrypted");
+    QTest::addColumn<int>("seed");
+    for (int seed : {1, 2, 3}) {
+        QTest::addRow("plain, seed %d", seed) << false << seed;
+        QTest::addRow("encrypted, seed %d", seed) << true << seed;
+    }
+}
+
+// Puts, deletions, reopenings and compactions in a random order (with a fixed seed), checked
+// against a plain map after every step; this exercises the index's reuse of removed slots and
+// the values that stay encoded until they are read.
+void TestBoxWrites::matchesAModelUnderRandomOperations()
+{
+    QFETCH(bool, encrypted);
+    QFETCH(int, seed);
+    const std::optional<QByteArray> aesKey = encrypted ? std::optional(testKey()) : std::nullopt;
+    QRandomGenerator rng{quint32(seed)};
+    QMap<QString, QVariant> model;
+    auto box = Box::open(m_dir.path(), u"m"_s, aesKey);
+    for (int step = 0; step < 600; ++step) {
+        const QString k = key(int(rng.bounded(40)));
+        const int op = int(rng.bounded(100));
+        if (op < 50) {
+            const QVariant v = rng.bounded(2) ? QVariant(qint64(rng.bounded(1000)))
+                                              : QVariant(QVariantMap{{u"s"_s, QString(int(rng.bounded(50)), u'x')}});
+            box->put(k, v);
+            model[k] = v;
+        } else if (op < 60) {
+            QVariantMap many;
+            for (int i = 0; i < 5; ++i)
+                many.insert(key(int(rng.bounded(40))), QVariant(u"batch %1"_s.arg(step)));
+            box->putAll(many);
+            for (auto it = many.cbegin(); it != many.cend(); ++it)
+                model[it.key()] = it.value();
+        } else if (op < 85) {
+            box->remove(k);
+            model.remove(k);
+        } else if (op < 95) {
+            box->close();
+            box = Box::open(m_dir.path(), u"m"_s, aesKey);
+        } else {
+            box->compact();
+        }
+        QCOMPARE(box->keys(), QStringList(model.keys()));
+        QCOMPARE(box->get(k, u"absent"_s), model.value(k, u"absent"_s));
+    }
+    box->close();
+    box = Box::open(m_dir.path(), u"m"_s, aesKey);
+    for (auto it = model.cbegin(); it != model.cend(); ++it)
+        QCOMPARE(box->get(it.key()), it.value());
+    QCOMPARE(box->stats().liveKeys, model.size());
 }
 
 QTEST_GUILESS_MAIN(TestBoxWrites)

@@ -64,8 +64,7 @@ private Q_SLOTS:
 void TestStoreTool::init()
 {
     QVERIFY(m_dir.isValid());
-    for (const QString &f : QDir(dir()).entryList(QDir::Files))
-        QFile::remove(m_dir.filePath(f));
+    emptyFolder(m_dir.path());
 }
 
 void TestStoreTool::plantAdminRecord()
