@@ -4,6 +4,8 @@
 #include "pages/intro/controller/intro_controller.h"
 #include "pages/intro/controller/intro_session.h"
 #include "pages/main/main_controller.h"
+#include "screens/company/holiday/controller/company_holiday_controller.h"
+#include "screens/company/opening/controller/company_opening_controller.h"
 
 // Keep the order: IntroController, MainController, BoardFaqController, BoardNoticeController,
 // CompanyHolidayController, CompanyOpeningController, PartnerGuestController,
@@ -14,6 +16,8 @@ void InitialBinding::dependencies()
     Registry &registry = Registry::instance();
     registry.lazyPut<IntroController>();
     registry.lazyPut<MainController>();
+    registry.lazyPut<CompanyHolidayController>();
+    registry.lazyPut<CompanyOpeningController>();
 
     // A session stored by an earlier run goes on with its token; a refused token signs out.
     IntroSession::restore();

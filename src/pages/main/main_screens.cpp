@@ -3,6 +3,7 @@
 #include "pages/main/main_destination.h"
 #include "pages/main/main_placeholder_screen.h"
 #include "pages/my/my_page.h"
+#include "screens/company/company_screen.h"
 #include "screens/order/order_screen.h"
 #include "screens/product/product_screen.h"
 #include "screens/transaction/transaction_screen.h"
@@ -18,6 +19,8 @@ QWidget *buildMainScreen(int index)
         return new TransactionScreen;
     case 3:
         return new ProductScreen;
+    case 6:
+        return new CompanyScreen;
     default:
         break;
     }

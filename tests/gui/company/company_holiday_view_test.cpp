@@ -101,6 +101,9 @@ private Q_SLOTS:
     void cleanup()
     {
         Clock::reset();
+        // Close what a test left open before the next one replaces the page.
+        while (Navigator::instance().dialogCount() > 0)
+            Navigator::instance().back();
     }
 
     void emptyListSaysSo()

@@ -91,7 +91,13 @@ private Q_SLOTS:
         QTRY_VERIFY(!Overlay::isShowing());
     }
 
-    void cleanup() { Clock::reset(); }
+    void cleanup()
+    {
+        Clock::reset();
+        // Close what a test left open before the next one replaces the page.
+        while (Navigator::instance().dialogCount() > 0)
+            Navigator::instance().back();
+    }
 
     void addMoveAndDeleteAHoliday()
     {
