@@ -6,6 +6,7 @@
 #include "pages/main/main_controller.h"
 #include "screens/company/holiday/controller/company_holiday_controller.h"
 #include "screens/company/opening/controller/company_opening_controller.h"
+#include "screens/restock/blind/controller/restock_blind_controller.h"
 
 // Keep the order: IntroController, MainController, BoardFaqController, BoardNoticeController,
 // CompanyHolidayController, CompanyOpeningController, PartnerGuestController,
@@ -18,6 +19,7 @@ void InitialBinding::dependencies()
     registry.lazyPut<MainController>();
     registry.lazyPut<CompanyHolidayController>();
     registry.lazyPut<CompanyOpeningController>();
+    registry.lazyPut<RestockBlindController>();
 
     // A session stored by an earlier run goes on with its token; a refused token signs out.
     IntroSession::restore();

@@ -6,6 +6,7 @@
 #include "screens/company/company_screen.h"
 #include "screens/order/order_screen.h"
 #include "screens/product/product_screen.h"
+#include "screens/restock/restock_screen.h"
 #include "screens/transaction/transaction_screen.h"
 
 // The one place where the feature screens plug into the main page: replace a placeholder line
@@ -19,6 +20,8 @@ QWidget *buildMainScreen(int index)
         return new TransactionScreen;
     case 3:
         return new ProductScreen;
+    case 4:
+        return new RestockScreen;
     case 6:
         return new CompanyScreen;
     default:
