@@ -62,7 +62,7 @@ QString CompanyBackend::sql(const QString &statement) const
     for (const char *key : {"PGHOST", "PGPORT", "PGUSER", "PGDATABASE"})
         env.insert(QString::fromLatin1(key), m_localbase.value(QString::fromLatin1(key)));
     psql.setProcessEnvironment(env);
-    psql.start(u"psql"_s, {u"-X"_s, u"-A"_s, u"-t"_s, u"-v"_s, u"ON_ERROR_STOP=1"_s, u"-c"_s, statement});
+    psql.start(u"psql"_s, {u"-X"_s, u"-q"_s, u"-A"_s, u"-t"_s, u"-v"_s, u"ON_ERROR_STOP=1"_s, u"-c"_s, statement});
     psql.waitForFinished(30000);
     if (psql.exitStatus() != QProcess::NormalExit || psql.exitCode() != 0)
         qFatal("psql failed: %s", psql.readAllStandardError().constData());
@@ -72,7 +72,7 @@ QString CompanyBackend::sql(const QString &statement) const
 QString CompanyBackend::insertRow(const QString &date, const QString &content) const
 {
     // Test-made values only; quotes doubled all the same.
-    auto quote = [](const QString &v) { return u"'"_s + QString(v).replace(u"'"_s, u"''"_s) + u"'"_s; };
+    auto quote = [](const QString &v) -> QString { return u"'"_s + QString(v).replace(u"'"_s, u"''"_s) + u"'"_s; };
     return sql(u"insert into public.holidays (date, content) values (%1, %2) returning id"_s.arg(
         quote(date), quote(content)));
 }

@@ -108,7 +108,8 @@ private Q_SLOTS:
         // Add a holiday for today: the status turns at once, without waiting for the minute.
         QTest::mouseClick(screen()->findChild<QPushButton *>(u"holidayAddButton"_s), Qt::LeftButton);
         pickDate(QDate(2025, 3, 3), QDate(2025, 3, 3));
-        QTest::keyClicks(inDialog<QLineEdit>(u"holidayContentLineEdit"_s), u"임시휴무"_s);
+        // Typed as a whole: key clicks carry Latin-1 only.
+        inDialog<QLineEdit>(u"holidayContentLineEdit"_s)->insert(u"임시휴무"_s);
         QSignalSpy snacks(&SnackbarPresenter::instance(), &SnackbarPresenter::shown);
         QTest::mouseClick(inDialog<QPushButton>(u"holidaySubmitButton"_s), Qt::LeftButton);
         QTRY_COMPARE(cards().size(), 1);
