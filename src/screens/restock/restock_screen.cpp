@@ -72,8 +72,6 @@ RestockScreen::RestockScreen(QWidget *parent)
 
     m_tabs = new QTabWidget;
     m_tabs->setObjectName(u"restockTabWidget"_s);
-    m_tabs->setDocumentMode(true);
-    m_tabs->setStyleSheet(u"QTabWidget#restockTabWidget::tab-bar { alignment: center; }"_s);
     m_tabs->tabBar()->setUsesScrollButtons(true);
     m_tabs->tabBar()->setExpanding(false);
     m_tabs->addTab(new RestockBlindTab, u"블라인드"_s);

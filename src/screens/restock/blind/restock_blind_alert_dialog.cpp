@@ -6,8 +6,12 @@
 #include "kit/navigator.h"
 #include "kit/registry.h"
 #include "kit/text_field_state.h"
+#include "themes/color_scheme.h"
+#include "themes/qss_color.h"
+#include "themes/theme_mode.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -48,6 +52,26 @@ QLineEdit *textField(const QString &name, const QString &hint, const QString &ac
         state->bind(edit);
     return edit;
 }
+
+// Asks for the height of the whole form, so the dialog grows with error texts and scrolls only
+// when the window is too low.
+class FormScrollArea : public QScrollArea
+{
+public:
+    QSize sizeHint() const override
+    {
+        const int frame = 2 * frameWidth();
+        return widget() ? widget()->sizeHint() + QSize(frame, frame) : QScrollArea::sizeHint();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == widget() && event->type() == QEvent::LayoutRequest)
+            updateGeometry();
+        return QScrollArea::eventFilter(watched, event);
+    }
+};
 
 // After a successful write the dialog has closed itself; the list is read again. Runs detached
 // from the dialog, which is gone by the time the write finishes.
@@ -90,6 +114,9 @@ RestockBlindAlertDialog::RestockBlindAlertDialog(QWidget *parent)
     m_categoryBox->setAccessibleName(u"분류"_s);
     for (const BlindCategory &category : blindCategories())
         m_categoryBox->addItem(category.label, category.code);
+    styleCategoryBox();
+    connect(&ThemeMode::instance(), &ThemeMode::modeChanged, this,
+            &RestockBlindAlertDialog::styleCategoryBox);
     m_categoryError = errorLabel(u"restockCategoryErrorLabel"_s);
     connect(m_categoryBox, &QComboBox::activated, this, [this](int index) {
         if (m_controller && index >= 0)
@@ -112,7 +139,7 @@ RestockBlindAlertDialog::RestockBlindAlertDialog(QWidget *parent)
     auto *fields = new QWidget;
     fields->setObjectName(u"restockDialogContentWidget"_s);
     auto *form = new QVBoxLayout(fields);
-    form->setContentsMargins(0, 0, 0, 0);
+    form->setContentsMargins(0, 0, 0, 8);
     form->setSpacing(6);
     form->addWidget(fieldLabel(u" 분류"_s, u"restockCategoryLabel"_s, m_categoryBox));
     form->addWidget(m_categoryBox);
@@ -128,7 +155,7 @@ RestockBlindAlertDialog::RestockBlindAlertDialog(QWidget *parent)
     form->addStretch();
 
     // Scrolls when the window is too low for the whole form.
-    auto *scroll = new QScrollArea;
+    auto *scroll = new FormScrollArea;
     scroll->setObjectName(u"restockDialogScrollArea"_s);
     scroll->setWidget(fields);
     scroll->setWidgetResizable(true);
@@ -136,8 +163,6 @@ RestockBlindAlertDialog::RestockBlindAlertDialog(QWidget *parent)
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setMinimumWidth(minContentWidth);
     scroll->setMaximumWidth(maxContentWidth);
-    scroll->setMinimumHeight(fields->sizeHint().height());
-    scroll->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
 
     auto *closeButton = new QPushButton(u"닫기"_s);
     closeButton->setObjectName(u"restockCloseButton"_s);
@@ -170,6 +195,17 @@ RestockBlindAlertDialog::RestockBlindAlertDialog(QWidget *parent)
 void RestockBlindAlertDialog::open()
 {
     Navigator::instance().showDialog([] { return new RestockBlindAlertDialog; }, false);
+}
+
+void RestockBlindAlertDialog::styleCategoryBox()
+{
+    // The shared field style draws no arrow, and marks errors on text fields only.
+    const ColorScheme scheme = colorScheme(ThemeMode::instance().mode());
+    m_categoryBox->setStyleSheet(
+        u"QComboBox#restockCategoryComboBox::down-arrow { image: url(:/restock/arrow_drop_down.svg);"
+        " width: 24px; height: 24px; }"
+        " QComboBox#restockCategoryComboBox[hasError=\"true\"] { border-bottom: 2px solid %1; }"_s
+            .arg(qssColor(scheme.error)));
 }
 
 void RestockBlindAlertDialog::showCategory()

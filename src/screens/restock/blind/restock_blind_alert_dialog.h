@@ -27,6 +27,7 @@ public:
     static constexpr int maxContentWidth = 400;
 
 private:
+    void styleCategoryBox();
     void showCategory();
     void submit();
     void remove();

@@ -52,6 +52,7 @@ RestockBlindTab::RestockBlindTab(QWidget *parent)
     auto *searchRow = new QWidget;
     searchRow->setObjectName(u"restockSearchRow"_s);
     searchRow->setMaximumWidth(searchRowMaxWidth);
+    searchRow->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto *searchLayout = new QHBoxLayout(searchRow);
     searchLayout->setContentsMargins(0, 0, 0, 0);
     searchLayout->setSpacing(8);
@@ -112,7 +113,12 @@ RestockBlindTab::RestockBlindTab(QWidget *parent)
     // Room at the bottom so the floating button does not cover the last row.
     layout->setContentsMargins(16, 16, 16, 88);
     layout->setSpacing(16);
-    layout->addWidget(searchRow, 0, Qt::AlignHCenter);
+    // Stretches on both sides centre the row and let it grow to its maximum width.
+    auto *searchLine = new QHBoxLayout;
+    searchLine->addStretch(1);
+    searchLine->addWidget(searchRow, 100);
+    searchLine->addStretch(1);
+    layout->addLayout(searchLine);
     layout->addWidget(body, 1);
 
     updateHighlight();
