@@ -68,7 +68,8 @@ QCoro::Task<QVariantMap> IntroController::login()
         QJsonObject args;
         args.insert(u"p_admin_id"_s, adminId);
         args.insert(u"p_admin_pwd"_s, adminPwd);
-        const QJsonValue value = co_await SupabaseClient::instance().rpc(u"admin_login"_s, args);
+        const QString function = u"admin_login"_s;
+        const QJsonValue value = co_await SupabaseClient::instance().rpc(function, args);
         answer = value.toObject();
     } catch (...) {
         co_return failure(LoginFailure::Other);
