@@ -79,7 +79,10 @@ void Automation::runNext()
     }
     if (step == u"quit"_s || step == u"close"_s)
         return;
-    QTimer::singleShot(kStepGapMs, this, &Automation::runNext);
+    // Give the window time to settle after steps that change it; checks and pictures do not.
+    const bool changes = step.startsWith(u"click:"_s) || step.startsWith(u"theme:"_s)
+        || step.startsWith(u"resize:"_s);
+    QTimer::singleShot(changes ? kStepGapMs : 0, this, &Automation::runNext);
 }
 
 bool Automation::runStep(const QString &step)
@@ -92,6 +95,11 @@ bool Automation::runStep(const QString &step)
         if (!target)
             return false;
         clickWidget(target);
+        return true;
+    }
+    if (verb == u"mark"_s) {
+        std::fprintf(stdout, "%s\n", qPrintable(arg.isEmpty() ? u"mark"_s : arg));
+        std::fflush(stdout);
         return true;
     }
     if (verb == u"expect"_s)

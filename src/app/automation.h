@@ -9,10 +9,11 @@ class QWidget;
 // A scripted run for screenshots, demos and start-up timing, read from the environment
 // variable SOLMARU_AUTOMATION once the window has painted its first frame. Steps, separated by
 // ';': "click:OBJECTNAME" (the first visible widget of that name), "expect:OBJECTNAME" (such a
-// widget is visible), "wait:MS",
+// widget is visible), "mark:TEXT" (prints TEXT on its own line to standard output), "wait:MS",
 // "theme:light|dark", "resize:WxH", "grab:FILE.png" (the window as a PNG), "close" (closes the
-// window as the user would) and "quit". Each step runs 400 ms after the previous one (0 for
-// the first); "quit" and "close" end the run. "quit" exits with code 3 when a step failed.
+// window as the user would) and "quit". A click, theme or resize step is followed by a 400 ms
+// pause so the window settles; "quit" and "close" end the run. "quit" exits with code 3 when
+// a step failed.
 class Automation : public QObject
 {
     Q_OBJECT

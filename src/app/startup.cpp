@@ -70,10 +70,11 @@ void _setupSupabase()
 
 void _setupWindowManager(WindowHost *window)
 {
-    // The native window first, then the options in a fixed order.
-    window->winId();
+    // The title-bar style goes in before the native window exists: changing it afterwards
+    // would make Qt build the native window a second time.
     window->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                            | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    window->winId();
     window->setWindowState(Qt::WindowNoState);
 
     QSize size = kInitialSize;

@@ -31,7 +31,7 @@ RailDestinationButton::RailDestinationButton(const QString &label, const QString
     setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setMinimumWidth(72);
-    refreshColors();
+    // The rail tints the icons once it knows the theme (refreshColors).
 }
 
 QSize RailDestinationButton::sizeHint() const
