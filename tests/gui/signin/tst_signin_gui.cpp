@@ -71,18 +71,13 @@ void TestSigninGui::initTestCase()
     m_env = SigninTestEnv::load(&reason);
     if (!m_env.isValid())
         QSKIP(qPrintable(reason));
-    connect(&SnackbarPresenter::instance(), &SnackbarPresenter::shown, this,
-            [this](const QString &title, const QString &message) { m_snackbars.append({title, message}); });
+    recordSnackbars(this, &m_snackbars);
 }
 
 void TestSigninGui::init()
 {
-    QVERIFY(m_app.start(m_env.envFile).isEmpty());
-    setting()->remove(u"saved_admin_id"_s);
-    secure()->remove(u"admin"_s);
-    secure()->remove(u"session_token"_s);
-    m_app.stop(false);
-    QVERIFY(m_app.start(m_env.envFile).isEmpty());
+    const QString error = m_app.startSignedOut(m_env.envFile);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
     ThemeMode::instance().setMode(u"light"_s);
     QVERIFY(QTest::qWaitForWindowExposed(m_app.window()));
     m_snackbars.clear();

@@ -6,7 +6,9 @@
 #include "kit/navigator.h"
 #include "kit/registry.h"
 #include "kit/window_host.h"
+#include "store/box.h"
 #include "store/local_store.h"
+#include "ui/snackbar_presenter.h"
 
 #include <QCoroTask>
 #include <QDir>
@@ -110,6 +112,24 @@ QString SigninApp::start(const QString &envFile)
     m_root = new MyApp;
     m_root->run(m_window, u"light"_s);
     return {};
+}
+
+QString SigninApp::startSignedOut(const QString &envFile)
+{
+    QString error = start(envFile);
+    if (!error.isEmpty())
+        return error;
+    LocalStore::instance().box(u"setting"_s)->remove(u"saved_admin_id"_s);
+    LocalStore::instance().box(u"secure"_s)->remove(u"admin"_s);
+    LocalStore::instance().box(u"secure"_s)->remove(u"session_token"_s);
+    stop(false);
+    return start(envFile);
+}
+
+void recordSnackbars(QObject *context, QList<QStringList> *into)
+{
+    QObject::connect(&SnackbarPresenter::instance(), &SnackbarPresenter::shown, context,
+                     [into](const QString &title, const QString &message) { into->append({title, message}); });
 }
 
 void SigninApp::stop(bool closeWindow)

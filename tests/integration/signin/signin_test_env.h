@@ -3,7 +3,9 @@
 #include <QByteArray>
 #include <QHash>
 #include <QJsonObject>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 // What the sign-in tests need from a running localbase: its address and keys, the demo and barred
 // administrators, and the JWT secret to sign tokens of our own.
@@ -30,6 +32,10 @@ QHash<QString, QString> readKeyValueFile(const QString &path);
 QByteArray signTestJwt(const QJsonObject &claims, const QByteArray &secret);
 
 class MyApp;
+class QObject;
+
+// Appends every snackbar shown from now on, as {title, message}, while context lives.
+void recordSnackbars(QObject *context, QList<QStringList> *into);
 class WindowHost;
 
 // The whole program in this process, as its start-up and root bring it up: the test .env, the
@@ -43,6 +49,8 @@ public:
 
     // Empty when the program stands, else why it did not start.
     QString start(const QString &envFile);
+    // As start, on a store without a session or a remembered ID.
+    QString startSignedOut(const QString &envFile);
     // closeWindow: the user closes the window first (the program's close handling runs).
     void stop(bool closeWindow);
     bool isRunning() const { return m_window != nullptr; }

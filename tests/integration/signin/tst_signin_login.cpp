@@ -62,19 +62,13 @@ void TestSigninLogin::initTestCase()
     m_env = SigninTestEnv::load(&reason);
     if (!m_env.isValid())
         QSKIP(qPrintable(reason));
-    connect(&SnackbarPresenter::instance(), &SnackbarPresenter::shown, this,
-            [this](const QString &title, const QString &message) { m_snackbars.append({title, message}); });
+    recordSnackbars(this, &m_snackbars);
 }
 
 void TestSigninLogin::init()
 {
-    const QString error = m_app.start(m_env.envFile);
+    const QString error = m_app.startSignedOut(m_env.envFile);
     QVERIFY2(error.isEmpty(), qPrintable(error));
-    setting()->remove(u"saved_admin_id"_s);
-    secure()->remove(u"admin"_s);
-    secure()->remove(u"session_token"_s);
-    m_app.stop(false);
-    QVERIFY(m_app.start(m_env.envFile).isEmpty());
     QVERIFY(qobject_cast<IntroPage *>(Navigator::instance().currentPage()));
     connect(m_app.window()->overlay(), &LoadingOverlay::showingChanged, this, [this](bool showing) {
         if (showing)
