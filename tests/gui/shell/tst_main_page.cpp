@@ -13,7 +13,11 @@
 #include "ui/snackbar_presenter.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
+#include <QMouseEvent>
 #include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -44,6 +48,8 @@ private Q_SLOTS:
     void myPageKeepsTheSelection();
     void themeButtonSwitchesLightAndDark();
     void railScrollsAtTheMinimumHeight();
+    void listsScrollByMouseDrag();
+    void koreanTextsForStandardControls();
 
 private:
     MainPage *mainPage() const { return qobject_cast<MainPage *>(Navigator::instance().currentPage()); }
@@ -217,5 +223,44 @@ void TestMainPage::railScrollsAtTheMinimumHeight()
     QCOMPARE(rail->verticalScrollBar()->value(), 0);
 }
 
+void TestMainPage::listsScrollByMouseDrag()
+{
+    auto *list = new QListWidget;
+    for (int i = 0; i < 200; ++i)
+        list->addItem(u"행 %1"_s.arg(i));
+    auto *editor = new QPlainTextEdit(u"줄\n"_s.repeated(200));
+    auto *page = new QWidget;
+    auto *layout = new QHBoxLayout(page);
+    layout->addWidget(list);
+    layout->addWidget(editor);
+    Navigator::instance().push([page] { return page; });
+    QTRY_VERIFY(list->isVisible());
+    QCOMPARE(list->verticalScrollBar()->value(), 0);
+
+    // Drag upwards with the left button held, as on a touch screen.
+    QWidget *viewport = list->viewport();
+    QPoint at(viewport->width() / 2, viewport->height() - 20);
+    QTest::mousePress(viewport, Qt::LeftButton, {}, at);
+    for (int step = 0; step < 20; ++step) {
+        at.ry() -= 15;
+        QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+        QTest::qWait(10);
+    }
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
+    QTRY_VERIFY(list->verticalScrollBar()->value() > 0);
+    // Text editors keep mouse selection instead.
+    QVERIFY(!editor->viewport()->property("solmaruDragScroll").toBool());
+}
+
+void TestMainPage::koreanTextsForStandardControls()
+{
+    QCOMPARE(QLocale().language(), QLocale::Korean);
+    // The line edit's context menu entry comes from Qt's own Korean translation.
+    QVERIFY(QCoreApplication::translate("QLineEdit", "&Undo") != u"&Undo"_s);
+}
+
 QTEST_MAIN(TestMainPage)
 #include "tst_main_page.moc"
+
