@@ -44,8 +44,10 @@ QString cardTheme(const QString &)
 
 QString dialogTheme(const QString &mode)
 {
-    return u"QFrame[role=\"dialog\"] { background: %1; border-radius: 28px; }\n"_s.arg(
-        qssColor(colorScheme(mode).surface));
+    // In the dark the #121212 dialog would melt into the dimmed page: a thin edge marks it.
+    const QString edge = isDark(mode) ? u" border: 1px solid #424242;"_s : QString();
+    return u"QFrame[role=\"dialog\"] { background: %1; border-radius: 28px;%2 }\n"_s.arg(
+        qssColor(colorScheme(mode).surface), edge);
 }
 
 } // namespace
