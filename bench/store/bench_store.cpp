@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <vector>
 
 #include <fcntl.h>
@@ -54,24 +55,49 @@ Fixture &fixture()
     return f;
 }
 
+void readFileAndCrc32(const QByteArray &path)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    const off_t size = ::lseek(fd, 0, SEEK_END);
+    QByteArray data(size, Qt::Uninitialized);
+    qint64 done = 0;
+    while (done < size) {
+        const ssize_t r = ::pread(fd, data.data() + done, size_t(size - done), done);
+        if (r <= 0)
+            break;
+        done += r;
+    }
+    ::close(fd);
+    benchmark::DoNotOptimize(crc32_z(0, reinterpret_cast<const Bytef *>(data.constData()), size_t(done)));
+}
+
 void BM_ReadFileAndCrc32(benchmark::State &state)
 {
     const QByteArray path = QFile::encodeName(fixture().dir.filePath(u"plain.box"_s));
-    for (auto _ : state) {
-        const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-        const off_t size = ::lseek(fd, 0, SEEK_END);
-        QByteArray data(size, Qt::Uninitialized);
-        qint64 done = 0;
-        while (done < size) {
-            const ssize_t r = ::pread(fd, data.data() + done, size_t(size - done), done);
-            if (r <= 0)
-                break;
-            done += r;
-        }
-        ::close(fd);
-        benchmark::DoNotOptimize(crc32_z(0, reinterpret_cast<const Bytef *>(data.constData()), size_t(done)));
-    }
+    for (auto _ : state)
+        readFileAndCrc32(path);
     state.SetBytesProcessed(state.iterations() * QFile(QFile::decodeName(path)).size());
+}
+
+// Opening the plain box and reading it plus its CRC-32 in turns, so both see the same load on a
+// shared machine; reports open time / read time as "ratio" (the goal is at most 3).
+void BM_OpenPlainOverReadCrc32(benchmark::State &state)
+{
+    const QByteArray path = QFile::encodeName(fixture().dir.filePath(u"plain.box"_s));
+    double readSeconds = 0;
+    double openSeconds = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        readFileAndCrc32(path);
+        auto t1 = std::chrono::steady_clock::now();
+        auto box = Box::open(fixture().dir.path(), u"plain"_s);
+        auto t2 = std::chrono::steady_clock::now();
+        box.reset();
+        readSeconds += std::chrono::duration<double>(t1 - t0).count();
+        openSeconds += std::chrono::duration<double>(t2 - t1).count();
+        state.SetIterationTime(std::chrono::duration<double>(t2 - t0).count());
+    }
+    state.counters["ratio"] = openSeconds / readSeconds;
 }
 
 void openBox(benchmark::State &state, bool encrypted)
@@ -136,6 +162,7 @@ double minimum(const std::vector<double> &v)
 
 BENCHMARK(BM_ReadFileAndCrc32)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", minimum);
 BENCHMARK(BM_OpenPlainBox)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", minimum);
+BENCHMARK(BM_OpenPlainOverReadCrc32)->Unit(benchmark::kMillisecond)->UseManualTime()->ComputeStatistics("min", minimum);
 BENCHMARK(BM_OpenEncryptedBox)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", minimum);
 BENCHMARK(BM_PutSmallValue)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", minimum);
 BENCHMARK(BM_PutSmallValueEncrypted)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", minimum);

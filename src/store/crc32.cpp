@@ -21,12 +21,27 @@ quint32 crcZlib(quint32 crc, const char *data, qint64 size)
 
 #ifdef STORE_CRC32_CLMUL
 
-// Folding constants for the reflected polynomial 0xEDB88320 (x^n mod P for the fold distances),
-// the final 64-to-32 fold, and the Barrett reduction (P' and mu).
-constexpr long long kFold4Lo = 0x154442bd4LL;  // 4 x 128 bits
-constexpr long long kFold4Hi = 0x1c6e41596LL;
-constexpr long long kFold1Lo = 0x1751997d0LL;  // 128 bits
-constexpr long long kFold1Hi = 0x0ccaa009eLL;
+// For the reflected polynomial 0xEDB88320: kShift[k] moves a 128-bit block k blocks forward
+// ({x^(128k+32) mod P, x^(128k-32) mod P}, bit-reflected), then the final 64-to-32 fold and the
+// Barrett reduction (P' and mu).
+constexpr long long kShift[16][2] = {
+    {0, 0},
+    {0x1751997d0LL, 0x0ccaa009eLL},
+    {0x0f1da05aaLL, 0x15a546366LL},
+    {0x03db1ecdcLL, 0x174359406LL},
+    {0x154442bd4LL, 0x1c6e41596LL},
+    {0x1c7569e54LL, 0x0ae0b5394LL},
+    {0x0df068dc2LL, 0x18cb44e58LL},
+    {0x1ea89367eLL, 0x1d7cfc6acLL},
+    {0x1e88ef372LL, 0x14a7fe880LL},
+    {0x1fdc60a7cLL, 0x03f41287aLL},
+    {0x0e3543be0LL, 0x14b57d3f0LL},
+    {0x1816ab61cLL, 0x10aae2566LL},
+    {0x1821d8bc0LL, 0x12e958ac4LL},
+    {0x1b35adb0eLL, 0x1e7146aacLL},
+    {0x19159bb02LL, 0x125f17dfcLL},
+    {0x1db06f64cLL, 0x1c47d2a9cLL},
+};
 constexpr long long kFold64 = 0x163cd6124LL;
 constexpr long long kPoly = 0x1db710641LL;
 constexpr long long kMu = 0x1f7011641LL;
@@ -38,47 +53,64 @@ STORE_CLMUL_TARGET inline __m128i load(const char *q)
     return _mm_loadu_si128(reinterpret_cast<const __m128i *>(q));
 }
 
-// x (128 bits) moved forward by the fold distance of k, plus the next 16 bytes.
-STORE_CLMUL_TARGET inline __m128i fold(__m128i x, __m128i k, __m128i next)
+// x moved k blocks forward (k >= 1).
+STORE_CLMUL_TARGET inline __m128i shift(__m128i x, int k)
 {
-    return _mm_xor_si128(_mm_xor_si128(_mm_clmulepi64_si128(x, k, 0x00), _mm_clmulepi64_si128(x, k, 0x11)), next);
+    const __m128i c = _mm_set_epi64x(kShift[k][1], kShift[k][0]);
+    return _mm_xor_si128(_mm_clmulepi64_si128(x, c, 0x00), _mm_clmulepi64_si128(x, c, 0x11));
 }
 
-// `state` is the inverted CRC register; size is a multiple of 16, at least 64.
+// Blocks [0, n) of p (n < 16) added to `acc` moved n blocks forward. Every block is moved on its
+// own, so the carry-less multiplies run side by side instead of one after another.
+STORE_CLMUL_TARGET inline __m128i foldIn(__m128i acc, const char *p, int n)
+{
+    __m128i x = n > 0 ? shift(acc, n) : acc;
+    for (int i = 0; i < n; ++i) {
+        const __m128i b = load(p + 16 * i);
+        x = _mm_xor_si128(x, i + 1 < n ? shift(b, n - 1 - i) : b);
+    }
+    return x;
+}
+
+// `state` is the inverted CRC register; size is a multiple of 16, at least 16.
 STORE_CLMUL_TARGET quint32 foldBlocks(quint32 state, const char *p, qint64 size)
 {
-    __m128i x1 = _mm_xor_si128(load(p), _mm_cvtsi32_si128(int(state)));
-    __m128i x2 = load(p + 16);
-    __m128i x3 = load(p + 32);
-    __m128i x4 = load(p + 48);
-    p += 64;
-    size -= 64;
-    const __m128i k4 = _mm_set_epi64x(kFold4Hi, kFold4Lo);
-    for (; size >= 64; p += 64, size -= 64) {
-        x1 = fold(x1, k4, load(p));
-        x2 = fold(x2, k4, load(p + 16));
-        x3 = fold(x3, k4, load(p + 32));
-        x4 = fold(x4, k4, load(p + 48));
+    const __m128i first = _mm_xor_si128(load(p), _mm_cvtsi32_si128(int(state)));
+    __m128i x;
+    qint64 blocks = size / 16;
+    if (blocks < 16) {
+        x = foldIn(first, p + 16, int(blocks - 1));
+    } else {
+        // Four lanes 64 bytes apart, then merged.
+        __m128i x1 = first;
+        __m128i x2 = load(p + 16);
+        __m128i x3 = load(p + 32);
+        __m128i x4 = load(p + 48);
+        p += 64;
+        blocks -= 4;
+        for (; blocks >= 4; p += 64, blocks -= 4) {
+            x1 = _mm_xor_si128(shift(x1, 4), load(p));
+            x2 = _mm_xor_si128(shift(x2, 4), load(p + 16));
+            x3 = _mm_xor_si128(shift(x3, 4), load(p + 32));
+            x4 = _mm_xor_si128(shift(x4, 4), load(p + 48));
+        }
+        x = _mm_xor_si128(_mm_xor_si128(shift(x1, 3), shift(x2, 2)), _mm_xor_si128(shift(x3, 1), x4));
+        x = foldIn(x, p, int(blocks));
     }
-    const __m128i k1 = _mm_set_epi64x(kFold1Hi, kFold1Lo);
-    x1 = fold(x1, k1, x2);
-    x1 = fold(x1, k1, x3);
-    x1 = fold(x1, k1, x4);
-    for (; size >= 16; p += 16, size -= 16)
-        x1 = fold(x1, k1, load(p));
 
     // 128 -> 64 bits (appending 32 zero bits), then 64 -> 32 bits.
-    __m128i t = _mm_clmulepi64_si128(x1, k1, 0x10);
-    x1 = _mm_xor_si128(_mm_srli_si128(x1, 8), t);
+    const __m128i k1 = _mm_set_epi64x(kShift[1][1], kShift[1][0]);
+    __m128i t = _mm_clmulepi64_si128(x, k1, 0x10);
+    x = _mm_xor_si128(_mm_srli_si128(x, 8), t);
     const __m128i mask32 = _mm_set_epi32(0, 0, 0, -1);
-    t = _mm_clmulepi64_si128(_mm_and_si128(x1, mask32), _mm_set_epi64x(0, kFold64), 0x00);
-    x1 = _mm_xor_si128(_mm_srli_si128(x1, 4), t);
+    t = _mm_clmulepi64_si128(_mm_and_si128(x, mask32), _mm_set_epi64x(0, kFold64), 0x00);
+    x = _mm_xor_si128(_mm_srli_si128(x, 4), t);
     // Barrett reduction.
     const __m128i pm = _mm_set_epi64x(kMu, kPoly);
-    t = _mm_clmulepi64_si128(_mm_and_si128(x1, mask32), pm, 0x10);
+    t = _mm_clmulepi64_si128(_mm_and_si128(x, mask32), pm, 0x10);
     t = _mm_clmulepi64_si128(_mm_and_si128(t, mask32), pm, 0x00);
-    x1 = _mm_xor_si128(x1, t);
-    return quint32(_mm_extract_epi32(x1, 1));
+    x = _mm_xor_si128(x, t);
+    return quint32(_mm_extract_epi32(x, 1));
 }
 
 // Slicing-by-8 tables: table[k][b] is the register change of byte b followed by k zero bytes.
@@ -134,7 +166,7 @@ bool hasClmul()
 quint32 crc32Continue(quint32 crc, const char *data, qint64 size)
 {
 #ifdef STORE_CRC32_CLMUL
-    if (size >= 64 && hasClmul()) {
+    if (size >= 32 && hasClmul()) {
         const qint64 blocks = size & ~qint64(15);
         const quint32 state = foldBlocks(~crc, data, blocks);
         // A call into zlib for the last few bytes would cost more than they do here.

@@ -8,33 +8,9 @@ namespace {
 
 constexpr quint64 kRemoved = 0xFFFFFFFFULL; // entry part of a slot whose key was removed
 
-quint64 mix(const char *p, qsizetype n, quint64 h)
-{
-    for (; n >= 8; p += 8, n -= 8) {
-        quint64 v;
-        std::memcpy(&v, p, 8);
-        h = (h ^ v) * 0xBF58476D1CE4E5B9ULL;
-        h ^= h >> 31;
-    }
-    quint64 tail = 0;
-    std::memcpy(&tail, p, size_t(n));
-    h = (h ^ tail) * 0x94D049BB133111EBULL;
-    h ^= h >> 29;
-    h *= 0xBF58476D1CE4E5B9ULL;
-    h ^= h >> 32;
-    return h;
-}
-
 } // namespace
 
 constexpr size_t kKeyChunk = 16384;
-
-quint64 KeyIndex::hashOf(bool isNumber, quint32 number, const char *text, qsizetype size)
-{
-    if (isNumber)
-        return mix(reinterpret_cast<const char *>(&number), 4, 0x2545F4914F6CDD1DULL);
-    return mix(text, size, quint64(size) * 0x9E3779B97F4A7C15ULL);
-}
 
 bool KeyIndex::sameKey(const Slot &slot, const Key &key)
 {
@@ -117,12 +93,6 @@ void KeyIndex::grow(size_t minimumSlots)
     m_table = std::move(table);
     m_tableSize = slots;
     m_used = m_live;
-}
-
-void KeyIndex::prefetch(quint64 hash) const
-{
-    if (m_tableSize != 0)
-        __builtin_prefetch(&m_table[size_t(hash) & (m_tableSize - 1)]);
 }
 
 IndexEntry *KeyIndex::find(const Key &key)

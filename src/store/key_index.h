@@ -5,6 +5,7 @@
 #include <QByteArray>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -36,7 +37,11 @@ public:
     static quint64 hashOf(const Key &key) { return hashOf(key.isNumber, key.number, key.text.constData(), key.text.size()); }
     // Loads the table slot where a find or assign of a key with this hash starts, to overlap its
     // cache miss with other work.
-    void prefetch(quint64 hash) const;
+    void prefetch(quint64 hash) const
+    {
+        if (m_tableSize != 0)
+            __builtin_prefetch(&m_table[size_t(hash) & (m_tableSize - 1)]);
+    }
 
     IndexEntry *find(const Key &key);
     const IndexEntry *find(const Key &key) const { return const_cast<KeyIndex *>(this)->find(key); }
@@ -72,7 +77,29 @@ private:
         IndexEntry entry;
     };
 
-    static quint64 hashOf(bool isNumber, quint32 number, const char *text, qsizetype size);
+    // A short multiply-xorshift mix: hashing every key of a large box is part of opening it.
+    static quint64 mix(const char *p, qsizetype n, quint64 h)
+    {
+        for (; n >= 8; p += 8, n -= 8) {
+            quint64 v;
+            std::memcpy(&v, p, 8);
+            h = (h ^ v) * 0xBF58476D1CE4E5B9ULL;
+            h ^= h >> 31;
+        }
+        quint64 tail = 0;
+        std::memcpy(&tail, p, size_t(n));
+        h = (h ^ tail) * 0x94D049BB133111EBULL;
+        h ^= h >> 29;
+        h *= 0xBF58476D1CE4E5B9ULL;
+        h ^= h >> 32;
+        return h;
+    }
+    static quint64 hashOf(bool isNumber, quint32 number, const char *text, qsizetype size)
+    {
+        if (isNumber)
+            return mix(reinterpret_cast<const char *>(&number), 4, 0x2545F4914F6CDD1DULL);
+        return mix(text, size, quint64(size) * 0x9E3779B97F4A7C15ULL);
+    }
     static bool sameKey(const Slot &slot, const Key &key);
     static Key keyOf(const Slot &slot);
     const char *keepBytes(const QByteArray &bytes);

@@ -3,9 +3,11 @@
 #include "frame_builder.h"
 
 #include "store/box.h"
+#include "store/crc32.h"
 #include "store/store_error.h"
 #include "store/store_value_types.h"
 
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -31,6 +33,7 @@ private Q_SLOTS:
     void encryptedFrames_data();
     void encryptedFrames();
     void encryptedFrameBuiltByHandIsRead();
+    void checksumMatchesZlib();
 };
 
 void TestBoxFrames::init()
@@ -269,6 +272,24 @@ void TestBoxFrames::encryptedFrameBuiltByHandIsRead()
               frame(textKeyBody(u"admin"_s, iv + aesEncrypt(key, iv, plain)), keySeed(key)));
     auto box = Box::open(m_dir.path(), u"secure"_s, key);
     QCOMPARE(box->get(u"admin"_s), QVariant(admin));
+}
+
+void TestBoxFrames::checksumMatchesZlib()
+{
+    // Frame checksums take a faster path than zlib's for longer frames; every length and
+    // alignment of both paths must give zlib's result.
+    QRandomGenerator rng(7);
+    QByteArray data(3000, Qt::Uninitialized);
+    for (char &c : data)
+        c = char(rng.bounded(256));
+    for (int size = 0; size < 1100; ++size) {
+        for (int offset = 0; offset < 3; ++offset) {
+            const quint32 seed = rng.generate();
+            const QByteArray part = data.mid(offset, size);
+            QCOMPARE(crc32Continue(seed, data.constData() + offset, size), crc(seed, part));
+        }
+    }
+    QCOMPARE(crc32Continue(0, data.constData(), data.size()), crc(0, data));
 }
 
 QTEST_GUILESS_MAIN(TestBoxFrames)
