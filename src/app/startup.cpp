@@ -102,7 +102,10 @@ void _setupOverlay(WindowHost *window)
     window->overlay()->setLook(QColor(0, 0, 0, 128), Qt::white, Qt::white);
 }
 
-QCoro::Task<Result> _initApp(const QStringList &arguments)
+namespace {
+
+// The steps of _initApp; they are all local and quick, so they run one after another.
+Result runSteps(const QStringList &arguments)
 {
     Result result;
 
@@ -111,7 +114,7 @@ QCoro::Task<Result> _initApp(const QStringList &arguments)
         EnvConfig::instance().load(EnvConfig::locate(arguments));
     } catch (const ConfigError &e) {
         result.error = u"설정 파일(.env)을 읽을 수 없습니다: %1"_s.arg(QString::fromUtf8(e.what()));
-        co_return result;
+        return result;
     }
 
     // 3-4. The update check runs on its own; nothing waits for it.
@@ -133,13 +136,13 @@ QCoro::Task<Result> _initApp(const QStringList &arguments)
         if (error.isEmpty())
             error = u"LOCAL_STORE_KEY가 올바르지 않습니다: %1"_s.arg(e.message());
         result.error = error;
-        co_return result;
+        return result;
     }
     openBox(u"secure"_s, key, error);
     _setupSupabase();
     if (!error.isEmpty()) {
         result.error = error;
-        co_return result;
+        return result;
     }
 
     // The window is shown only when everything else stands, so a failed start shows none.
@@ -148,7 +151,21 @@ QCoro::Task<Result> _initApp(const QStringList &arguments)
     // 8. The overlay's look.
     _setupOverlay(window);
     result.window = window;
-    co_return result;
+    return result;
+}
+
+} // namespace
+
+QCoro::Task<Result> _initApp(const QStringList &arguments)
+{
+    // Nothing may escape: main waits on this task and has no window to report in yet.
+    try {
+        co_return runSteps(arguments);
+    } catch (const std::exception &e) {
+        co_return Result{u"시작하는 중 오류가 났습니다: %1"_s.arg(QString::fromUtf8(e.what())), nullptr};
+    } catch (...) {
+        co_return Result{u"시작하는 중 알 수 없는 오류가 났습니다."_s, nullptr};
+    }
 }
 
 } // namespace Startup
