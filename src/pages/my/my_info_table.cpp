@@ -6,14 +6,52 @@
 
 #include <QEvent>
 #include <QHeaderView>
+#include <QPainter>
+#include <QStyledItemDelegate>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+constexpr int kPaddingX = 12;
+constexpr int kPaddingY = 8;
+
 QColor labelBackground(bool dark)
 {
     return dark ? QColor(0x42, 0x42, 0x42) : QColor(0xEE, 0xEE, 0xEE);
 }
+
+// Cells with their own background and some room around the text. A style-sheet padding would
+// take the cell backgrounds away, so the room is made here.
+class MyInfoCellDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override
+    {
+        const QVariant background = index.data(Qt::BackgroundRole);
+        if (background.canConvert<QBrush>())
+            painter->fillRect(option.rect, background.value<QBrush>());
+        QStyleOptionViewItem inner = option;
+        inner.rect = option.rect.adjusted(kPaddingX, kPaddingY, -kPaddingX, -kPaddingY);
+        inner.backgroundBrush = Qt::NoBrush;
+        QStyledItemDelegate::paint(painter, inner, index);
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        return QStyledItemDelegate::sizeHint(option, index) + QSize(2 * kPaddingX, 2 * kPaddingY);
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        // The background is painted in paint(), outside the padding.
+        option->backgroundBrush = Qt::NoBrush;
+    }
+};
 } // namespace
 
 MyInfoTable::MyInfoTable(QWidget *parent) : QTableWidget(parent)
@@ -33,6 +71,7 @@ MyInfoTable::MyInfoTable(QWidget *parent) : QTableWidget(parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setMaximumWidth(kMaxWidth);
+    setItemDelegate(new MyInfoCellDelegate(this));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(&ThemeMode::instance(), &ThemeMode::modeChanged, this, &MyInfoTable::applyTheme);
     applyTheme();
@@ -78,8 +117,7 @@ void MyInfoTable::applyTheme()
     const ColorScheme scheme = colorScheme(mode);
     const bool dark = ThemeMode::instance().isDark();
     setStyleSheet(u"QTableWidget { background: %1; color: %2; border: 1px solid #9E9E9E;"
-                  " gridline-color: #9E9E9E; }"
-                  " QTableWidget::item { padding: 8px 12px; border: none; }"_s
+                  " gridline-color: #9E9E9E; }"_s
                       .arg(qssColor(scheme.surface), qssColor(scheme.onSurface)));
     for (int row = 0; row < rowCount(); ++row) {
         if (QTableWidgetItem *labelItem = item(row, 0))

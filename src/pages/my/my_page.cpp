@@ -67,7 +67,6 @@ MyPage::MyPage(QWidget *parent) : QWidget(parent)
 
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(u"myTabWidget"_s);
-    m_tabs->setDocumentMode(true);
     m_tabs->tabBar()->setExpanding(false);
     m_companyTab = new MyCompanyTab;
     m_personalTab = new MyPersonalTab;
