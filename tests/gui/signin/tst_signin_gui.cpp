@@ -239,8 +239,13 @@ void TestSigninGui::labelCellsFollowTheTheme()
     table.setRows({{u"아이디"_s, u"solmaru"_s}});
     QCOMPARE(table.item(0, 0)->background().color(), QColor(u"#EEEEEE"_s));
     QCOMPARE(table.item(0, 0)->font().weight(), QFont::DemiBold);
+    // Drawn, not only set: a corner of the label cell, clear of the text.
+    table.resize(MyInfoTable::kMaxWidth, table.height());
+    const QPoint labelCorner(table.frameWidth() + 4, table.frameWidth() + 4);
+    QCOMPARE(table.grab().toImage().pixelColor(labelCorner), QColor(u"#EEEEEE"_s));
     ThemeMode::instance().setMode(u"dark"_s);
     QCOMPARE(table.item(0, 0)->background().color(), QColor(u"#424242"_s));
+    QCOMPARE(table.grab().toImage().pixelColor(labelCorner), QColor(u"#424242"_s));
     QVERIFY(table.item(0, 1)->background().color() != QColor(u"#424242"_s));
     ThemeMode::instance().setMode(u"light"_s);
     QCOMPARE(table.item(0, 0)->background().color(), QColor(u"#EEEEEE"_s));
