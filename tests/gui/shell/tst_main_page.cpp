@@ -250,6 +250,15 @@ void TestMainPage::listsScrollByMouseDrag()
     }
     QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
     QTRY_VERIFY(list->verticalScrollBar()->value() > 0);
+    // A plain click still picks a row and a double click still opens it.
+    QTest::qWait(300);
+    QSignalSpy clicked(list, &QListWidget::itemClicked);
+    QSignalSpy opened(list, &QListWidget::itemDoubleClicked);
+    const QRect row = list->visualItemRect(list->itemAt(QPoint(10, 10)));
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, row.center());
+    QTRY_COMPARE(clicked.size(), 1);
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, row.center());
+    QTRY_COMPARE(opened.size(), 1);
     // Text editors keep mouse selection instead.
     QVERIFY(!editor->viewport()->property("solmaruDragScroll").toBool());
 }
