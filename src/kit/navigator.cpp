@@ -144,7 +144,9 @@ QCoro::Task<QVariant> Navigator::resultOf(QPointer<RouteFrame> frame)
 {
     if (!frame)
         co_return QVariant();
-    co_return co_await RouteResultAwaiter{frame->resultState()};
+    // A named awaiter: g++ 12 destroys a temporary inside co_await twice.
+    RouteResultAwaiter awaiter{frame->resultState()};
+    co_return co_await awaiter;
 }
 
 void Navigator::build(RouteFrame *frame, const PageBuilder &builder)
