@@ -31,7 +31,9 @@ QCoro::Task<> refresh(QPointer<CompanyHolidayController> controller, QPointer<QP
         co_return;
     if (button)
         button->setEnabled(false);
-    co_await controller->fetchHolidayList();
+    // Taken into a variable: a bare awaited statement loses its temporaries twice with this compiler.
+    const bool refreshed = co_await controller->fetchHolidayList();
+    Q_UNUSED(refreshed);
     if (button)
         button->setEnabled(true);
 }

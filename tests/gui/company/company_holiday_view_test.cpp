@@ -208,6 +208,24 @@ private Q_SLOTS:
         QCOMPARE(Navigator::instance().dialogCount(), 1);
     }
 
+    void failedWriteKeepsTheDialogAsItWas()
+    {
+        // No backend and nobody signed in: the insert fails and nothing is lost.
+        m_controller->clearHoliday();
+        QVERIFY(openDialog());
+        m_controller->dateInput->text = u"2025-05-05"_s;
+        inDialog<QLineEdit>(u"holidayContentLineEdit"_s)->insert(u"어린이날"_s);
+        QSignalSpy snacks(&SnackbarPresenter::instance(), &SnackbarPresenter::shown);
+        QTest::mouseClick(inDialog<QPushButton>(u"holidaySubmitButton"_s), Qt::LeftButton);
+        QTRY_COMPARE(snacks.count(), 1);
+        QCOMPARE(snacks.first().at(1).toString(), u"서버 오류로 등록을 실패했습니다."_s);
+        QTRY_VERIFY(!Overlay::isShowing());
+        QVERIFY(qobject_cast<CompanyHolidayAlertDialog *>(Navigator::instance().currentDialog()));
+        QCOMPARE(inDialog<QLineEdit>(u"holidayDateLineEdit"_s)->text(), u"2025-05-05"_s);
+        QCOMPARE(inDialog<QLineEdit>(u"holidayContentLineEdit"_s)->text(), u"어린이날"_s);
+        QCOMPARE(snacks.count(), 1); // no list read follows a failed write
+    }
+
     void pickerAddsFromTodayWithinRange()
     {
         m_controller->clearHoliday();

@@ -15,6 +15,12 @@
 
 using namespace Qt::StringLiterals;
 
+bool CompanyBackend::isConfigured()
+{
+    return !qEnvironmentVariable("SOLMARU_TEST_ENV").isEmpty()
+           && !qEnvironmentVariable("LOCALBASE_STATE").isEmpty();
+}
+
 bool CompanyBackend::setUp(QString *why)
 {
     const QString envFile = qEnvironmentVariable("SOLMARU_TEST_ENV");
@@ -35,9 +41,15 @@ bool CompanyBackend::setUp(QString *why)
     m_anonKey = EnvConfig::instance().value(u"SUPABASE_ANON_KEY"_s);
     SupabaseClient::instance().initialize(m_url, m_anonKey);
 
-    const QJsonValue answer = QCoro::waitFor(SupabaseClient::instance().rpc(
-        u"admin_login"_s, QJsonObject{{u"p_admin_id"_s, m_localbase.value(u"DEMO_ADMIN_ID"_s)},
-                                      {u"p_admin_pwd"_s, m_localbase.value(u"DEMO_ADMIN_PWD"_s)}}));
+    QJsonValue answer;
+    try {
+        answer = QCoro::waitFor(SupabaseClient::instance().rpc(
+            u"admin_login"_s, QJsonObject{{u"p_admin_id"_s, m_localbase.value(u"DEMO_ADMIN_ID"_s)},
+                                          {u"p_admin_pwd"_s, m_localbase.value(u"DEMO_ADMIN_PWD"_s)}}));
+    } catch (const std::exception &e) {
+        *why = u"local backend not reachable: "_s + QString::fromUtf8(e.what());
+        return false;
+    }
     QVariantMap admin = answer.toObject().toVariantMap();
     if (admin.value(u"status"_s).toString() != u"ok"_s) {
         *why = u"demo sign-in failed"_s;

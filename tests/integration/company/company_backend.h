@@ -9,7 +9,9 @@
 class CompanyBackend
 {
 public:
-    // False with a reason when no local backend was started for this run.
+    // Whether this run names a local backend at all.
+    static bool isConfigured();
+    // False with a reason when the named backend cannot be reached or refuses the sign-in.
     bool setUp(QString *why);
 
     QString adminId() const { return m_adminId; }

@@ -84,9 +84,11 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
+        if (!CompanyBackend::isConfigured())
+            QSKIP("SOLMARU_TEST_ENV or LOCALBASE_STATE not set: no local backend for this run");
         QString why;
         if (!m_backend.setUp(&why))
-            QSKIP(qPrintable(why));
+            QFAIL(qPrintable(why));
         Registry::instance().lazyPut<CompanyHolidayController>();
         m_host = std::make_unique<WindowHost>();
         m_host->resize(1000, 700);

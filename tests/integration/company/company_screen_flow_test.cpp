@@ -71,9 +71,11 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
+        if (!CompanyBackend::isConfigured())
+            QSKIP("SOLMARU_TEST_ENV or LOCALBASE_STATE not set: no local backend for this run");
         QString why;
         if (!m_backend.setUp(&why))
-            QSKIP(qPrintable(why));
+            QFAIL(qPrintable(why));
         m_host = std::make_unique<WindowHost>();
         m_host->resize(1100, 720);
         m_host->show();

@@ -48,8 +48,10 @@ QCoro::Task<> writeThenRefresh(QPointer<CompanyHolidayController> controller,
                                QCoro::Task<bool> write)
 {
     const bool ok = co_await std::move(write);
-    if (ok && controller)
-        co_await controller->fetchHolidayList();
+    if (!ok || !controller)
+        co_return;
+    const bool refreshed = co_await controller->fetchHolidayList();
+    Q_UNUSED(refreshed);
 }
 
 QCoro::Task<> pickInto(QPointer<CompanyHolidayController> controller, QDate initial)
@@ -59,6 +61,16 @@ QCoro::Task<> pickInto(QPointer<CompanyHolidayController> controller, QDate init
         co_return;
     controller->dateInput->text = picked->toString(u"yyyy-MM-dd"_s);
     controller->dateInput->clearError();
+}
+
+// The dialog's route task is held to its end, its result taken into a variable: with this
+// compiler a route task dropped at once, or awaited as a bare statement, has its temporaries
+// destroyed twice when the dialog closes, which corrupts the heap.
+QCoro::Task<> showAndWait()
+{
+    const QVariant closedWith =
+        co_await Navigator::instance().showDialog([] { return new CompanyHolidayAlertDialog; }, false);
+    Q_UNUSED(closedWith);
 }
 
 } // namespace
@@ -153,7 +165,7 @@ CompanyHolidayAlertDialog::CompanyHolidayAlertDialog(QWidget *parent)
 
 void CompanyHolidayAlertDialog::open()
 {
-    Navigator::instance().showDialog([] { return new CompanyHolidayAlertDialog; }, false);
+    showAndWait();
 }
 
 bool CompanyHolidayAlertDialog::eventFilter(QObject *watched, QEvent *event)
