@@ -51,6 +51,8 @@ CompanyScreen::CompanyScreen(QWidget *parent)
     appBar->setObjectName(u"companyAppBar"_s);
     appBar->setProperty("role", u"appBar"_s);
     appBar->setAttribute(Qt::WA_StyledBackground);
+    // Fixed height, so that the title stays put when the holiday tab's action appears.
+    appBar->setFixedHeight(56);
     auto *barLayout = new QHBoxLayout(appBar);
     barLayout->setContentsMargins(16, 8, 8, 8);
     auto *title = new QLabel(u"영업시간"_s);
@@ -64,7 +66,6 @@ CompanyScreen::CompanyScreen(QWidget *parent)
 
     m_tabs = new QTabWidget;
     m_tabs->setObjectName(u"companyTabWidget"_s);
-    m_tabs->setDocumentMode(true);
     m_tabs->tabBar()->setUsesScrollButtons(true);
     m_tabs->tabBar()->setExpanding(false);
     m_tabs->addTab(new CompanyOpeningTab, u"영업시간"_s);
@@ -109,19 +110,26 @@ void CompanyScreen::buildActions()
     m_actions->addSpacing(8);
 }
 
-void CompanyScreen::buildFloatingActionButton()
+void CompanyScreen::styleFloatingActionButton()
 {
     const ColorScheme scheme = colorScheme(ThemeMode::instance().mode());
-    m_floatingButton = new QPushButton(u"휴무일"_s, this);
-    m_floatingButton->setObjectName(u"holidayAddButton"_s);
-    m_floatingButton->setCursor(Qt::PointingHandCursor);
     m_floatingButton->setIcon(svgIcon(u":/company/add.svg"_s, scheme.onPrimary));
-    m_floatingButton->setIconSize(QSize(24, 24));
     m_floatingButton->setStyleSheet(
         u"QPushButton#holidayAddButton { background: %1; color: %2; border: none;"
         " border-radius: 16px; padding: 16px 20px 16px 16px; font-weight: 600; }"
         " QPushButton#holidayAddButton:hover { background: %3; }"_s.arg(
             qssColor(scheme.primary), qssColor(scheme.onPrimary), qssColor(scheme.primary.darker(110))));
+}
+
+void CompanyScreen::buildFloatingActionButton()
+{
+    m_floatingButton = new QPushButton(u"휴무일"_s, this);
+    m_floatingButton->setObjectName(u"holidayAddButton"_s);
+    m_floatingButton->setCursor(Qt::PointingHandCursor);
+    m_floatingButton->setIconSize(QSize(24, 24));
+    styleFloatingActionButton();
+    connect(&ThemeMode::instance(), &ThemeMode::modeChanged, this,
+            &CompanyScreen::styleFloatingActionButton);
     auto *shadow = new QGraphicsDropShadowEffect(m_floatingButton);
     shadow->setBlurRadius(12);
     shadow->setOffset(0, 3);

@@ -24,6 +24,7 @@ protected:
 private:
     void buildActions();
     void buildFloatingActionButton();
+    void styleFloatingActionButton();
     void placeFloatingActionButton();
     void onTabChanged();
 

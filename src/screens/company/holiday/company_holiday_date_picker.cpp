@@ -34,6 +34,7 @@ CompanyHolidayDatePicker::CompanyHolidayDatePicker(const QDate &initial, QWidget
     m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     m_calendar->setGridVisible(false);
     m_calendar->setDateRange(firstDate(), lastDate());
+    m_calendar->setMinimumSize(300, 260);
     // The calendar keeps the selection inside its range.
     m_calendar->setSelectedDate(initial.isValid() ? initial : Clock::now().date());
 

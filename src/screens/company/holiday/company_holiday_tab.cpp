@@ -4,8 +4,10 @@
 #include "company_holiday_card.h"
 #include "company_holiday_controller.h"
 #include "kit/registry.h"
+#include "themes/theme_mode.h"
 #include "utils/clock.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
 #include <QStackedLayout>
@@ -45,6 +47,7 @@ CompanyHolidayTab::CompanyHolidayTab(QWidget *parent)
 
     rebuild();
     m_listWatch = m_controller->holidayList.addNotifier([this] { rebuild(); });
+    connect(&ThemeMode::instance(), &ThemeMode::modeChanged, this, &CompanyHolidayTab::rebuild);
 }
 
 void CompanyHolidayTab::rebuild()
@@ -56,10 +59,12 @@ void CompanyHolidayTab::rebuild()
         return;
     }
 
-    auto *page = new QWidget;
-    page->setObjectName(u"holidayListWidget"_s);
-    auto *list = new QVBoxLayout(page);
-    list->setContentsMargins(16, 16, 16, 96); // room under the last card for the floating button
+    // A centred column at most 300 wide; the cards take its width.
+    auto *column = new QWidget;
+    column->setObjectName(u"holidayListWidget"_s);
+    column->setMaximumWidth(300);
+    auto *list = new QVBoxLayout(column);
+    list->setContentsMargins(0, 16, 0, 96); // room under the last card for the floating button
     list->setSpacing(8);
     const QDate today = Clock::now().date();
     QPointer<CompanyHolidayController> controller = m_controller;
@@ -71,9 +76,15 @@ void CompanyHolidayTab::rebuild()
             controller->fetchHoliday(record);
             CompanyHolidayAlertDialog::open();
         });
-        list->addWidget(card, 0, Qt::AlignHCenter);
+        list->addWidget(card);
     }
     list->addStretch();
+    auto *page = new QWidget;
+    auto *row = new QHBoxLayout(page);
+    row->setContentsMargins(16, 0, 16, 0);
+    row->addStretch();
+    row->addWidget(column, 1);
+    row->addStretch();
     delete m_scroll->takeWidget();
     m_scroll->setWidget(page);
     m_stack->setCurrentWidget(m_scroll);
