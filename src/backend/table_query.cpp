@@ -156,7 +156,8 @@ QCoro::Task<QList<QVariantMap>> TableQuery::fetchRows(const TableQuery &query)
 
 QCoro::Task<QList<QVariantMap>> TableQuery::runList(TableQuery query)
 {
-    co_return co_await fetchRows(query);
+    QList<QVariantMap> rows = co_await fetchRows(query);
+    co_return rows;
 }
 
 QCoro::Task<std::optional<QVariantMap>> TableQuery::runMaybeSingle(TableQuery query)

@@ -109,7 +109,8 @@ bool Navigator::startAt(const QString &name)
 QCoro::Task<QVariant> Navigator::push(PageBuilder builder)
 {
     QPointer<RouteFrame> frame = openPage(std::move(builder), true);
-    co_return co_await resultOf(frame);
+    QVariant result = co_await resultOf(frame);
+    co_return result;
 }
 
 void Navigator::replaceAll(PageBuilder builder)
@@ -123,7 +124,8 @@ void Navigator::replaceAll(PageBuilder builder)
 QCoro::Task<QVariant> Navigator::showDialog(PageBuilder builder, bool barrierDismissible)
 {
     QPointer<RouteFrame> frame = openDialog(std::move(builder), barrierDismissible);
-    co_return co_await resultOf(frame);
+    QVariant result = co_await resultOf(frame);
+    co_return result;
 }
 
 bool Navigator::back(const QVariant &result)
