@@ -1,0 +1,208 @@
+#include "restock_backend.h"
+#include "restock_blind_alert_dialog.h"
+#include "restock_blind_controller.h"
+#include "restock_blind_tab.h"
+#include "restock_blind_table_model.h"
+#include "restock_gui_support.h"
+#include "restock_screen.h"
+
+#include "kit/navigator.h"
+#include "kit/overlay.h"
+#include "kit/registry.h"
+#include "kit/window_host.h"
+#include "ui/snackbar_presenter.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using RestockGui::inDialog;
+using Model = RestockBlindTableModel;
+
+// Adding, changing and deleting entries through the screen against the local backend.
+class RestockFlowTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    RestockBackend m_backend;
+    std::unique_ptr<WindowHost> m_host;
+    RestockScreen *m_screen = nullptr;
+    QList<QStringList> m_snacks;
+
+    QTableView *table() const { return m_screen->findChild<RestockBlindTab *>()->tableView(); }
+
+    QStringList shownNames() const
+    {
+        return table()->isVisible() ? RestockGui::columnTexts(table(), Model::NameColumn) : QStringList();
+    }
+
+    void clickRowNamed(const QString &name)
+    {
+        const int row = int(shownNames().indexOf(name));
+        QVERIFY2(row >= 0, qPrintable(name));
+        const QModelIndex index = table()->model()->index(row, Model::NameColumn);
+        table()->scrollTo(index);
+        QTest::mouseClick(table()->viewport(), Qt::LeftButton, {}, table()->visualRect(index).center());
+        QVERIFY(Navigator::instance().currentDialog());
+    }
+
+    void typeInto(const QString &field, const QString &text)
+    {
+        auto *edit = qobject_cast<QLineEdit *>(inDialog(field));
+        QVERIFY(edit);
+        RestockGui::typeText(edit, text);
+    }
+
+    void chooseCategory(const QString &label)
+    {
+        auto *combo = qobject_cast<QComboBox *>(inDialog(u"restockCategoryComboBox"_s));
+        const int index = combo->findText(label);
+        QVERIFY(index >= 0);
+        combo->setCurrentIndex(index);
+        Q_EMIT combo->activated(index);
+    }
+
+    void press(const QString &button)
+    {
+        auto *widget = qobject_cast<QPushButton *>(inDialog(button));
+        QVERIFY2(widget, qPrintable(button));
+        m_snacks.clear();
+        QTest::mouseClick(widget, Qt::LeftButton);
+    }
+
+    // The write and the list read after it are done.
+    void settle()
+    {
+        QTRY_VERIFY(!Overlay::isShowing());
+        QTest::qWait(50);
+        QTRY_VERIFY(!Overlay::isShowing());
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QString why;
+        if (!m_backend.setUp(&why))
+            QSKIP(qPrintable(why));
+        m_backend.saveRestocks();
+        RestockGui::useTheme(u"light"_s);
+        m_host = std::make_unique<WindowHost>();
+        m_host->resize(1280, 720);
+        m_host->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
+        connect(&SnackbarPresenter::instance(), &SnackbarPresenter::shown, this,
+                [this](const QString &title, const QString &message) { m_snacks.append({title, message}); });
+    }
+
+    void init()
+    {
+        m_backend.restoreConnection();
+        m_backend.clearRestocks();
+        m_backend.insertRow(u"blind"_s, u"roll"_s, u"롤스크린 암막"_s, u"02.03(화)"_s);
+        m_backend.insertRow(u"blind"_s, u"wood"_s, u"우드 50mm"_s, u"단종"_s);
+        m_backend.insertRow(u"curtain"_s, u"plain"_s, u"암막커튼"_s, u"01.20(화)"_s);
+        Registry::instance().reset();
+        Registry::instance().lazyPut<RestockBlindController>();
+        Navigator::instance().replaceAll([] { return new RestockScreen; });
+        m_screen = RestockGui::currentPageAs<RestockScreen>();
+        QTRY_COMPARE(shownNames(), (QStringList{u"우드 50mm"_s, u"롤스크린 암막"_s}));
+        settle();
+    }
+
+    void cleanup()
+    {
+        while (Navigator::instance().dialogCount() > 0)
+            Navigator::instance().back();
+        QTRY_VERIFY(!Overlay::isShowing());
+    }
+
+    void addThroughTheDialog()
+    {
+        QTest::mouseClick(m_screen->findChild<QPushButton *>(u"restockAddButton"_s), Qt::LeftButton);
+        chooseCategory(u"허니콤"_s);
+        typeInto(u"restockNameLineEdit"_s, u" 허니콤 암막 "_s);
+        typeInto(u"restockDateLineEdit"_s, u"품절"_s);
+        press(u"restockSubmitButton"_s);
+        settle();
+        QCOMPARE(Navigator::instance().dialogCount(), 0);
+        QCOMPARE(m_snacks.value(0), (QStringList{u"블라인드 재입고일정"_s, u"성공적으로 등록했습니다."_s}));
+        // The list was read again; the success message stays the one shown.
+        QCOMPARE(m_snacks.size(), 1);
+        QCOMPARE(shownNames(), (QStringList{u"우드 50mm"_s, u"허니콤 암막"_s, u"롤스크린 암막"_s}));
+        const QVariantMap row = m_backend.rows().last();
+        QCOMPARE(row.value(u"type"_s).toString(), u"blind"_s);
+        QCOMPARE(row.value(u"category"_s).toString(), u"honeycomb"_s);
+        QCOMPARE(row.value(u"name"_s).toString(), u"허니콤 암막"_s);
+        QCOMPARE(row.value(u"date"_s).toString(), u"품절"_s);
+        QCOMPARE(row.value(u"created_by"_s).toString(), m_backend.adminId());
+    }
+
+    void changeThroughTheDialog()
+    {
+        clickRowNamed(u"롤스크린 암막"_s);
+        typeInto(u"restockDateLineEdit"_s, u"품절"_s);
+        press(u"restockSubmitButton"_s);
+        settle();
+        QCOMPARE(Navigator::instance().dialogCount(), 0);
+        QCOMPARE(m_snacks.value(0), (QStringList{u"블라인드 재입고일정"_s, u"성공적으로 수정했습니다."_s}));
+        QCOMPARE(shownNames(), (QStringList{u"우드 50mm"_s, u"롤스크린 암막"_s}));
+        QCOMPARE(table()->model()->index(1, Model::DateColumn).data().toString(), u"품절"_s);
+        QVERIFY(table()->model()->index(1, Model::NameColumn).data(Qt::ForegroundRole).isValid());
+        const QVariantMap row = m_backend.rows().first();
+        QCOMPARE(row.value(u"date"_s).toString(), u"품절"_s);
+        QCOMPARE(row.value(u"updated_by"_s).toString(), m_backend.adminId());
+    }
+
+    void deleteWithoutAsking()
+    {
+        clickRowNamed(u"우드 50mm"_s);
+        press(u"restockDeleteButton"_s);
+        settle();
+        QCOMPARE(Navigator::instance().dialogCount(), 0);
+        QCOMPARE(m_snacks.value(0), (QStringList{u"블라인드 재입고일정"_s, u"성공적으로 삭제했습니다."_s}));
+        QCOMPARE(shownNames(), QStringList{u"롤스크린 암막"_s});
+        QStringList stored;
+        for (const QVariantMap &row : m_backend.rows())
+            stored << row.value(u"name"_s).toString();
+        QCOMPARE(stored, (QStringList{u"롤스크린 암막"_s, u"암막커튼"_s}));
+    }
+
+    void failedWriteKeepsTheDialog()
+    {
+        clickRowNamed(u"롤스크린 암막"_s);
+        typeInto(u"restockNameLineEdit"_s, u"바꾸려던 이름"_s);
+        m_backend.breakConnection();
+        press(u"restockSubmitButton"_s);
+        settle();
+        QCOMPARE(m_snacks, (QList<QStringList>{{u"블라인드 재입고일정"_s, u"서버 오류로 수정을 실패했습니다."_s}}));
+        QCOMPARE(Navigator::instance().dialogCount(), 1);
+        QCOMPARE(qobject_cast<QLineEdit *>(inDialog(u"restockNameLineEdit"_s))->text(), u"바꾸려던 이름"_s);
+        QCOMPARE(shownNames(), (QStringList{u"우드 50mm"_s, u"롤스크린 암막"_s}));
+        m_backend.restoreConnection();
+        QCOMPARE(m_backend.rows().first().value(u"name"_s).toString(), u"롤스크린 암막"_s);
+    }
+
+    void refreshShowsNewRows()
+    {
+        m_backend.insertRow(u"blind"_s, u"combi"_s, u"콤비 새 제품"_s, u"확인중"_s);
+        QCOMPARE(shownNames().size(), 2);
+        QTest::mouseClick(m_screen->findChild<QPushButton *>(u"restockRefreshButton"_s), Qt::LeftButton);
+        QTRY_COMPARE(shownNames(), (QStringList{u"우드 50mm"_s, u"콤비 새 제품"_s, u"롤스크린 암막"_s}));
+    }
+
+    void cleanupTestCase()
+    {
+        if (m_host)
+            m_backend.restoreRestocks();
+        Registry::instance().reset();
+        m_host.reset();
+    }
+};
+
+QTEST_MAIN(RestockFlowTest)
+#include "restock_flow_test.moc"

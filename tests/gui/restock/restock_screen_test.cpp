@@ -1,0 +1,154 @@
+#include "restock_blind_alert_dialog.h"
+#include "restock_blind_controller.h"
+#include "restock_gui_support.h"
+#include "restock_screen.h"
+
+#include "backend/supabase_client.h"
+#include "kit/navigator.h"
+#include "kit/overlay.h"
+#include "kit/registry.h"
+#include "kit/text_field_state.h"
+#include "kit/window_host.h"
+#include "ui/snackbar_presenter.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using RestockGui::inDialog;
+
+// The restock screen: title, tabs, the actions and floating button that follow the tab.
+class RestockScreenTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<WindowHost> m_host;
+    RestockScreen *m_screen = nullptr;
+
+    QPushButton *visibleButton(const QString &name) const
+    {
+        auto *button = m_screen->findChild<QPushButton *>(name);
+        return button && button->isVisible() ? button : nullptr;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        SupabaseClient::instance().initialize(u"http://127.0.0.1:9"_s, u"anon"_s);
+        RestockGui::useTheme(u"light"_s);
+        m_host = std::make_unique<WindowHost>();
+        m_host->resize(1280, 720);
+        m_host->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
+    }
+
+    void init()
+    {
+        Registry::instance().reset();
+        Registry::instance().lazyPut<RestockBlindController>();
+        Navigator::instance().replaceAll([] { return new RestockScreen; });
+        m_screen = RestockGui::currentPageAs<RestockScreen>();
+        QVERIFY(m_screen);
+        QTRY_VERIFY(!Overlay::isShowing());
+    }
+
+    void cleanup()
+    {
+        while (Navigator::instance().dialogCount() > 0)
+            Navigator::instance().back();
+    }
+
+    void buildingTheScreenStartsTheController()
+    {
+        QVERIFY(Registry::instance().isAlive<RestockBlindController>());
+        QCOMPARE(Registry::instance().ownerOf<RestockBlindController>(), Navigator::instance().topRoute());
+    }
+
+    void titleAndTabs()
+    {
+        QCOMPARE(m_screen->findChild<QLabel *>(u"restockTitleLabel"_s)->text(), u"재입고 일정"_s);
+        QTabWidget *tabs = m_screen->tabWidget();
+        QCOMPARE(tabs->count(), 2);
+        QCOMPARE(tabs->tabText(0), u"블라인드"_s);
+        QCOMPARE(tabs->tabText(1), u"커튼"_s);
+        QCOMPARE(tabs->currentIndex(), 0);
+        auto *curtain = m_screen->findChild<QLabel *>(u"restockCurtainLabel"_s);
+        QCOMPARE(curtain->text(), u"준비중입니다"_s);
+        QCOMPARE(curtain->font().pixelSize(), 20);
+        // The tab bar sits in the middle of the screen.
+        QTabBar *bar = tabs->tabBar();
+        const int barCentre = bar->mapTo(m_screen, bar->tabRect(0).united(bar->tabRect(1)).center()).x();
+        QVERIFY2(qAbs(barCentre - m_screen->width() / 2) <= 4, qPrintable(QString::number(barCentre)));
+    }
+
+    void actionsFollowTheTab()
+    {
+        QTabWidget *tabs = m_screen->tabWidget();
+        QVERIFY(visibleButton(u"restockRefreshButton"_s));
+        QCOMPARE(visibleButton(u"restockRefreshButton"_s)->text(), u"새로고침"_s);
+        QVERIFY(visibleButton(u"restockAddButton"_s));
+        QCOMPARE(visibleButton(u"restockAddButton"_s)->text(), u"블라인드 재입고"_s);
+
+        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(1).center());
+        QCOMPARE(tabs->currentIndex(), 1);
+        QVERIFY(!visibleButton(u"restockRefreshButton"_s));
+        QVERIFY(!visibleButton(u"restockAddButton"_s));
+        QVERIFY(m_screen->findChild<QLabel *>(u"restockCurtainLabel"_s)->isVisible());
+
+        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(0).center());
+        // A widget added to a shown layout shows at the next event loop turn.
+        QTRY_VERIFY(visibleButton(u"restockRefreshButton"_s));
+        QVERIFY(visibleButton(u"restockAddButton"_s));
+        // The floating button sits in the bottom-right corner, over the tab.
+        const QRect fab = visibleButton(u"restockAddButton"_s)->geometry();
+        QVERIFY(m_screen->width() - fab.right() <= 24);
+        QVERIFY(m_screen->height() - fab.bottom() <= 24);
+    }
+
+    void refreshReadsTheList()
+    {
+        QSignalSpy snacks(&SnackbarPresenter::instance(), &SnackbarPresenter::shown);
+        QTest::mouseClick(visibleButton(u"restockRefreshButton"_s), Qt::LeftButton);
+        QCOMPARE(Overlay::text(), u"블라인드 재입고일정 데이터 가져오기..."_s);
+        // Nobody answers here: the read fails and says so.
+        QTRY_COMPARE(snacks.count(), 1);
+        QCOMPARE(snacks.first().at(1).toString(), u"서버 오류로 데이터 가져오기를 실패했습니다."_s);
+        QTRY_VERIFY(!Overlay::isShowing());
+        QVERIFY(visibleButton(u"restockRefreshButton"_s)->isEnabled());
+    }
+
+    void floatingButtonOpensAnEmptyAddDialog()
+    {
+        auto *controller = Registry::instance().find<RestockBlindController>();
+        controller->fetchRestockBlind(RestockGui::entry(3, u"wood"_s, u"편집 중"_s, u"품절"_s));
+        controller->nameInput->setError(u"남은 오류"_s);
+        QTest::mouseClick(visibleButton(u"restockAddButton"_s), Qt::LeftButton);
+        auto *dialog = qobject_cast<RestockBlindAlertDialog *>(Navigator::instance().currentDialog());
+        QVERIFY(dialog);
+        QVERIFY(!dialog->isEditing());
+        QCOMPARE(controller->restockBlind.value(), QVariantMap());
+        QCOMPARE(qobject_cast<QComboBox *>(inDialog(u"restockCategoryComboBox"_s))->currentText(), u"콤비"_s);
+        QCOMPARE(qobject_cast<QLineEdit *>(inDialog(u"restockNameLineEdit"_s))->text(), QString());
+        QCOMPARE(qobject_cast<QLineEdit *>(inDialog(u"restockDateLineEdit"_s))->text(), QString());
+        QVERIFY(!inDialog(u"restockNameErrorLabel"_s)->isVisible());
+        // Not dismissed by a click outside.
+        QTest::mouseClick(Navigator::instance().topRoute(), Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(Navigator::instance().currentDialog(), dialog);
+    }
+
+    void cleanupTestCase()
+    {
+        Registry::instance().reset();
+        m_host.reset();
+    }
+};
+
+QTEST_MAIN(RestockScreenTest)
+#include "restock_screen_test.moc"
