@@ -2,10 +2,19 @@
 
 #include <algorithm>
 #include <string_view>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// What the order looks at in one row.
+struct RestockKey
+{
+    bool dated = false;
+    QString date;
+    QString name;
+};
 
 // A missing or null column reads as "".
 QString textOf(const QVariantMap &row, const QString &key)
@@ -14,12 +23,14 @@ QString textOf(const QVariantMap &row, const QString &key)
     return value.isNull() ? QString() : value.toString();
 }
 
-bool startsWithDigit(const QString &text)
+RestockKey keyOf(const QVariantMap &row)
 {
-    return !text.isEmpty() && text.front() >= u'0' && text.front() <= u'9';
+    RestockKey key{false, textOf(row, u"date"_s), textOf(row, u"name"_s)};
+    key.dated = !key.date.isEmpty() && key.date.front() >= u'0' && key.date.front() <= u'9';
+    return key;
 }
 
-// QString::compare is not guaranteed to be a plain code-unit comparison across Qt versions
+// QString::compare is not promised to be a plain code-unit comparison across Qt versions
 // (surrogate pairs), so compare the raw UTF-16 units ourselves.
 int compareUnits(const QString &a, const QString &b)
 {
@@ -28,22 +39,34 @@ int compareUnits(const QString &a, const QString &b)
     return va.compare(vb);
 }
 
+bool keyLess(const RestockKey &a, const RestockKey &b)
+{
+    if (a.dated != b.dated)
+        return b.dated;
+    if (const int byDate = compareUnits(a.date, b.date); byDate != 0)
+        return byDate < 0;
+    return compareUnits(a.name, b.name) < 0;
+}
+
 } // namespace
 
 bool restockLessThan(const QVariantMap &a, const QVariantMap &b)
 {
-    const QString dateA = textOf(a, u"date"_s);
-    const QString dateB = textOf(b, u"date"_s);
-    const bool digitA = startsWithDigit(dateA);
-    const bool digitB = startsWithDigit(dateB);
-    if (digitA != digitB)
-        return digitB;
-    if (const int byDate = compareUnits(dateA, dateB); byDate != 0)
-        return byDate < 0;
-    return compareUnits(textOf(a, u"name"_s), textOf(b, u"name"_s)) < 0;
+    return keyLess(keyOf(a), keyOf(b));
 }
 
 void sortRestocks(QList<QVariantMap> &rows)
 {
-    std::stable_sort(rows.begin(), rows.end(), restockLessThan);
+    // Keys are read once per row rather than once per comparison.
+    std::vector<std::pair<RestockKey, qsizetype>> keys;
+    keys.reserve(size_t(rows.size()));
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        keys.emplace_back(keyOf(rows.at(i)), i);
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const auto &a, const auto &b) { return keyLess(a.first, b.first); });
+    QList<QVariantMap> sorted;
+    sorted.reserve(rows.size());
+    for (const auto &entry : keys)
+        sorted.append(std::move(rows[entry.second]));
+    rows = std::move(sorted);
 }
