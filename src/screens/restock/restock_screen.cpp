@@ -86,6 +86,8 @@ RestockScreen::RestockScreen(QWidget *parent)
 
     buildFloatingActionButton();
     onTabChanged();
+    // The title bar keeps the height it has with its button, so the tabs do not jump.
+    appBar->setMinimumHeight(appBar->sizeHint().height());
     connect(m_tabs, &QTabWidget::currentChanged, this, &RestockScreen::onTabChanged);
     connect(&ThemeMode::instance(), &ThemeMode::modeChanged, this,
             &RestockScreen::styleFloatingActionButton);

@@ -77,6 +77,9 @@ RestockBlindTab::RestockBlindTab(QWidget *parent)
     m_table->setCornerButtonEnabled(false);
     m_table->setCursor(Qt::PointingHandCursor);
     m_table->verticalHeader()->hide();
+    // The unticked boxes stay visible on the dark background too.
+    m_table->setStyleSheet(u"QTableView#restockBlindTableView::indicator { width: 14px; height: 14px;"
+                           " border: 1px solid #9E9E9E; border-radius: 2px; background: transparent; }"_s);
     // Fixed row heights keep thousands of rows cheap to lay out.
     m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_table->verticalHeader()->setDefaultSectionSize(44);
