@@ -101,9 +101,9 @@ void RestockBackend::clearRestocks() const
 
 void RestockBackend::saveRestocks() const
 {
+    // A copy left by a run that died before restoring is the real original: keep it.
     sql(u"create schema if not exists restock_test;"
-        " drop table if exists restock_test.saved;"
-        " create table restock_test.saved as table public.restocks;"_s);
+        " create table if not exists restock_test.saved as table public.restocks;"_s);
 }
 
 void RestockBackend::restoreRestocks() const
