@@ -1,5 +1,6 @@
 #include "config.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace localbase {
@@ -29,6 +30,12 @@ std::string Config::loadFromEnvironment()
     if (!env("LOCALBASE_THREADS").empty())
         threads = std::max(2, std::atoi(env("LOCALBASE_THREADS").c_str()));
     logRequests = env("LOCALBASE_QUIET").empty();
+    if (!env("LOCALBASE_MAX_ROWS").empty()) {
+        const std::string v = env("LOCALBASE_MAX_ROWS");
+        if (v.size() > 12 || v.find_first_not_of("0123456789") != std::string::npos)
+            return "LOCALBASE_MAX_ROWS must be a whole number (0: no cap)";
+        maxRows = std::stol(v);
+    }
     if (conninfo.empty())
         return "LOCALBASE_PG (libpq connection string) is not set";
     if (jwtSecret.size() < 32)

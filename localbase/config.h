@@ -15,6 +15,7 @@ struct Config {
     std::string lookupKey;    // CL_AUTH_KEY expected by the business lookup
     std::string storageDir;   // object bytes, one file per object id
     int threads = 24;
+    long maxRows = 1000;      // most rows one read answers, like a project's "max rows"; 0: no cap
     bool logRequests = true;
 
     // Reads LOCALBASE_* variables; returns an error text, empty when the settings are usable.
