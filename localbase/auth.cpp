@@ -61,12 +61,16 @@ Caller authenticate(const httplib::Request &req, const Config &cfg)
     return caller;
 }
 
-void enterRole(PgConnection &db, const Caller &caller, const std::string &method,
+void enterRole(PgConnection &db, const Config &cfg, const Caller &caller, const std::string &method,
                const std::string &path)
 {
+    // The time limits keep a request that waits on a lock or runs long from holding a worker
+    // after its client has long given up.
     db.exec("select set_config('role', $1, true), set_config('request.jwt.claims', $2, true), "
-            "set_config('request.method', $3, true), set_config('request.path', $4, true)",
-            {caller.role, caller.claimsJson, method, path});
+            "set_config('request.method', $3, true), set_config('request.path', $4, true), "
+            "set_config('statement_timeout', $5, true), set_config('lock_timeout', $6, true)",
+            {caller.role, caller.claimsJson, method, path, std::to_string(cfg.statementTimeoutMs),
+             std::to_string(cfg.lockTimeoutMs)});
 }
 
 } // namespace localbase

@@ -21,8 +21,9 @@ struct Caller {
 // table API's body) when either is missing, wrong, forged or expired.
 Caller authenticate(const httplib::Request &req, const Config &cfg);
 
-// Opens the request's transaction as the caller's role, with the claims where policies read them.
-void enterRole(PgConnection &db, const Caller &caller, const std::string &method,
+// Opens the request's transaction as the caller's role, with the claims where policies read them
+// and the statement and lock time limits of the settings.
+void enterRole(PgConnection &db, const Config &cfg, const Caller &caller, const std::string &method,
                const std::string &path);
 
 } // namespace localbase

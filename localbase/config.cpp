@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 namespace localbase {
 
@@ -30,6 +31,15 @@ std::string Config::loadFromEnvironment()
     if (!env("LOCALBASE_THREADS").empty())
         threads = std::max(2, std::atoi(env("LOCALBASE_THREADS").c_str()));
     logRequests = env("LOCALBASE_QUIET").empty();
+    for (auto [name, target] : {std::pair{"LOCALBASE_STATEMENT_TIMEOUT_MS", &statementTimeoutMs},
+                                std::pair{"LOCALBASE_LOCK_TIMEOUT_MS", &lockTimeoutMs}}) {
+        const std::string v = env(name);
+        if (v.empty())
+            continue;
+        if (v.size() > 9 || v.find_first_not_of("0123456789") != std::string::npos || std::stoi(v) == 0)
+            return std::string(name) + " must be a positive number of milliseconds";
+        *target = std::stoi(v);
+    }
     if (!env("LOCALBASE_MAX_ROWS").empty()) {
         const std::string v = env("LOCALBASE_MAX_ROWS");
         if (v.size() > 12 || v.find_first_not_of("0123456789") != std::string::npos)

@@ -49,8 +49,10 @@ ApiError apiErrorFromSql(const SqlError &e, bool anonymous)
         status = 404;
     else if (st == "25006")
         status = 405;
-    else if (starts("08") || starts("53"))
-        status = 503;
+    else if (starts("08") || starts("53") || st == "55P03")
+        status = 503; // no connection, out of resources, a lock not granted in time
+    else if (st == "57014")
+        status = 504; // the statement ran past its time limit
     else if (starts("54"))
         status = 413;
     else if (st == "P0001" || starts("22") || starts("23") || starts("42"))

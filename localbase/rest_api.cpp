@@ -299,7 +299,7 @@ void RestApi::read(const httplib::Request &req, httplib::Response &res, const Ca
                                            : std::string("null::bigint");
     PgConnection &db = PgConnection::forThread(cfg_.conninfo);
     Transaction tx(db);
-    enterRole(db, caller, req.method, req.path);
+    enterRole(db, cfg_, caller, req.method, req.path);
     const bool single = wantsObject(req);
     const Rows rows = fetchRows(db, aggregate(inner, total), b.params(), single);
     tx.commit();
@@ -348,7 +348,7 @@ void RestApi::write(const httplib::Request &req, httplib::Response &res, const C
     const Preferences prefer = preferencesOf(req);
     PgConnection &db = PgConnection::forThread(cfg_.conninfo);
     Transaction tx(db);
-    enterRole(db, caller, req.method, req.path);
+    enterRole(db, cfg_, caller, req.method, req.path);
     const bool single = prefer.representation && wantsObject(req);
     Rows result = fetchRows(db, "with _w as (" + statement + ") " + aggregate("select _o from _w"),
                             params, single);
@@ -453,7 +453,7 @@ void RestApi::rpc(const httplib::Request &req, httplib::Response &res, const Cal
     call = "\"public\"." + quoteIdent(name) + "(" + call + ")";
     PgConnection &db = PgConnection::forThread(cfg_.conninfo);
     Transaction tx(db);
-    enterRole(db, caller, req.method, req.path);
+    enterRole(db, cfg_, caller, req.method, req.path);
     if (chosen->returnsVoid) {
         db.exec("select " + call, b.params());
         tx.commit();

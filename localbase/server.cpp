@@ -75,6 +75,13 @@ int runServer(const Config &cfg)
             sendApiError(res, ApiError(404, "PGRST125", "Invalid path specified in request URL: "
                                                             + req.path));
     });
+    // Names in the path (tables, functions, buckets, objects) must not hide a NUL.
+    server.set_pre_routing_handler([](const httplib::Request &req, httplib::Response &res) {
+        if (req.path.find('\0') == std::string::npos)
+            return httplib::Server::HandlerResponse::Unhandled;
+        sendApiError(res, ApiError(400, "PGRST100", "NUL characters are not allowed in a request"));
+        return httplib::Server::HandlerResponse::Handled;
+    });
     if (cfg.logRequests) {
         // Method, path and status only: query strings and headers may carry personal data or keys.
         server.set_logger([](const httplib::Request &req, const httplib::Response &res) {

@@ -46,7 +46,13 @@ StorageError fromSql(const SqlError &e)
     if (e.sqlstate == "42501")
         return StorageError("403", "Unauthorized", "new row violates row-level security policy");
     if (e.sqlstate.rfind("08", 0) == 0)
-        return StorageError("500", "internal", "database unavailable", {}, 500);
+        return StorageError("503", "internal", "database unavailable", {}, 503);
+    if (e.sqlstate == "55P03")
+        return StorageError("503", "internal", "the object is busy, try again", {}, 503);
+    if (e.sqlstate == "57014")
+        return StorageError("504", "internal", "the request took too long", {}, 504);
+    if (e.sqlstate == "22021")
+        return StorageError("400", "InvalidKey", "NUL characters are not allowed");
     return StorageError("400", "invalid", e.message);
 }
 
@@ -133,7 +139,7 @@ void StorageApi::upload(const httplib::Request &req, httplib::Response &res, con
 
     PgConnection &db = PgConnection::forThread(cfg_.conninfo);
     Transaction tx(db);
-    enterRole(db, caller, req.method, req.path);
+    enterRole(db, cfg_, caller, req.method, req.path);
     checkBucket(db, bucket);
     std::string sql =
         "insert into storage.objects (bucket_id, name, owner, metadata) "
@@ -181,7 +187,7 @@ void StorageApi::remove(const httplib::Request &req, httplib::Response &res, con
 
     PgConnection &db = PgConnection::forThread(cfg_.conninfo);
     Transaction tx(db);
-    enterRole(db, caller, req.method, req.path);
+    enterRole(db, cfg_, caller, req.method, req.path);
     checkBucket(db, bucket);
     PgResult r = db.exec(
         "with d as (delete from storage.objects where bucket_id = $1 and name in "

@@ -266,9 +266,12 @@ private Q_SLOTS:
             : lb.http().Delete(path, auth(u"return=representation"_s));
         QVERIFY(r);
         QCOMPARE(r->status, 200);
+        // The touched rows come back in no particular order.
         QStringList got = contents(r);
         for (QString &c : got)
             c = c.mid(7);
+        got.sort();
+        touched.sort();
         QCOMPARE(got, touched);
         // Unchanged rows still have their date; deleted ones are gone.
         QStringList unchanged;
