@@ -3,9 +3,9 @@
 #include "http_support.h"
 #include "jwt.h"
 
-#include <httplib.h>
 
 #include <chrono>
+#include <strings.h>
 
 namespace localbase {
 
@@ -18,19 +18,19 @@ ApiError tokenError(const std::string &code, const std::string &message)
 
 } // namespace
 
-Caller authenticate(const httplib::Request &req, const Config &cfg)
+Caller authenticate(const Request &req, const Config &cfg)
 {
-    if (!req.has_header("apikey"))
+    if (!req.hasHeader("apikey"))
         throw ApiError(401, "", "No API key found in request", {},
                        std::optional<std::string>("No `apikey` request header or url param was found."));
-    if (!constantTimeEquals(req.get_header_value("apikey"), cfg.anonKey))
+    if (!constantTimeEquals(req.header("apikey"), cfg.anonKey))
         throw ApiError(401, "", "Invalid API key", {},
                        std::optional<std::string>("Double check your `anon` API key."));
 
     Caller caller;
-    if (!req.has_header("Authorization"))
+    if (!req.hasHeader("Authorization"))
         return caller;
-    const std::string auth = req.get_header_value("Authorization");
+    const std::string auth = req.header("Authorization");
     if (auth.size() < 7 || strncasecmp(auth.c_str(), "bearer ", 7) != 0)
         throw tokenError("PGRST301", "Authorization header is not a bearer token");
     const std::string token = auth.substr(7);

@@ -3,7 +3,6 @@
 #include "http_support.h"
 #include "rest_query.h"
 
-#include <httplib.h>
 
 #include <QByteArray>
 #include <QJsonArray>
@@ -27,7 +26,7 @@ struct TableQuery {
     std::optional<std::string> columns;
 };
 
-TableQuery parseTableQuery(const httplib::Request &req)
+TableQuery parseTableQuery(const Request &req)
 {
     TableQuery q;
     for (const auto &[key, value] : parseQueryString(rawQueryOf(req.target))) {
@@ -50,12 +49,12 @@ TableQuery parseTableQuery(const httplib::Request &req)
     return q;
 }
 
-bool wantsObject(const httplib::Request &req)
+bool wantsObject(const Request &req)
 {
-    return req.get_header_value("Accept").find(kObjectMime) != std::string::npos;
+    return req.header("Accept").find(kObjectMime) != std::string::npos;
 }
 
-bool prefers(const httplib::Request &req, const std::string &item)
+bool prefers(const Request &req, const std::string &item)
 {
     const auto [from, to] = req.headers.equal_range("Prefer");
     for (auto it = from; it != to; ++it)
@@ -71,7 +70,7 @@ struct Preferences {
     std::string applied;
 };
 
-Preferences preferencesOf(const httplib::Request &req)
+Preferences preferencesOf(const Request &req)
 {
     Preferences p;
     const auto [from, to] = req.headers.equal_range("Prefer");
@@ -118,7 +117,7 @@ ApiError rangeNotSatisfiable(const std::string &details)
 }
 
 // `limit`/`offset`, intersected with a `Range: first-[last]` header (items) when there is one.
-RowRange rangeOf(const httplib::Request &req, const std::optional<std::string> &limit,
+RowRange rangeOf(const Request &req, const std::optional<std::string> &limit,
                  const std::optional<std::string> &offset, bool withHeader)
 {
     RowRange r;
@@ -126,9 +125,9 @@ RowRange rangeOf(const httplib::Request &req, const std::optional<std::string> &
         r.lower = std::stol(*offset);
     if (limit)
         r.upper = r.lower + std::stol(*limit) - 1;
-    if (!withHeader || !req.has_header("Range"))
+    if (!withHeader || !req.hasHeader("Range"))
         return r;
-    std::string h = req.get_header_value("Range");
+    std::string h = req.header("Range");
     if (h.rfind("items=", 0) == 0)
         h = h.substr(6);
     const size_t dash = h.find('-');
@@ -157,9 +156,9 @@ std::string contentRange(long lower, long rows, std::optional<long> total)
     return range + "/" + (total ? std::to_string(*total) : std::string("*"));
 }
 
-void checkProfile(const httplib::Request &req, const char *header)
+void checkProfile(const Request &req, const char *header)
 {
-    if (req.has_header(header) && req.get_header_value(header) != "public")
+    if (req.hasHeader(header) && req.header(header) != "public")
         throw ApiError(406, "PGRST106", "The schema must be one of the following: public");
 }
 
@@ -183,7 +182,7 @@ Rows fetchRows(PgConnection &db, const std::string &sql, const Params &params, b
     return rows;
 }
 
-void sendRows(httplib::Response &res, int status, const Rows &rows, bool single)
+void sendRows(Response &res, int status, const Rows &rows, bool single)
 {
     if (single)
         sendJson(res, status, rows.json.substr(1, rows.json.size() - 2),
@@ -268,7 +267,7 @@ std::string writeWhere(SqlBuilder &b, const Table &t, const TableQuery &q)
 
 } // namespace
 
-Table RestApi::tableOf(const httplib::Request &req)
+Table RestApi::tableOf(const Request &req)
 {
     const std::string name = req.matches[1];
     auto t = catalog_.table(name);
@@ -278,7 +277,7 @@ Table RestApi::tableOf(const httplib::Request &req)
     return *t;
 }
 
-void RestApi::read(const httplib::Request &req, httplib::Response &res, const Caller &caller)
+void RestApi::read(const Request &req, Response &res, const Caller &caller)
 {
     checkProfile(req, "Accept-Profile");
     const Table t = tableOf(req);
@@ -308,13 +307,13 @@ void RestApi::read(const httplib::Request &req, httplib::Response &res, const Ca
                                   + " was requested, but there are only "
                                   + std::to_string(*rows.total) + " rows.");
     if (!prefer.applied.empty())
-        res.set_header("Preference-Applied", prefer.applied);
-    res.set_header("Content-Range", contentRange(range.lower, rows.count, rows.total));
+        res.setHeader("Preference-Applied", prefer.applied);
+    res.setHeader("Content-Range", contentRange(range.lower, rows.count, rows.total));
     const bool partial = !single && rows.total && rows.count < *rows.total;
     sendRows(res, partial ? 206 : 200, rows, single);
 }
 
-void RestApi::insert(const httplib::Request &req, httplib::Response &res, const Caller &caller)
+void RestApi::insert(const Request &req, Response &res, const Caller &caller)
 {
     checkProfile(req, "Content-Profile");
     const Table t = tableOf(req);
@@ -341,7 +340,7 @@ void RestApi::insert(const httplib::Request &req, httplib::Response &res, const 
     write(req, res, caller, ins, b.params(), 201, 201);
 }
 
-void RestApi::write(const httplib::Request &req, httplib::Response &res, const Caller &caller,
+void RestApi::write(const Request &req, Response &res, const Caller &caller,
                     const std::string &statement, const Params &params, int withRows,
                     int withoutRows)
 {
@@ -356,9 +355,9 @@ void RestApi::write(const httplib::Request &req, httplib::Response &res, const C
     if (prefer.count)
         result.total = result.count;
     if (!prefer.applied.empty())
-        res.set_header("Preference-Applied", prefer.applied);
+        res.setHeader("Preference-Applied", prefer.applied);
     // Inserts tell only the total; changes and deletions the touched rows as a range, as PostgREST.
-    res.set_header("Content-Range", req.method == "POST" ? contentRange(0, 0, result.total)
+    res.setHeader("Content-Range", req.method == "POST" ? contentRange(0, 0, result.total)
                                                          : contentRange(0, result.count, result.total));
     if (prefer.representation)
         sendRows(res, withRows, result, single);
@@ -366,7 +365,7 @@ void RestApi::write(const httplib::Request &req, httplib::Response &res, const C
         res.status = withoutRows;
 }
 
-void RestApi::update(const httplib::Request &req, httplib::Response &res, const Caller &caller)
+void RestApi::update(const Request &req, Response &res, const Caller &caller)
 {
     checkProfile(req, "Content-Profile");
     const Table t = tableOf(req);
@@ -378,7 +377,7 @@ void RestApi::update(const httplib::Request &req, httplib::Response &res, const 
         throw ApiError(400, "21000", "UPDATE requires a WHERE clause");
     if (keys.empty()) {
         const Preferences prefer = preferencesOf(req);
-        res.set_header("Content-Range", prefer.count ? "*/0" : "*/*");
+        res.setHeader("Content-Range", prefer.count ? "*/0" : "*/*");
         if (prefer.representation)
             sendJson(res, 200, "[]");
         else
@@ -396,7 +395,7 @@ void RestApi::update(const httplib::Request &req, httplib::Response &res, const 
     write(req, res, caller, upd, b.params(), 200, 204);
 }
 
-void RestApi::remove(const httplib::Request &req, httplib::Response &res, const Caller &caller)
+void RestApi::remove(const Request &req, Response &res, const Caller &caller)
 {
     checkProfile(req, "Content-Profile");
     const Table t = tableOf(req);
@@ -409,7 +408,7 @@ void RestApi::remove(const httplib::Request &req, httplib::Response &res, const 
     write(req, res, caller, del, b.params(), 200, 204);
 }
 
-void RestApi::rpc(const httplib::Request &req, httplib::Response &res, const Caller &caller)
+void RestApi::rpc(const Request &req, Response &res, const Caller &caller)
 {
     checkProfile(req, "Content-Profile");
     const std::string name = req.matches[1];
@@ -473,11 +472,11 @@ void RestApi::rpc(const httplib::Request &req, httplib::Response &res, const Cal
     sendJson(res, 200, r.value(0, 0));
 }
 
-void RestApi::registerRoutes(httplib::Server &server)
+void RestApi::registerRoutes(Router &router)
 {
-    using Handler = void (RestApi::*)(const httplib::Request &, httplib::Response &, const Caller &);
+    using Handler = void (RestApi::*)(const Request &, Response &, const Caller &);
     auto route = [this](Handler h) {
-        return [this, h](const httplib::Request &req, httplib::Response &res) {
+        return [this, h](const Request &req, Response &res) {
             Caller caller;
             try {
                 caller = authenticate(req, cfg_);
@@ -491,11 +490,11 @@ void RestApi::registerRoutes(httplib::Server &server)
     };
     const std::string table = R"(/rest/v1/([^/]+))";
     const std::string fn = R"(/rest/v1/rpc/([^/]+))";
-    server.Post(fn, route(&RestApi::rpc));
-    server.Get(table, route(&RestApi::read));
-    server.Post(table, route(&RestApi::insert));
-    server.Patch(table, route(&RestApi::update));
-    server.Delete(table, route(&RestApi::remove));
+    router.add("POST", fn, route(&RestApi::rpc));
+    router.add("GET", table, route(&RestApi::read));
+    router.add("POST", table, route(&RestApi::insert));
+    router.add("PATCH", table, route(&RestApi::update));
+    router.add("DELETE", table, route(&RestApi::remove));
 }
 
 } // namespace localbase
