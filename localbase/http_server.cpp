@@ -115,6 +115,8 @@ private:
         if (ec) {
             if (ec == http::error::header_limit)
                 refuse(431, "Request header fields too large");
+            else if (ec == http::error::body_limit) // a declared length over the cap
+                refuse(413, "Payload too large");
             else if (isHttpError(ec) && ec != http::error::end_of_stream
                      && ec != http::error::partial_message)
                 refuse(400, "Malformed request");

@@ -9,6 +9,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
+#include <cctype>
 #include <functional>
 
 namespace localbase {
@@ -154,6 +156,17 @@ std::string contentRange(long lower, long rows, std::optional<long> total)
         ? std::to_string(lower) + "-" + std::to_string(lower + rows - 1)
         : std::string("*");
     return range + "/" + (total ? std::to_string(*total) : std::string("*"));
+}
+
+// Bodies are JSON; another content type is refused rather than read as JSON, as PostgREST does.
+void checkJsonBody(const Request &req)
+{
+    std::string type = req.header("Content-Type");
+    type = type.substr(0, type.find(';'));
+    type.erase(type.find_last_not_of(" \t") + 1);
+    std::transform(type.begin(), type.end(), type.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (!type.empty() && type != "application/json" && type != kObjectMime)
+        throw ApiError(415, "PGRST107", "Content-Type not acceptable: " + req.header("Content-Type"));
 }
 
 void checkProfile(const Request &req, const char *header)
@@ -316,6 +329,7 @@ void RestApi::read(const Request &req, Response &res, const Caller &caller)
 void RestApi::insert(const Request &req, Response &res, const Caller &caller)
 {
     checkProfile(req, "Content-Profile");
+    checkJsonBody(req);
     const Table t = tableOf(req);
     const TableQuery q = parseTableQuery(req);
     if (prefers(req, "resolution="))
@@ -368,6 +382,7 @@ void RestApi::write(const Request &req, Response &res, const Caller &caller,
 void RestApi::update(const Request &req, Response &res, const Caller &caller)
 {
     checkProfile(req, "Content-Profile");
+    checkJsonBody(req);
     const Table t = tableOf(req);
     const TableQuery q = parseTableQuery(req);
     bool isArray = false;
@@ -411,6 +426,7 @@ void RestApi::remove(const Request &req, Response &res, const Caller &caller)
 void RestApi::rpc(const Request &req, Response &res, const Caller &caller)
 {
     checkProfile(req, "Content-Profile");
+    checkJsonBody(req);
     const std::string name = req.matches[1];
     const std::string body = req.body.empty() ? std::string("{}") : req.body;
     bool isArray = false;
