@@ -16,7 +16,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-enum class LoginFailure { Fail, Banned, Other };
+enum class LoginFailure { Fail, Banned, Throttled, Other };
 
 QString messageFor(LoginFailure reason)
 {
@@ -25,6 +25,8 @@ QString messageFor(LoginFailure reason)
         return u"아이디 또는 비밀번호가 올바르지 않습니다."_s;
     case LoginFailure::Banned:
         return u"로그인 불가능한 아이디입니다"_s;
+    case LoginFailure::Throttled:
+        return u"로그인 시도가 너무 많습니다. 잠시 후 다시 시도해주세요."_s;
     case LoginFailure::Other:
         break;
     }
@@ -79,6 +81,9 @@ QCoro::Task<QVariantMap> IntroController::login()
         co_return failure(LoginFailure::Fail);
     if (status == u"banned")
         co_return failure(LoginFailure::Banned);
+    // Too many failed attempts on this ID: the database refuses it for a while.
+    if (status == u"throttled")
+        co_return failure(LoginFailure::Throttled);
     const QVariantMap admin = Session::adminRecordFrom(answer);
     const QString token = answer.value(u"token"_s).toString();
     if (status != u"ok" || token.isEmpty() || admin.value(u"id"_s).toString().isEmpty())
