@@ -355,6 +355,7 @@ private Q_SLOTS:
     void downloadsAreStreamedFromDisk()
     {
         const std::string pid = lb.get("LOCALBASE_PID");
+        lb.db().exec("delete from storage.objects where bucket_id = 'solmaru' and name = 'lblimits/big.bin'");
         const std::string id = lb.db().exec(
             "insert into storage.objects (bucket_id, name, metadata) values ('solmaru', "
             "'lblimits/big.bin', '{\"mimetype\": \"application/octet-stream\"}') returning id::text").value(0, 0);
