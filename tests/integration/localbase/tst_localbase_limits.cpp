@@ -370,7 +370,7 @@ private Q_SLOTS:
             QVERIFY(readers.back()->connected());
             readers.back()->send("GET /storage/v1/object/public/solmaru/lblimits/big.bin HTTP/1.1\r\nHost: lb\r\n\r\n");
             const std::string head = readers.back()->receive(5000, nullptr, "\r\n\r\n");
-            QCOMPARE(statusOf(head), 200);
+            QVERIFY2(statusOf(head) == 200, head.substr(0, 300).c_str());
             QVERIFY(head.find("Content-Length: " + std::to_string(size)) != std::string::npos);
         }
         QTest::qWait(1000);
