@@ -499,7 +499,15 @@ int serveHttp(const Config &cfg, const Router &router, const std::function<void(
     });
     listening(acceptor.local_endpoint().port());
     accept(acceptor, shared);
-    io.run();
+    // A fault in one connection's handling must not end the server for everyone else.
+    for (;;) {
+        try {
+            io.run();
+            break;
+        } catch (const std::exception &e) {
+            std::cerr << "localbase: " << e.what() << '\n';
+        }
+    }
     workers.stop();
     workers.join();
     return 0;
