@@ -30,9 +30,9 @@ class RestockFlowTest : public QObject
     Q_OBJECT
 
 private:
+    RestockScreen *m_screen = nullptr;
     RestockBackend m_backend;
     std::unique_ptr<TestWindow> m_window;
-    RestockScreen *m_screen = nullptr;
 
     QTableView *table() const { return m_screen->findChild<RestockBlindTab *>()->tableView(); }
 
@@ -86,9 +86,7 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        QString why;
-        if (!m_backend.setUp(&why))
-            QSKIP(qPrintable(why));
+        SET_UP_BACKEND(m_backend);
         m_backend.saveRestocks();
         TestGui::useTheme(u"light"_s);
         m_window = std::make_unique<TestWindow>(QSize(1280, 720));

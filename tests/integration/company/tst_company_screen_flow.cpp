@@ -66,11 +66,7 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        if (!CompanyBackend::isConfigured())
-            QSKIP("SOLMARU_TEST_ENV or LOCALBASE_STATE not set: no local backend for this run");
-        QString why;
-        if (!m_backend.setUp(&why))
-            QFAIL(qPrintable(why));
+        SET_UP_BACKEND(m_backend);
         m_window = std::make_unique<TestWindow>(QSize(1100, 720));
         QVERIFY(QTest::qWaitForWindowExposed(m_window->host()));
     }
