@@ -26,14 +26,19 @@ QWidget *inDialog(const QString &name);
 template<typename T>
 T *inDialogAs(const QString &name);
 
-// A blank page alone on the stack and a new controller of type T, built by this lookup (which
-// starts its first fetch, if it has one).
+// Waits up to timeoutMs for the loading overlay to be gone; false when it still shows.
+bool waitForIdle(int timeoutMs = 15000);
+
+// A blank page alone on the stack and a new controller of type T, built by this lookup; the
+// first fetch that the lookup starts has ended (or 15 s passed) when it returns.
 template<typename T>
 T *freshController()
 {
     Navigator::instance().replaceAll([] { return new QWidget; });
     Registry::instance().remove<T>();
-    return Registry::instance().find<T>();
+    T *controller = Registry::instance().find<T>();
+    waitForIdle();
+    return controller;
 }
 
 // Closes every dialog a test left open.

@@ -73,9 +73,9 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
+        m_window = std::make_unique<TestWindow>();
         SET_UP_BACKEND(m_backend);
         Registry::instance().lazyPut<CompanyHolidayController>();
-        m_window = std::make_unique<TestWindow>();
     }
 
     void init()
@@ -84,7 +84,7 @@ private Q_SLOTS:
         m_backend.clearHolidays();
         // Built without onInit's fetch racing the test: the first lookup starts it, we wait.
         m_controller = TestGui::freshController<CompanyHolidayController>();
-        QVERIFY(TestWindow::waitForIdle());
+        QVERIFY(!Overlay::isShowing());
         m_window->clearRecords();
     }
 

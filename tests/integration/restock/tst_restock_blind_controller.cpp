@@ -117,9 +117,9 @@ private Q_SLOTS:
     {
         m_backend.restoreSession();
         m_backend.clearRestocks();
+        // The first lookup started a fetch of its own; it has finished.
         m_controller = TestGui::freshController<RestockBlindController>();
-        // The first lookup started a fetch of its own; let it finish.
-        QVERIFY(TestWindow::waitForIdle());
+        QVERIFY(!Overlay::isShowing());
     }
 
     void firstLookupFetchesTheList()
