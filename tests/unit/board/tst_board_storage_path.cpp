@@ -1,4 +1,5 @@
 #include "utils/content_type.h"
+#include "utils/download_storage.h"
 #include "utils/storage_path.h"
 
 #include <QImage>
@@ -120,6 +121,25 @@ private Q_SLOTS:
         QFETCH(bool, opens);
         QCOMPARE(fileContentType(name), type);
         QCOMPARE(isSafeToOpen(name), opens);
+    }
+
+    void downloadNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("safe");
+        QTest::newRow("plain") << u"견적서 2024.pdf"_s << u"견적서 2024.pdf"_s;
+        QTest::newRow("parent folders") << u"../../.bashrc"_s << u"bashrc"_s;
+        QTest::newRow("windows parents") << u"..\\..\\run.bat"_s << u"run.bat"_s;
+        QTest::newRow("only dots") << u".."_s << u"첨부파일"_s;
+        QTest::newRow("empty") << u""_s << u"첨부파일"_s;
+        QTest::newRow("refused characters") << u"a:b*c?.txt"_s << u"a_b_c_.txt"_s;
+        QTest::newRow("control character") << u"a\nb.txt"_s << u"a_b.txt"_s;
+    }
+    void downloadNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, safe);
+        QCOMPARE(sanitizedFileName(name), safe);
     }
 
     void imageTypeComesFromTheBytes()
