@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QVariant>
 #include <QVariantMap>
 
@@ -7,6 +8,13 @@ enum class RemoteKind { Fetch, Insert, Update, Delete };
 
 // What a query reports back. NotFound is for single reads that matched no row.
 enum class QueryOutcome { Done, NotFound };
+
+// Thrown by a query whose failure has its own text ("이미지 업로드를 실패했습니다."): the helper
+// shows it instead of the kind's generic failure text.
+struct OperationFailure
+{
+    QString message;
+};
 
 // What the helper hands to an operation's query.
 struct RemoteContext

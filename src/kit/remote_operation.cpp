@@ -125,6 +125,9 @@ QCoro::Task<bool> runRemoteOperation(RemoteOperation operation)
             }
             ok = true;
         }
+    } catch (const OperationFailure &failure) {
+        ok = false;
+        CustomSnackbar::showFailSnackbar(operation.feature, failure.message);
     } catch (...) {
         // 6. Any failure: the form stays as it is.
         ok = false;

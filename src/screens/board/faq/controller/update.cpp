@@ -1,0 +1,23 @@
+#include "board_faq_controller.h"
+
+#include "board_counted_write.h"
+#include "kit/remote_operation.h"
+
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+
+QCoro::Task<bool> BoardFaqController::updateFaq()
+{
+    return runRemoteOperation({
+        .feature = featureName.toString(),
+        .kind = RemoteKind::Update,
+        .validate = [this] { return checkInputData(); },
+        .query = [id = faqId()](RemoteContext ctx) -> QCoro::Task<QueryOutcome> {
+            if (!id)
+                throw std::runtime_error("faq without id");
+            const int touched = co_await updateRowById(u"faqs"_s, *id, ctx.withAudit(ctx.input));
+            co_return touched == 0 ? QueryOutcome::NotFound : QueryOutcome::Done;
+        },
+    });
+}
