@@ -2,7 +2,6 @@
 
 #include "kit/registry.h"
 #include "pages/intro/controller/intro_controller.h"
-#include "pages/intro/controller/intro_session.h"
 #include "pages/main/main_controller.h"
 #include "screens/company/holiday/controller/company_holiday_controller.h"
 #include "screens/company/opening/controller/company_opening_controller.h"
@@ -20,8 +19,4 @@ void InitialBinding::dependencies()
     registry.lazyPut<CompanyHolidayController>();
     registry.lazyPut<CompanyOpeningController>();
     registry.lazyPut<RestockBlindController>();
-
-    // A session stored by an earlier run goes on with its token; a refused token signs out.
-    IntroSession::restore();
-    IntroSession::installExpiryGuard();
 }
