@@ -2,6 +2,7 @@
 
 #include "board_faq_input.h"
 
+#include "kit/bound_task.h"
 #include "kit/text_field_state.h"
 
 using namespace Qt::StringLiterals;
@@ -18,7 +19,7 @@ BoardFaqController::~BoardFaqController() = default;
 
 void BoardFaqController::onInit()
 {
-    fetchFaqList();
+    runFor(this, fetchFaqList());
 }
 
 void BoardFaqController::onClose()

@@ -1,6 +1,6 @@
 #include "board_faq_controller.h"
 
-#include "board_counted_write.h"
+#include "backend/supabase_client.h"
 #include "kit/remote_operation.h"
 
 #include <stdexcept>
@@ -16,8 +16,9 @@ QCoro::Task<bool> BoardFaqController::deleteFaq()
         .query = [id = faqId()](RemoteContext) -> QCoro::Task<QueryOutcome> {
             if (!id)
                 throw std::runtime_error("faq without id");
-            const int touched = co_await deleteRowById(u"faqs"_s, *id);
-            co_return touched == 0 ? QueryOutcome::NotFound : QueryOutcome::Done;
+            const int touched =
+                co_await SupabaseClient::instance().from(u"faqs"_s).eq(u"id"_s, *id).remove();
+            co_return touchedRows(touched);
         },
     });
 }

@@ -1,6 +1,6 @@
 #include "board_faq_controller.h"
 
-#include "board_counted_write.h"
+#include "backend/supabase_client.h"
 #include "kit/remote_operation.h"
 
 #include <stdexcept>
@@ -16,8 +16,11 @@ QCoro::Task<bool> BoardFaqController::updateFaq()
         .query = [id = faqId()](RemoteContext ctx) -> QCoro::Task<QueryOutcome> {
             if (!id)
                 throw std::runtime_error("faq without id");
-            const int touched = co_await updateRowById(u"faqs"_s, *id, ctx.withAudit(ctx.input));
-            co_return touched == 0 ? QueryOutcome::NotFound : QueryOutcome::Done;
+            const int touched = co_await SupabaseClient::instance()
+                                    .from(u"faqs"_s)
+                                    .eq(u"id"_s, *id)
+                                    .update(ctx.withAudit(ctx.input));
+            co_return touchedRows(touched);
         },
     });
 }

@@ -2,13 +2,15 @@
 
 #include "board_notice_input.h"
 
+#include "kit/bound_task.h"
+#include "kit/date_field_state.h"
 #include "kit/text_field_state.h"
 
 using namespace Qt::StringLiterals;
 
 BoardNoticeController::BoardNoticeController(QObject *parent)
     : Controller(parent),
-      dateInput(new TextFieldState(this)),
+      dateInput(new DateFieldState(this)),
       titleInput(new TextFieldState(this)),
       contentInput(new TextFieldState(this))
 {
@@ -18,7 +20,7 @@ BoardNoticeController::~BoardNoticeController() = default;
 
 void BoardNoticeController::onInit()
 {
-    fetchNoticeList();
+    runFor(this, fetchNoticeList());
 }
 
 void BoardNoticeController::onClose()
@@ -42,7 +44,7 @@ void BoardNoticeController::clearNotice()
     isFixed = false;
     visibility = u"public"_s;
     visibilityError = QString();
-    for (TextFieldState *input : {dateInput.data(), titleInput.data(), contentInput.data()}) {
+    for (TextFieldState *input : {static_cast<TextFieldState *>(dateInput.data()), titleInput.data(), contentInput.data()}) {
         if (input)
             input->clear();
     }

@@ -12,6 +12,7 @@
 
 #include <optional>
 
+class DateFieldState;
 class TextFieldState;
 
 // Notices of the board: the list of the notice tab and the state of the notice form. Images and
@@ -36,7 +37,7 @@ public:
     QProperty<QString> visibility{QStringLiteral("public")};
     QProperty<QString> visibilityError;
     // Their errorText is the date, title and content error.
-    QPointer<TextFieldState> dateInput;
+    QPointer<DateFieldState> dateInput;
     QPointer<TextFieldState> titleInput;
     QPointer<TextFieldState> contentInput;
 

@@ -2,7 +2,6 @@
 
 #include "backend/backend_error.h"
 #include "backend/supabase_client.h"
-#include "board_counted_write.h"
 #include "utils/delete_storage.h"
 
 #include <stdexcept>
@@ -50,7 +49,7 @@ QCoro::Task<NoticeRowWrite> updateNoticeRow(QVariant id, QVariantMap row)
     NoticeRowWrite write;
     try {
         requireId(id);
-        write.touched = co_await updateRowById(u"notices"_s, id, row);
+        write.touched = co_await SupabaseClient::instance().from(u"notices"_s).eq(u"id"_s, id).update(row);
     } catch (...) {
         noteFailure(write);
     }
@@ -62,7 +61,7 @@ QCoro::Task<NoticeRowWrite> deleteNoticeRow(QVariant id)
     NoticeRowWrite write;
     try {
         requireId(id);
-        write.touched = co_await deleteRowById(u"notices"_s, id);
+        write.touched = co_await SupabaseClient::instance().from(u"notices"_s).eq(u"id"_s, id).remove();
     } catch (...) {
         noteFailure(write);
     }

@@ -2,6 +2,7 @@
 
 #include "backend/supabase_client.h"
 #include "kit/remote_operation.h"
+#include "kit/date_field_state.h"
 #include "kit/text_field_state.h"
 
 #include <stdexcept>
