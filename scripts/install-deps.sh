@@ -12,7 +12,7 @@ pkgs=(
   libssl-dev zlib1g-dev libpq-dev
   postgresql-15 postgresql-contrib
   libbenchmark-dev clang libclang-rt-14-dev libcpp-httplib-dev libboost-dev wrk
-  xvfb xauth x11-utils imagemagick fonts-noto-cjk
+  xvfb xauth x11-utils imagemagick fonts-noto-cjk fonts-noto-color-emoji
   curl
 )
 

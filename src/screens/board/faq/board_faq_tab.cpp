@@ -107,7 +107,16 @@ BoardFaqTab::BoardFaqTab(QWidget *parent)
     m_scroll->setFrameShape(QFrame::NoFrame);
     auto *content = new QWidget;
     content->setObjectName(u"faqListContent"_s);
-    m_column = new QVBoxLayout(content);
+    // One column of cards, as wide as the area up to the maximum, centred.
+    auto *centre = new QHBoxLayout(content);
+    centre->setContentsMargins(0, 0, 0, 0);
+    auto *column = new QWidget(content);
+    column->setObjectName(u"faqListColumn"_s);
+    column->setMaximumWidth(maxCardWidth + 32);
+    column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    centre->addWidget(column, 0, Qt::AlignHCenter);
+    m_columnWidget = column;
+    m_column = new QVBoxLayout(column);
     m_column->setContentsMargins(16, 16, 16, 64);
     m_column->setSpacing(8);
     m_scroll->setWidget(content);
@@ -201,7 +210,7 @@ void BoardFaqTab::rebuild()
         connect(editButton, &QToolButton::clicked, this, [this, faq] { edit(faq); });
         m_bodies.insert(id, body);
         m_arrows.insert(id, header);
-        m_column->addWidget(card, 0, Qt::AlignHCenter);
+        m_column->addWidget(card);
     }
     m_column->addStretch(1);
     applyExpansion();
@@ -225,10 +234,9 @@ void BoardFaqTab::applyExpansion()
     for (auto it = m_bodies.cbegin(); it != m_bodies.cend(); ++it) {
         const bool open = m_expansionControllers.value(it.key(), false);
         it.value()->setVisible(open);
-        if (auto *header = qobject_cast<QAbstractButton *>(m_arrows.value(it.key()))) {
-            const QSignalBlocker quiet(header);
+        // toggled only redraws the mark; the expansion follows clicks.
+        if (auto *header = qobject_cast<QAbstractButton *>(m_arrows.value(it.key())))
             header->setChecked(open);
-        }
     }
 }
 
@@ -238,4 +246,11 @@ void BoardFaqTab::edit(const QVariantMap &row)
         return;
     m_controller->fetchFaq(row);
     BoardFaqAlertDialog::open();
+}
+
+void BoardFaqTab::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // Cards are as wide as the area allows, up to the maximum (plus the 16 pixels each side).
+    m_columnWidget->setFixedWidth(std::min(maxCardWidth + 32, m_scroll->viewport()->width()));
 }

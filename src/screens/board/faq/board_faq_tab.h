@@ -27,6 +27,9 @@ public:
 
     static constexpr int maxCardWidth = 560;
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void rebuild();
     void applyExpansion();
@@ -36,6 +39,7 @@ private:
     QScrollArea *m_scroll = nullptr;
     QWidget *m_empty = nullptr;
     QVBoxLayout *m_column = nullptr;
+    QWidget *m_columnWidget = nullptr;
     QPropertyNotifier m_listWatch;
     // FAQ id -> open; kept across reloads for ids that are still listed.
     QHash<qint64, bool> m_expansionControllers;

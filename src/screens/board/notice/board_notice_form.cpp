@@ -60,6 +60,7 @@ QToolButton *pinnedToggle(QWidget *parent)
     toggle->setIconSize(QSize(24, 24));
     toggle->setAutoRaise(true);
     toggle->setCursor(Qt::PointingHandCursor);
+    toggle->setStyleSheet(u"QToolButton { border: none; background: transparent; padding: 2px; }"_s);
     auto paint = [toggle] {
         const QColor accent = colorScheme(ThemeMode::instance().mode()).primary;
         toggle->setIcon(svgIcon(toggle->isChecked() ? u":/board/check_box.svg"_s

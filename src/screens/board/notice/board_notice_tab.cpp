@@ -119,7 +119,16 @@ BoardNoticeTab::BoardNoticeTab(QWidget *parent)
     m_scroll->setFrameShape(QFrame::NoFrame);
     auto *content = new QWidget;
     content->setObjectName(u"noticeListContent"_s);
-    m_column = new QVBoxLayout(content);
+    // One column of cards, as wide as the area up to the maximum, centred.
+    auto *centre = new QHBoxLayout(content);
+    centre->setContentsMargins(0, 0, 0, 0);
+    auto *column = new QWidget(content);
+    column->setObjectName(u"noticeListColumn"_s);
+    column->setMaximumWidth(maxCardWidth + 32);
+    column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    centre->addWidget(column, 0, Qt::AlignHCenter);
+    m_columnWidget = column;
+    m_column = new QVBoxLayout(column);
     // Room for the floating button below the last card.
     m_column->setContentsMargins(16, 16, 16, 64);
     m_column->setSpacing(8);
@@ -152,14 +161,9 @@ void BoardNoticeTab::rebuild()
         const qint64 id = notice.value(u"id"_s).toLongLong();
         connect(row, &QAbstractButton::clicked, this, [this, id] { open(id); });
         inside->addWidget(row);
-        m_column->addWidget(card, 0, Qt::AlignHCenter);
+        m_column->addWidget(card);
     }
     m_column->addStretch(1);
-    // Cards take the full width up to the maximum.
-    for (int i = 0; i < m_column->count(); ++i) {
-        if (QWidget *w = m_column->itemAt(i)->widget())
-            w->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    }
 }
 
 void BoardNoticeTab::open(qint64 id)
@@ -167,4 +171,11 @@ void BoardNoticeTab::open(qint64 id)
     if (!m_controller || m_opening)
         return;
     openNotice(QPointer(this), m_controller, id);
+}
+
+void BoardNoticeTab::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // Cards are as wide as the area allows, up to the maximum (plus the 16 pixels each side).
+    m_columnWidget->setFixedWidth(std::min(maxCardWidth + 32, m_scroll->viewport()->width()));
 }

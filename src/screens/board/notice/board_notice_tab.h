@@ -20,6 +20,9 @@ public:
 
     static constexpr int maxCardWidth = 560;
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void rebuild();
     void open(qint64 id);
@@ -30,6 +33,7 @@ private:
     QScrollArea *m_scroll = nullptr;
     QWidget *m_empty = nullptr;
     QVBoxLayout *m_column = nullptr;
+    QWidget *m_columnWidget = nullptr;
     QPropertyNotifier m_listWatch;
     bool m_opening = false;
 };
