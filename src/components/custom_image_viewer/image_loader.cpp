@@ -11,6 +11,7 @@
 
 #include <QCoroFuture>
 #include <QCoroNetworkReply>
+#include <QCoroTimer>
 
 #include <memory>
 
@@ -53,6 +54,12 @@ QCoro::Task<QByteArray> fetchBytes(QString url)
     co_return reply->readAll();
 }
 
+// At most a few pictures are fetched and decoded at once, so opening a notice with many large
+// images never holds all their bytes together.
+int activeLoads = 0;
+
+constexpr int maxParallelLoads = 4;
+
 } // namespace
 
 bool isRemoteImageSource(const QString &source)
@@ -89,14 +96,19 @@ QImage decodeImage(const QByteArray &bytes, QSize bound)
 
 QCoro::Task<QImage> loadImage(QString source, QSize bound)
 {
+    // A short wait for a free place; a signal would wake every waiter at once.
+    while (activeLoads >= maxParallelLoads)
+        co_await QCoro::sleepFor(std::chrono::milliseconds(10));
+    ++activeLoads;
     QByteArray bytes;
     if (isRemoteImageSource(source)) {
         bytes = co_await fetchBytes(source);
     } else {
         bytes = co_await QtConcurrent::run(readLocalFile, source);
     }
-    if (bytes.isEmpty())
-        co_return QImage();
-    QImage image = co_await QtConcurrent::run(decodeImage, bytes, bound);
+    QImage image;
+    if (!bytes.isEmpty())
+        image = co_await QtConcurrent::run(decodeImage, bytes, bound);
+    --activeLoads;
     co_return image;
 }
