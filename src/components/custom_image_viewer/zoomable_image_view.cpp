@@ -1,6 +1,7 @@
 #include "zoomable_image_view.h"
 
 #include "image_loader.h"
+#include "kit/bound_task.h"
 #include "ui/svg_icon.h"
 
 #include <QGuiApplication>
@@ -21,14 +22,6 @@ namespace {
 constexpr qreal maxZoom = 5.0;
 constexpr qreal doubleClickZoom = 2.5;
 
-QCoro::Task<void> loadInto(QPointer<ZoomableImageView> view, QString source, QSize bound,
-                           std::function<void(ZoomableImageView *, QImage)> done)
-{
-    const QImage image = co_await loadImage(source, bound);
-    // The page may have been closed while the picture loaded.
-    if (view)
-        done(view.data(), image);
-}
 
 } // namespace
 
@@ -70,7 +63,8 @@ void ZoomableImageView::load(QSize bound)
 {
     m_loading = true;
     m_requested = bound;
-    loadInto(QPointer(this), m_source, bound, [](ZoomableImageView *view, QImage image) {
+    runFor(this, loadImage(m_source, bound), [this](QImage image) {
+        ZoomableImageView *view = this;
         view->m_loading = false;
         if (image.isNull()) {
             // A sharper decode that fails keeps the picture already shown.

@@ -1,6 +1,7 @@
 #include "board_notice_image_grid.h"
 
 #include "image_loader.h"
+#include "kit/bound_task.h"
 #include "themes/color_scheme.h"
 #include "themes/theme_mode.h"
 #include "ui/svg_icon.h"
@@ -17,14 +18,6 @@ namespace {
 
 const QColor frameGrey(0xBD, 0xBD, 0xBD);
 
-QCoro::Task<void> fetchThumbnail(QPointer<BoardNoticeImageGrid> grid, QString source,
-                                 std::function<void(BoardNoticeImageGrid *, QImage)> done)
-{
-    const QImage image = co_await loadImage(source, QSize(BoardNoticeImageGrid::thumbnailPixels,
-                                                          BoardNoticeImageGrid::thumbnailPixels));
-    if (grid)
-        done(grid.data(), image);
-}
 
 class AddCell : public QAbstractButton
 {
@@ -191,7 +184,9 @@ void BoardNoticeImageGrid::requestThumbnail(const QString &source)
     if (m_thumbs.contains(source))
         return;
     m_thumbs.insert(source, Thumb{});
-    fetchThumbnail(QPointer(this), source, [source](BoardNoticeImageGrid *grid, QImage image) {
+    const QSize bound(thumbnailPixels, thumbnailPixels);
+    runFor(this, loadImage(source, bound), [this, source](QImage image) {
+        BoardNoticeImageGrid *grid = this;
         Thumb &thumb = grid->m_thumbs[source];
         thumb.image = image;
         thumb.failed = image.isNull();

@@ -4,6 +4,7 @@
 #include "board_notice_form.h"
 #include "board_visibility.h"
 
+#include "kit/bound_task.h"
 #include "kit/navigator.h"
 #include "kit/registry.h"
 #include "themes/color_scheme.h"
@@ -89,17 +90,6 @@ protected:
 
 } // namespace
 
-QCoro::Task<> BoardNoticeTab::openNotice(QPointer<BoardNoticeTab> tab,
-                                         QPointer<BoardNoticeController> controller, qint64 id)
-{
-    tab->m_opening = true;
-    const bool found = co_await controller->fetchNotice(id);
-    if (tab)
-        tab->m_opening = false;
-    // Opened only when the notice could be read; the controller has said why otherwise.
-    if (found && controller && tab)
-        Navigator::instance().push([] { return new BoardNoticeForm; });
-}
 
 BoardNoticeTab::BoardNoticeTab(QWidget *parent)
     : QWidget(parent),
@@ -170,7 +160,13 @@ void BoardNoticeTab::open(qint64 id)
 {
     if (!m_controller || m_opening)
         return;
-    openNotice(QPointer(this), m_controller, id);
+    m_opening = true;
+    // The form opens only when the notice could be read; the controller has said why otherwise.
+    runFor(this, m_controller->fetchNotice(id), [this](bool found) {
+        m_opening = false;
+        if (found)
+            runDetached(Navigator::instance().push([] { return new BoardNoticeForm; }));
+    });
 }
 
 void BoardNoticeTab::resizeEvent(QResizeEvent *event)

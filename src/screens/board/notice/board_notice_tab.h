@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QPointer>
-#include <QCoroTask>
 #include <QPropertyNotifier>
 #include <QWidget>
 
@@ -26,8 +25,6 @@ protected:
 private:
     void rebuild();
     void open(qint64 id);
-    static QCoro::Task<> openNotice(QPointer<BoardNoticeTab> tab,
-                                    QPointer<BoardNoticeController> controller, qint64 id);
 
     QPointer<BoardNoticeController> m_controller;
     QScrollArea *m_scroll = nullptr;
