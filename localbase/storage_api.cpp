@@ -3,7 +3,6 @@
 #include "http_support.h"
 #include "object_key.h"
 
-
 #include <QByteArray>
 #include <QJsonArray>
 #include <QJsonDocument>
