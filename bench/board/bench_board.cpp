@@ -5,7 +5,7 @@
 #include "board_notice_controller.h"
 #include "board_notice_form.h"
 #include "board_notice_image_grid.h"
-#include "restock_backend.h"
+#include "backend_fixture.h"
 
 #include "kit/navigator.h"
 #include "kit/registry.h"
@@ -58,7 +58,7 @@ QString makePhoto(const QTemporaryDir &dir, int n)
 
 void BM_OpenNoticeWith20Images(benchmark::State &state)
 {
-    RestockBackend backend;
+    BackendFixture backend;
     QString why;
     if (!backend.setUp(&why)) {
         state.SkipWithError(qPrintable(why));

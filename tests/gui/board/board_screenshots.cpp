@@ -10,7 +10,7 @@
 #include "board_notice_image_grid.h"
 #include "board_screen.h"
 #include "custom_image_viewer.h"
-#include "restock_backend.h"
+#include "backend_fixture.h"
 
 #include "app/app_theme.h"
 #include "kit/bound_task.h"
@@ -85,7 +85,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : u"."_s);
-    RestockBackend backend;
+    BackendFixture backend;
     QString why;
     if (!backend.setUp(&why))
         qFatal("%s", qPrintable(why));

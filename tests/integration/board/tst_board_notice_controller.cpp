@@ -1,5 +1,5 @@
 #include "board_notice_controller.h"
-#include "restock_backend.h"
+#include "backend_fixture.h"
 
 #include "backend/backend_error.h"
 #include "backend/supabase_client.h"
@@ -8,6 +8,7 @@
 #include "kit/navigator.h"
 #include "kit/overlay.h"
 #include "kit/registry.h"
+#include "kit/date_field_state.h"
 #include "kit/text_field_state.h"
 #include "kit/window_host.h"
 #include "ui/snackbar_presenter.h"
@@ -68,7 +69,7 @@ class BoardNoticeControllerTest : public QObject
     Q_OBJECT
 
 private:
-    RestockBackend m_backend;
+    BackendFixture m_backend;
     bool m_ready = false;
     std::unique_ptr<WindowHost> m_host;
     BoardNoticeController *m_controller = nullptr;
@@ -536,4 +537,4 @@ private Q_SLOTS:
 };
 
 QTEST_MAIN(BoardNoticeControllerTest)
-#include "board_notice_controller_test.moc"
+#include "tst_board_notice_controller.moc"

@@ -172,4 +172,4 @@ private Q_SLOTS:
 };
 
 QTEST_MAIN(BoardImageViewerTest)
-#include "board_image_viewer_test.moc"
+#include "tst_board_image_viewer.moc"

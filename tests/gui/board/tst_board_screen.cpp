@@ -308,4 +308,4 @@ private Q_SLOTS:
 };
 
 QTEST_MAIN(BoardScreenTest)
-#include "board_screen_test.moc"
+#include "tst_board_screen.moc"

@@ -1,5 +1,5 @@
 #include "board_faq_controller.h"
-#include "restock_backend.h"
+#include "backend_fixture.h"
 
 #include "kit/loading_overlay.h"
 #include "kit/navigator.h"
@@ -30,7 +30,7 @@ class BoardFaqControllerTest : public QObject
     Q_OBJECT
 
 private:
-    RestockBackend m_backend;
+    BackendFixture m_backend;
     bool m_ready = false;
     std::unique_ptr<WindowHost> m_host;
     BoardFaqController *m_controller = nullptr;
@@ -227,4 +227,4 @@ private Q_SLOTS:
 };
 
 QTEST_MAIN(BoardFaqControllerTest)
-#include "board_faq_controller_test.moc"
+#include "tst_board_faq_controller.moc"

@@ -142,4 +142,4 @@ private Q_SLOTS:
 };
 
 QTEST_MAIN(BoardNoticePartsTest)
-#include "board_notice_parts_test.moc"
+#include "tst_board_notice_parts.moc"
