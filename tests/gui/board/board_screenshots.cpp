@@ -28,6 +28,8 @@
 #include <QDir>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -147,6 +149,9 @@ int main(int argc, char **argv)
         QTest::qWaitFor([form] { return form->imageGrid()->allThumbnailsSettled(); }, 10000);
         settle();
         shoot(&host, out.filePath(u"notice_form_%1.png"_s.arg(mode)));
+        for (QScrollArea *area : form->findChildren<QScrollArea *>())
+            area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+        shoot(&host, out.filePath(u"notice_form_files_%1.png"_s.arg(mode)));
 
         // The second image in the viewer.
         QTest::mouseClick(form->imageGrid()->cells().at(1), Qt::LeftButton);
