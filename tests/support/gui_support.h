@@ -1,12 +1,15 @@
 #pragma once
 
+#include "kit/navigator.h"
+#include "kit/registry.h"
+
 #include <QColor>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 
 class QLineEdit;
 class QTableView;
-class QWidget;
 
 // Helpers for driving the real views in GUI tests.
 namespace TestGui {
@@ -22,6 +25,16 @@ T *currentPageAs();
 QWidget *inDialog(const QString &name);
 template<typename T>
 T *inDialogAs(const QString &name);
+
+// A blank page alone on the stack and a new controller of type T, built by this lookup (which
+// starts its first fetch, if it has one).
+template<typename T>
+T *freshController()
+{
+    Navigator::instance().replaceAll([] { return new QWidget; });
+    Registry::instance().remove<T>();
+    return Registry::instance().find<T>();
+}
 
 // Closes every dialog a test left open.
 void closeDialogs();
