@@ -18,30 +18,16 @@ BoardScreen::BoardScreen(QWidget *parent) : TabbedScreen(u"게시판"_s, u"board
     // The first lookups build the controllers, notices first; each starts reading its list.
     auto *notices = Registry::instance().find<BoardNoticeController>();
     auto *faqs = Registry::instance().find<BoardFaqController>();
-    addTab({
-        .label = u"공지사항"_s,
-        .page = new BoardNoticeTab,
-        .owner = notices,
-        .actions = {refreshAction(u"boardNoticeRefreshButton"_s, [notices] { return notices->fetchNoticeList(); })},
-        .addText = u"공지사항"_s,
-        .addObjectName = u"boardNoticeAddButton"_s,
-        .onAdd =
-            [notices] {
-                notices->clearNotice();
-                runDetached(Navigator::instance().push([] { return new BoardNoticeForm; }));
-            },
-    });
-    addTab({
-        .label = u"자주묻는질문"_s,
-        .page = new BoardFaqTab,
-        .owner = faqs,
-        .actions = {refreshAction(u"boardFaqRefreshButton"_s, [faqs] { return faqs->fetchFaqList(); })},
-        .addText = u"자주묻는질문"_s,
-        .addObjectName = u"boardFaqAddButton"_s,
-        .onAdd =
-            [faqs] {
-                faqs->clearFaq();
-                BoardFaqAlertDialog::open();
-            },
-    });
+    addTab(ScreenTab(u"공지사항"_s, new BoardNoticeTab, notices)
+               .withRefresh(u"boardNoticeRefreshButton"_s, [notices] { return notices->fetchNoticeList(); })
+               .withAdd(u"공지사항"_s, u"boardNoticeAddButton"_s, [notices] {
+                   notices->clearNotice();
+                   runDetached(Navigator::instance().push([] { return new BoardNoticeForm; }));
+               }));
+    addTab(ScreenTab(u"자주묻는질문"_s, new BoardFaqTab, faqs)
+               .withRefresh(u"boardFaqRefreshButton"_s, [faqs] { return faqs->fetchFaqList(); })
+               .withAdd(u"자주묻는질문"_s, u"boardFaqAddButton"_s, [faqs] {
+                   faqs->clearFaq();
+                   BoardFaqAlertDialog::open();
+               }));
 }
