@@ -1,5 +1,6 @@
 #include "backend/supabase_client.h"
 
+#include "backend/answer_error.h"
 #include "backend/backend_error.h"
 #include "backend/json_values.h"
 
@@ -23,43 +24,6 @@ struct DeleteLater
 {
     void operator()(QObject *object) const { object->deleteLater(); }
 };
-
-int statusFromBody(const QJsonValue &value)
-{
-    // Storage puts the real status into the body as a string ("409"), PostgREST never does.
-    if (value.isString()) {
-        bool ok = false;
-        const int status = value.toString().toInt(&ok);
-        return ok ? status : 0;
-    }
-    if (value.isDouble())
-        return value.toInt();
-    return 0;
-}
-
-BackendError errorFromAnswer(int httpStatus, const QByteArray &body)
-{
-    int status = httpStatus;
-    QString message;
-    QString code;
-    if (const auto parsed = parseJsonText(body); parsed && parsed->isObject()) {
-        const QJsonObject object = parsed->toObject();
-        if (const int bodyStatus = statusFromBody(object.value("statusCode"_L1)); bodyStatus > 0)
-            status = bodyStatus;
-        message = object.value("message"_L1).toString();
-        code = object.value("code"_L1).toString();
-        const QString error = object.value("error"_L1).toString();
-        if (code.isEmpty())
-            code = error;
-        if (message.isEmpty())
-            message = error;
-    }
-    if (message.isEmpty()) {
-        const QString text = QString::fromUtf8(body.left(200)).simplified();
-        message = text.isEmpty() ? u"HTTP status %1"_s.arg(httpStatus) : text;
-    }
-    return BackendError(status, message, code);
-}
 
 } // namespace
 
@@ -190,7 +154,7 @@ QCoro::Task<BackendResponse> SupabaseClient::send(BackendRequest request)
     if (response.status >= 200 && response.status < 300)
         co_return response;
 
-    BackendError error = errorFromAnswer(response.status, response.body);
+    BackendError error = backendErrorFromAnswer(response.status, response.body);
     if (carriesSession && (response.status == 401 || error.status() == 401))
         Q_EMIT sessionRejected();
     throw error;
