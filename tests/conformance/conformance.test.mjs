@@ -203,7 +203,12 @@ test('storage: upload, duplicate, public URL, remove', async () => {
   assert.match(String(dup.error.statusCode ?? dup.error.status ?? ''), /409|400/);
   assert.match(dup.error.message, /already exists/);
 
-  const filePath = `notices/files/${stamp}_0 견적서.txt`;
+  // The hosted service refuses keys with non-ASCII letters; the program never builds one.
+  const korean = await store.upload(`notices/files/${stamp}_1 견적서.txt`, new Blob(['x']), { upsert: false });
+  assert.ok(korean.error);
+  assert.match(korean.error.message, /Invalid key/);
+
+  const filePath = `notices/files/${stamp}_0.txt`;
   const blob = new Blob(['견적 내용'], { type: 'text/plain' });
   const upBlob = await store.upload(filePath, blob, { cacheControl: '3600', upsert: false });
   assert.equal(upBlob.error, null);
