@@ -56,8 +56,13 @@ FormScaffold::FormScaffold(Kind kind, const QString &namePrefix, bool editing, c
     back->setAccessibleName(u"뒤로"_s);
     back->setToolTip(u"뒤로"_s);
     back->setAutoRaise(true);
-    back->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
     back->setIconSize(QSize(24, 24));
+    // The same arrow as every other page, in the theme's text colour.
+    const auto paintBack = [back] {
+        back->setIcon(svgIcon(u":/icons/arrow_back.svg"_s, colorScheme(ThemeMode::instance().mode()).onSurface));
+    };
+    paintBack();
+    connect(&ThemeMode::instance(), &ThemeMode::modeChanged, back, paintBack);
     connect(back, &QToolButton::clicked, this, [] { Navigator::instance().back(); });
     auto *appBar = new QWidget;
     appBar->setObjectName(namePrefix + u"AppBar"_s);
