@@ -1,0 +1,78 @@
+#include "partner_screen.h"
+
+#include "partner_forms.h"
+#include "partner_guest_controller.h"
+#include "partner_guest_tab.h"
+#include "partner_supplier_controller.h"
+#include "partner_supplier_tab.h"
+
+#include "kit/registry.h"
+#include "kit/tabbed_screen.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QWidget *memberPlaceholder()
+{
+    auto *label = new QLabel(u"준비중입니다"_s);
+    label->setObjectName(u"partnerMemberLabel"_s);
+    label->setAlignment(Qt::AlignCenter);
+    QFont font = label->font();
+    font.setPixelSize(20);
+    label->setFont(font);
+    return label;
+}
+
+} // namespace
+
+PartnerScreen::PartnerScreen(QWidget *parent)
+    : QWidget(parent),
+      // The first lookups build the controllers, which start reading their lists.
+      m_guests(Registry::instance().find<PartnerGuestController>()),
+      m_suppliers(Registry::instance().find<PartnerSupplierController>())
+{
+    setObjectName(u"partnerScreen"_s);
+    m_screen = new TabbedScreen(u"거래처"_s, u"partner"_s);
+
+    m_screen->addTab({.label = u"회원"_s, .page = memberPlaceholder()});
+
+    PartnerGuestController *guests = m_guests;
+    m_screen->addTab({
+        .label = u"비회원"_s,
+        .page = new PartnerGuestTab,
+        .owner = guests,
+        .actions = {TabbedScreen::refreshAction(u"partnerGuestRefreshButton"_s,
+                                                [guests] { return guests->fetchGuestList(); })},
+        .addText = u"비회원"_s,
+        .addObjectName = u"partnerGuestAddButton"_s,
+        .onAdd =
+            [guests] {
+                guests->clearGuest();
+                PartnerForms::openGuestForm();
+            },
+    });
+
+    PartnerSupplierController *suppliers = m_suppliers;
+    m_screen->addTab({
+        .label = u"공장"_s,
+        .page = new PartnerSupplierTab,
+        .owner = suppliers,
+        .actions = {TabbedScreen::refreshAction(u"partnerSupplierRefreshButton"_s,
+                                                [suppliers] { return suppliers->fetchSupplierList(); })},
+        .addText = u"공장"_s,
+        .addObjectName = u"partnerSupplierAddButton"_s,
+        .onAdd =
+            [suppliers] {
+                suppliers->clearSupplier();
+                PartnerForms::openSupplierForm();
+            },
+    });
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_screen);
+}
