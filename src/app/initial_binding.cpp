@@ -1,11 +1,14 @@
 #include "app/initial_binding.h"
 
+#include "controllers/daesin_branch_controller.h"
 #include "kit/registry.h"
 #include "pages/intro/controller/intro_controller.h"
 #include "pages/intro/controller/intro_session.h"
 #include "pages/main/main_controller.h"
 #include "screens/company/holiday/controller/company_holiday_controller.h"
 #include "screens/company/opening/controller/company_opening_controller.h"
+#include "screens/partner/guest/controller/partner_guest_controller.h"
+#include "screens/partner/supplier/controller/partner_supplier_controller.h"
 #include "screens/restock/blind/controller/restock_blind_controller.h"
 
 // Keep the order: IntroController, MainController, BoardFaqController, BoardNoticeController,
@@ -19,7 +22,10 @@ void InitialBinding::dependencies()
     registry.lazyPut<MainController>();
     registry.lazyPut<CompanyHolidayController>();
     registry.lazyPut<CompanyOpeningController>();
+    registry.lazyPut<PartnerGuestController>();
+    registry.lazyPut<PartnerSupplierController>();
     registry.lazyPut<RestockBlindController>();
+    registry.lazyPut<DaesinBranchController>();
 
     // A session stored by an earlier run goes on with its token; a refused token signs out.
     IntroSession::restore();
