@@ -190,6 +190,25 @@ revoke all on function private.sign_token(json) from public, anon, authenticated
 -- Answers {"status": "ok", id, created_at, deleted_at, admin_id, personal, company, token} for a
 -- matching active administrator, {"status": "banned"} for a matching barred one and
 -- {"status": "fail"} otherwise. The hash is never returned.
+-- Failed sign-ins per ID (known or not), so that guessing a password is throttled in the database
+-- itself: after 5 failures within 15 minutes an ID is refused for 15 minutes without a password
+-- check. An administrator clears an ID with: select private.clear_login_failures('<ID>');
+create table if not exists private.login_failures (
+  admin_id text primary key,
+  failures integer not null default 0,
+  first_failure_at timestamptz not null default now(),
+  locked_until timestamptz
+);
+revoke all on private.login_failures from public, anon, authenticated;
+
+create or replace function private.clear_login_failures(p_admin_id text) returns void
+language sql volatile
+set search_path = ''
+as $$
+  delete from private.login_failures where admin_id = p_admin_id
+$$;
+revoke all on function private.clear_login_failures(text) from public, anon, authenticated;
+
 create or replace function public.admin_login(p_admin_id text, p_admin_pwd text) returns json
 language plpgsql volatile security definer
 set search_path = ''
@@ -197,17 +216,46 @@ as $$
 declare
   v_admin public.admins;
   v_now bigint := floor(extract(epoch from now()));
+  v_attempts private.login_failures;
+  v_ok boolean;
 begin
+  -- Entries whose window and lock have both passed are forgotten.
+  delete from private.login_failures f
+   where f.first_failure_at < now() - interval '15 minutes'
+     and (f.locked_until is null or f.locked_until < now());
+  -- Attempts on one ID wait for each other here, so parallel guesses are counted too.
+  insert into private.login_failures as f (admin_id, failures) values (coalesce(p_admin_id, ''), 0)
+  on conflict (admin_id) do update set admin_id = f.admin_id
+  returning * into v_attempts;
+  if v_attempts.locked_until is not null and v_attempts.locked_until > now() then
+    return json_build_object('status', 'throttled');
+  end if;
+
   select * into v_admin from public.admins a where a.admin_id = p_admin_id;
   if not found then
     -- spend the same time as a real check so that timing does not tell which IDs exist
     perform extensions.crypt(coalesce(p_admin_pwd, ''),
                              '$2a$10$0000000000000000000000000000000000000000000000000000u');
+    v_ok := false;
+  else
+    v_ok := p_admin_pwd is not null
+            and extensions.crypt(p_admin_pwd, v_admin.admin_pwd) = v_admin.admin_pwd;
+  end if;
+  if not v_ok then
+    update private.login_failures f
+       set failures = case when f.failures = 0 or f.first_failure_at < now() - interval '15 minutes'
+                           then 1 else f.failures + 1 end,
+           first_failure_at = case when f.failures = 0 or f.first_failure_at < now() - interval '15 minutes'
+                                   then now() else f.first_failure_at end
+     where f.admin_id = v_attempts.admin_id
+     returning * into v_attempts;
+    if v_attempts.failures >= 5 then
+      update private.login_failures f set locked_until = now() + interval '15 minutes'
+       where f.admin_id = v_attempts.admin_id;
+    end if;
     return json_build_object('status', 'fail');
   end if;
-  if p_admin_pwd is null or extensions.crypt(p_admin_pwd, v_admin.admin_pwd) <> v_admin.admin_pwd then
-    return json_build_object('status', 'fail');
-  end if;
+  delete from private.login_failures f where f.admin_id = v_attempts.admin_id;
   if v_admin.deleted_at is not null then
     return json_build_object('status', 'banned');
   end if;

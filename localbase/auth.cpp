@@ -3,9 +3,9 @@
 #include "http_support.h"
 #include "jwt.h"
 
-#include <httplib.h>
 
 #include <chrono>
+#include <strings.h>
 
 namespace localbase {
 
@@ -18,19 +18,19 @@ ApiError tokenError(const std::string &code, const std::string &message)
 
 } // namespace
 
-Caller authenticate(const httplib::Request &req, const Config &cfg)
+Caller authenticate(const Request &req, const Config &cfg)
 {
-    if (!req.has_header("apikey"))
+    if (!req.hasHeader("apikey"))
         throw ApiError(401, "", "No API key found in request", {},
                        std::optional<std::string>("No `apikey` request header or url param was found."));
-    if (!constantTimeEquals(req.get_header_value("apikey"), cfg.anonKey))
+    if (!constantTimeEquals(req.header("apikey"), cfg.anonKey))
         throw ApiError(401, "", "Invalid API key", {},
                        std::optional<std::string>("Double check your `anon` API key."));
 
     Caller caller;
-    if (!req.has_header("Authorization"))
+    if (!req.hasHeader("Authorization"))
         return caller;
-    const std::string auth = req.get_header_value("Authorization");
+    const std::string auth = req.header("Authorization");
     if (auth.size() < 7 || strncasecmp(auth.c_str(), "bearer ", 7) != 0)
         throw tokenError("PGRST301", "Authorization header is not a bearer token");
     const std::string token = auth.substr(7);
@@ -61,12 +61,16 @@ Caller authenticate(const httplib::Request &req, const Config &cfg)
     return caller;
 }
 
-void enterRole(PgConnection &db, const Caller &caller, const std::string &method,
+void enterRole(PgConnection &db, const Config &cfg, const Caller &caller, const std::string &method,
                const std::string &path)
 {
+    // The time limits keep a request that waits on a lock or runs long from holding a worker
+    // after its client has long given up.
     db.exec("select set_config('role', $1, true), set_config('request.jwt.claims', $2, true), "
-            "set_config('request.method', $3, true), set_config('request.path', $4, true)",
-            {caller.role, caller.claimsJson, method, path});
+            "set_config('request.method', $3, true), set_config('request.path', $4, true), "
+            "set_config('statement_timeout', $5, true), set_config('lock_timeout', $6, true)",
+            {caller.role, caller.claimsJson, method, path, std::to_string(cfg.statementTimeoutMs),
+             std::to_string(cfg.lockTimeoutMs)});
 }
 
 } // namespace localbase

@@ -1,13 +1,11 @@
 #pragma once
 
 #include "config.h"
+#include "http_server.h"
 #include "pg.h"
 
 #include <string>
 
-namespace httplib {
-struct Request;
-}
 
 namespace localbase {
 
@@ -19,10 +17,11 @@ struct Caller {
 
 // Checks the apikey header and the bearer token. Throws ApiError 401 (with the gateway's or the
 // table API's body) when either is missing, wrong, forged or expired.
-Caller authenticate(const httplib::Request &req, const Config &cfg);
+Caller authenticate(const Request &req, const Config &cfg);
 
-// Opens the request's transaction as the caller's role, with the claims where policies read them.
-void enterRole(PgConnection &db, const Caller &caller, const std::string &method,
+// Opens the request's transaction as the caller's role, with the claims where policies read them
+// and the statement and lock time limits of the settings.
+void enterRole(PgConnection &db, const Config &cfg, const Caller &caller, const std::string &method,
                const std::string &path);
 
 } // namespace localbase

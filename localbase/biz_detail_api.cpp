@@ -4,7 +4,6 @@
 #include "jwt.h"
 #include "pg.h"
 
-#include <httplib.h>
 
 namespace localbase {
 
@@ -22,11 +21,11 @@ std::string answer(bool apiSuccess, const std::string &data, const std::string &
 
 } // namespace
 
-void BizDetailApi::registerRoutes(httplib::Server &server)
+void BizDetailApi::registerRoutes(Router &router)
 {
-    server.Post("/rest/biz_detail", [this](const httplib::Request &req, httplib::Response &res) {
+    router.add("POST", "/rest/biz_detail", [this](const Request &req, Response &res) {
         if (cfg_.lookupKey.empty()
-            || !constantTimeEquals(req.get_header_value("CL_AUTH_KEY"), cfg_.lookupKey)) {
+            || !constantTimeEquals(req.header("CL_AUTH_KEY"), cfg_.lookupKey)) {
             sendJson(res, 401, answer(false, {}, "인증키가 올바르지 않습니다."));
             return;
         }
@@ -47,7 +46,7 @@ void BizDetailApi::registerRoutes(httplib::Server &server)
         } catch (const SqlError &) {
             sendJson(res, 500, answer(false, {}, "서버 오류"));
         }
-    });
+    }, false);
 }
 
 } // namespace localbase

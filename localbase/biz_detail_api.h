@@ -1,10 +1,8 @@
 #pragma once
 
 #include "config.h"
+#include "http_server.h"
 
-namespace httplib {
-class Server;
-}
 
 namespace localbase {
 
@@ -13,7 +11,7 @@ namespace localbase {
 class BizDetailApi {
 public:
     explicit BizDetailApi(const Config &cfg) : cfg_(cfg) {}
-    void registerRoutes(httplib::Server &server);
+    void registerRoutes(Router &router);
 
 private:
     const Config &cfg_;

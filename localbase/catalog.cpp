@@ -50,7 +50,7 @@ std::shared_ptr<const Catalog::Snapshot> Catalog::load()
     PgConnection &db = PgConnection::forThread(conninfo_);
     auto snap = std::make_shared<Snapshot>();
     PgResult cols = db.exec(
-        "select c.relname, a.attname, format_type(a.atttypid, a.atttypmod) "
+        "select c.relname, a.attname, format_type(a.atttypid, a.atttypmod), c.relkind in ('r', 'p') "
         "from pg_class c join pg_namespace n on n.oid = c.relnamespace "
         "join pg_attribute a on a.attrelid = c.oid and a.attnum > 0 and not a.attisdropped "
         "where n.nspname = 'public' and c.relkind in ('r', 'v', 'm', 'p', 'f') "
@@ -58,6 +58,7 @@ std::shared_ptr<const Catalog::Snapshot> Catalog::load()
     for (int i = 0; i < cols.rows(); ++i) {
         Table &t = snap->tables[cols.value(i, 0)];
         t.name = cols.value(i, 0);
+        t.hasRowIds = cols.value(i, 3) == "t";
         t.columns.push_back({cols.value(i, 1), cols.value(i, 2)});
     }
     PgResult fns = db.exec(

@@ -20,6 +20,7 @@ struct Column {
 struct Table {
     std::string name;
     std::vector<Column> columns;
+    bool hasRowIds = false; // a table (not a view): rows can be picked by (tableoid, ctid)
     const Column *column(const std::string &name) const;
 };
 

@@ -1,6 +1,8 @@
 #include "config.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 namespace localbase {
 
@@ -29,6 +31,21 @@ std::string Config::loadFromEnvironment()
     if (!env("LOCALBASE_THREADS").empty())
         threads = std::max(2, std::atoi(env("LOCALBASE_THREADS").c_str()));
     logRequests = env("LOCALBASE_QUIET").empty();
+    for (auto [name, target] : {std::pair{"LOCALBASE_STATEMENT_TIMEOUT_MS", &statementTimeoutMs},
+                                std::pair{"LOCALBASE_LOCK_TIMEOUT_MS", &lockTimeoutMs}}) {
+        const std::string v = env(name);
+        if (v.empty())
+            continue;
+        if (v.size() > 9 || v.find_first_not_of("0123456789") != std::string::npos || std::stoi(v) == 0)
+            return std::string(name) + " must be a positive number of milliseconds";
+        *target = std::stoi(v);
+    }
+    if (!env("LOCALBASE_MAX_ROWS").empty()) {
+        const std::string v = env("LOCALBASE_MAX_ROWS");
+        if (v.size() > 12 || v.find_first_not_of("0123456789") != std::string::npos)
+            return "LOCALBASE_MAX_ROWS must be a whole number (0: no cap)";
+        maxRows = std::stol(v);
+    }
     if (conninfo.empty())
         return "LOCALBASE_PG (libpq connection string) is not set";
     if (jwtSecret.size() < 32)

@@ -1,8 +1,42 @@
 #include "http_support.h"
 
-#include <httplib.h>
 
 namespace localbase {
+
+namespace {
+
+// Length of the well-formed UTF-8 sequence at s[i], or 0 when it is not one.
+size_t utf8Length(const std::string &s, size_t i)
+{
+    const auto at = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char c = at(i);
+    size_t n = 0;
+    unsigned min = 0;
+    unsigned cp = 0;
+    if (c < 0x80)
+        return 1;
+    if ((c & 0xE0) == 0xC0) {
+        n = 2; cp = c & 0x1F; min = 0x80;
+    } else if ((c & 0xF0) == 0xE0) {
+        n = 3; cp = c & 0x0F; min = 0x800;
+    } else if ((c & 0xF8) == 0xF0) {
+        n = 4; cp = c & 0x07; min = 0x10000;
+    } else {
+        return 0;
+    }
+    if (i + n > s.size())
+        return 0;
+    for (size_t k = 1; k < n; ++k) {
+        if ((at(i + k) & 0xC0) != 0x80)
+            return 0;
+        cp = (cp << 6) | (at(i + k) & 0x3F);
+    }
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        return 0;
+    return n;
+}
+
+} // namespace
 
 std::string jsonString(const std::string &s)
 {
@@ -10,7 +44,19 @@ std::string jsonString(const std::string &s)
     std::string out;
     out.reserve(s.size() + 2);
     out += '"';
-    for (unsigned char c : s) {
+    for (size_t i = 0; i < s.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c >= 0x80) {
+            // Bytes that are not UTF-8 (a path, a header) never go out raw in JSON.
+            const size_t n = utf8Length(s, i);
+            if (n == 0) {
+                out += "\\ufffd";
+            } else {
+                out.append(s, i, n);
+                i += n - 1;
+            }
+            continue;
+        }
         switch (c) {
         case '"': out += "\\\""; break;
         case '\\': out += "\\\\"; break;
@@ -49,8 +95,10 @@ ApiError apiErrorFromSql(const SqlError &e, bool anonymous)
         status = 404;
     else if (st == "25006")
         status = 405;
-    else if (starts("08") || starts("53"))
-        status = 503;
+    else if (starts("08") || starts("53") || st == "55P03")
+        status = 503; // no connection, out of resources, a lock not granted in time
+    else if (st == "57014")
+        status = 504; // the statement ran past its time limit
     else if (starts("54"))
         status = 413;
     else if (st == "P0001" || starts("22") || starts("23") || starts("42"))
@@ -75,16 +123,16 @@ std::string apiErrorBody(const ApiError &e)
         + ",\"hint\":" + jsonStringOrNull(e.hint) + ",\"message\":" + jsonString(e.message) + "}";
 }
 
-void sendJson(httplib::Response &res, int status, const std::string &body, const char *contentType)
+void sendJson(Response &res, int status, const std::string &body, const char *contentType)
 {
     res.status = status;
-    res.set_content(body, contentType);
+    res.setContent(body, contentType);
 }
 
-void sendApiError(httplib::Response &res, const ApiError &e)
+void sendApiError(Response &res, const ApiError &e)
 {
     if (e.status == 401 && e.code.rfind("PGRST30", 0) == 0)
-        res.set_header("WWW-Authenticate",
+        res.setHeader("WWW-Authenticate",
                        "Bearer error=\"invalid_token\", error_description=" + jsonString(e.message));
     sendJson(res, e.status, apiErrorBody(e));
 }

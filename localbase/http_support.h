@@ -1,5 +1,6 @@
 #pragma once
 
+#include "http_server.h"
 #include "pg.h"
 
 #include <optional>
@@ -8,9 +9,6 @@
 #include <utility>
 #include <vector>
 
-namespace httplib {
-struct Response;
-}
 
 namespace localbase {
 
@@ -35,9 +33,9 @@ std::string jsonStringOrNull(const std::optional<std::string> &s);
 ApiError apiErrorFromSql(const SqlError &e, bool anonymous);
 std::string apiErrorBody(const ApiError &e);
 
-void sendJson(httplib::Response &res, int status, const std::string &body,
+void sendJson(Response &res, int status, const std::string &body,
               const char *contentType = "application/json; charset=utf-8");
-void sendApiError(httplib::Response &res, const ApiError &e);
+void sendApiError(Response &res, const ApiError &e);
 
 // Query string of a raw request target, split and percent-decoded ("+" is a space), in order.
 using QueryItems = std::vector<std::pair<std::string, std::string>>;

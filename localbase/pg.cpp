@@ -1,5 +1,7 @@
 #include "pg.h"
 
+#include <iostream>
+
 namespace localbase {
 
 namespace {
@@ -31,29 +33,45 @@ PgConnection::~PgConnection()
 
 void PgConnection::ensureOpen()
 {
-    if (conn_ && PQstatus(conn_) == CONNECTION_OK)
+    // A pooled connection may have died with the server (a restart): reading what is pending
+    // notices the closed socket, so it is replaced before use instead of failing the request.
+    if (conn_ && PQstatus(conn_) == CONNECTION_OK && PQconsumeInput(conn_) == 1
+        && PQstatus(conn_) == CONNECTION_OK)
         return;
+    reconnect();
+}
+
+void PgConnection::reconnect()
+{
     if (conn_)
         PQfinish(conn_);
     conn_ = PQconnectdb(conninfo_.c_str());
     if (PQstatus(conn_) != CONNECTION_OK) {
-        std::string msg = PQerrorMessage(conn_);
+        // libpq's text names sockets and hosts: the log gets it, an answer never does.
+        std::cerr << "localbase: database connection failed: " << PQerrorMessage(conn_);
         PQfinish(conn_);
         conn_ = nullptr;
-        throw SqlError("08006", "database connection failed: " + msg, {}, {});
+        throw SqlError("08006", "Database connection error. Retrying the connection.", {}, {});
     }
     // Answers in UTC like the hosted service; objects and functions are looked up in public.
     PGresult *r = PQexec(conn_, "set timezone = 'UTC'; set search_path = public, extensions");
     const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
     PQclear(r);
-    if (!ok)
-        throw SqlError("08006", "database session setup failed", {}, {});
+    if (!ok) {
+        PQfinish(conn_);
+        conn_ = nullptr;
+        throw SqlError("08006", "Database connection error. Retrying the connection.", {}, {});
+    }
 }
 
 PgResult PgConnection::exec(const std::string &sql, const Params &params)
 {
     if (!conn_)
-        ensureOpen();
+        reconnect();
+    // Text parameters travel as C strings: a NUL would cut a value short, so it is refused.
+    for (const Param &p : params)
+        if (p && p->find('\0') != std::string::npos)
+            throw SqlError("22021", "invalid byte sequence for encoding \"UTF8\": 0x00", {}, {});
     std::vector<const char *> values;
     std::vector<int> lengths;
     values.reserve(params.size());
@@ -69,8 +87,8 @@ PgResult PgConnection::exec(const std::string &sql, const Params &params)
     if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK)
         return result;
     if (!raw || PQstatus(conn_) != CONNECTION_OK) {
-        std::string msg = PQerrorMessage(conn_);
-        throw SqlError("08006", "database connection lost: " + msg, {}, {});
+        std::cerr << "localbase: database connection lost: " << PQerrorMessage(conn_);
+        throw SqlError("08006", "Database connection error. Retrying the connection.", {}, {});
     }
     std::string state = field(raw, PG_DIAG_SQLSTATE);
     throw SqlError(state.empty() ? "XX000" : state, field(raw, PG_DIAG_MESSAGE_PRIMARY),
@@ -88,7 +106,15 @@ PgConnection &PgConnection::forThread(const std::string &conninfo)
 
 Transaction::Transaction(PgConnection &c) : c_(c)
 {
-    c_.exec("begin");
+    try {
+        c_.exec("begin");
+    } catch (const SqlError &e) {
+        // Nothing has run yet: a connection found dead here is replaced and the request goes on.
+        if (e.sqlstate.rfind("08", 0) != 0)
+            throw;
+        c_.reconnect();
+        c_.exec("begin");
+    }
 }
 
 Transaction::~Transaction()

@@ -45,6 +45,8 @@ public:
 
     // Reconnects when the server dropped the connection since the last request.
     void ensureOpen();
+    // A new connection in place of this one; throws SqlError 08006 when there is none.
+    void reconnect();
     PgResult exec(const std::string &sql, const Params &params = {});
 
     // The connection of the calling thread, opened on first use.

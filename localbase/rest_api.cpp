@@ -3,13 +3,14 @@
 #include "http_support.h"
 #include "rest_query.h"
 
-#include <httplib.h>
 
 #include <QByteArray>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
+#include <cctype>
 #include <functional>
 
 namespace localbase {
@@ -27,7 +28,7 @@ struct TableQuery {
     std::optional<std::string> columns;
 };
 
-TableQuery parseTableQuery(const httplib::Request &req)
+TableQuery parseTableQuery(const Request &req)
 {
     TableQuery q;
     for (const auto &[key, value] : parseQueryString(rawQueryOf(req.target))) {
@@ -50,41 +51,151 @@ TableQuery parseTableQuery(const httplib::Request &req)
     return q;
 }
 
-bool wantsObject(const httplib::Request &req)
+bool wantsObject(const Request &req)
 {
-    return req.get_header_value("Accept").find(kObjectMime) != std::string::npos;
+    return req.header("Accept").find(kObjectMime) != std::string::npos;
 }
 
-bool prefers(const httplib::Request &req, const std::string &item)
+bool prefers(const Request &req, const std::string &item)
 {
-    const std::string prefer = req.get_header_value("Prefer");
-    return prefer.find(item) != std::string::npos;
+    const auto [from, to] = req.headers.equal_range("Prefer");
+    for (auto it = from; it != to; ++it)
+        if (it->second.find(item) != std::string::npos)
+            return true;
+    return false;
 }
 
-void checkProfile(const httplib::Request &req, const char *header)
+// The Prefer items a table call honours; the others are ignored, as PostgREST does by default.
+struct Preferences {
+    bool representation = false;
+    bool count = false; // count=exact; planned and estimated are answered exactly
+    std::string applied;
+};
+
+Preferences preferencesOf(const Request &req)
 {
-    if (req.has_header(header) && req.get_header_value(header) != "public")
+    Preferences p;
+    const auto [from, to] = req.headers.equal_range("Prefer");
+    for (auto it = from; it != to; ++it) {
+        size_t pos = 0;
+        const std::string &v = it->second;
+        while (pos <= v.size()) {
+            size_t comma = v.find(',', pos);
+            if (comma == std::string::npos)
+                comma = v.size();
+            std::string item = v.substr(pos, comma - pos);
+            item.erase(0, item.find_first_not_of(" \t"));
+            item.erase(item.find_last_not_of(" \t") + 1);
+            bool known = true;
+            if (item == "return=representation")
+                p.representation = true;
+            else if (item == "count=exact" || item == "count=planned" || item == "count=estimated")
+                p.count = true;
+            else if (item != "return=minimal")
+                known = false;
+            if (known && p.applied.find(item) == std::string::npos)
+                p.applied += (p.applied.empty() ? "" : ", ") + item;
+            pos = comma + 1;
+        }
+    }
+    return p;
+}
+
+// Rows [lower, upper] of a read; no upper: to the end.
+struct RowRange {
+    long lower = 0;
+    std::optional<long> upper;
+    void restrictTo(long lo, std::optional<long> up)
+    {
+        lower = std::max(lower, lo);
+        if (up)
+            upper = upper ? std::min(*upper, *up) : *up;
+    }
+};
+
+ApiError rangeNotSatisfiable(const std::string &details)
+{
+    return ApiError(416, "PGRST103", "Requested range not satisfiable", details);
+}
+
+// `limit`/`offset`, intersected with a `Range: first-[last]` header (items) when there is one.
+RowRange rangeOf(const Request &req, const std::optional<std::string> &limit,
+                 const std::optional<std::string> &offset, bool withHeader)
+{
+    RowRange r;
+    if (offset)
+        r.lower = std::stol(*offset);
+    if (limit)
+        r.upper = r.lower + std::stol(*limit) - 1;
+    if (!withHeader || !req.hasHeader("Range"))
+        return r;
+    std::string h = req.header("Range");
+    if (h.rfind("items=", 0) == 0)
+        h = h.substr(6);
+    const size_t dash = h.find('-');
+    const std::string first = dash == std::string::npos ? std::string() : h.substr(0, dash);
+    const std::string last = dash == std::string::npos ? std::string() : h.substr(dash + 1);
+    auto digits = [](const std::string &s) {
+        return !s.empty() && s.size() <= 12 && s.find_first_not_of("0123456789") == std::string::npos;
+    };
+    // A header that does not parse is ignored, as PostgREST does.
+    if (!digits(first) || !(last.empty() || digits(last)))
+        return r;
+    const long a = std::stol(first);
+    const std::optional<long> b = last.empty() ? std::nullopt : std::optional<long>(std::stol(last));
+    if (b && *b < a)
+        throw rangeNotSatisfiable("The lower boundary must be lower than or equal to the upper boundary in the Range header.");
+    r.restrictTo(a, b);
+    return r;
+}
+
+// PostgREST's Content-Range: "first-last/total", "*" for an empty range, "*" for an uncounted total.
+std::string contentRange(long lower, long rows, std::optional<long> total)
+{
+    const std::string range = rows > 0 && total.value_or(1) != 0
+        ? std::to_string(lower) + "-" + std::to_string(lower + rows - 1)
+        : std::string("*");
+    return range + "/" + (total ? std::to_string(*total) : std::string("*"));
+}
+
+// Bodies are JSON; another content type is refused rather than read as JSON, as PostgREST does.
+void checkJsonBody(const Request &req)
+{
+    std::string type = req.header("Content-Type");
+    type = type.substr(0, type.find(';'));
+    type.erase(type.find_last_not_of(" \t") + 1);
+    std::transform(type.begin(), type.end(), type.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (!type.empty() && type != "application/json" && type != kObjectMime)
+        throw ApiError(415, "PGRST107", "Content-Type not acceptable: " + req.header("Content-Type"));
+}
+
+void checkProfile(const Request &req, const char *header)
+{
+    if (req.hasHeader(header) && req.header(header) != "public")
         throw ApiError(406, "PGRST106", "The schema must be one of the following: public");
 }
 
 struct Rows {
     long count = 0;
     std::string json = "[]";
+    std::optional<long> total; // all rows the filters match, when counted
 };
 
-// Runs a statement whose one row is (count, json array) and, for a single-object request, checks
-// that exactly one row came back before anything is committed.
+// Runs a statement whose one row is (count, json array[, total]) and, for a single-object request,
+// checks that exactly one row came back before anything is committed.
 Rows fetchRows(PgConnection &db, const std::string &sql, const Params &params, bool single)
 {
     PgResult r = db.exec(sql, params);
-    Rows rows{std::stol(r.value(0, 0)), r.value(0, 1)};
+    Rows rows{std::stol(r.value(0, 0)), r.value(0, 1), {}};
+    if (!r.isNull(0, 2))
+        rows.total = std::stol(r.value(0, 2));
     if (single && rows.count != 1)
         throw ApiError(406, "PGRST116", "JSON object requested, multiple (or no) rows returned",
                        "The result contains " + std::to_string(rows.count) + " rows");
     return rows;
 }
 
-void sendRows(httplib::Response &res, int status, const Rows &rows, bool single)
+void sendRows(Response &res, int status, const Rows &rows, bool single)
 {
     if (single)
         sendJson(res, status, rows.json.substr(1, rows.json.size() - 2),
@@ -93,9 +204,11 @@ void sendRows(httplib::Response &res, int status, const Rows &rows, bool single)
         sendJson(res, status, rows.json);
 }
 
-std::string aggregate(const std::string &inner)
+// (count, json array, total): `totalSql` counts all matching rows, or is null when not asked.
+std::string aggregate(const std::string &inner, const std::string &totalSql = "null::bigint")
 {
-    return "select count(*), coalesce(json_agg(_o), '[]')::text from (" + inner + ") _s";
+    return "select count(*), coalesce(json_agg(_o), '[]')::text, (" + totalSql + ") from (" + inner
+        + ") _s";
 }
 
 // The JSON body's keys (an object, or the union over an array of objects), in first-seen order.
@@ -147,9 +260,27 @@ std::string tableSql(const Table &t)
     return "\"public\"." + quoteIdent(t.name);
 }
 
+// The WHERE clause of a change or deletion: the filters and, with `limit`/`offset`, only that
+// many rows in the asked order, so a write never touches more rows than the client asked for.
+std::string writeWhere(SqlBuilder &b, const Table &t, const TableQuery &q)
+{
+    const std::string where = whereSql(b, t, q.filters);
+    if (!q.limit && !q.offset)
+        return where;
+    if (!t.hasRowIds)
+        throw ApiError(400, "PGRST100", "limit and offset on a change or deletion need a table, not a view");
+    std::string pick = "select _t.tableoid, _t.ctid from " + tableSql(t) + " _t" + where
+        + orderSql(b, t, q.order);
+    if (q.limit)
+        pick += " limit " + std::to_string(std::stol(*q.limit));
+    if (q.offset)
+        pick += " offset " + std::to_string(std::stol(*q.offset));
+    return where + " and (_t.tableoid, _t.ctid) in (" + pick + ")";
+}
+
 } // namespace
 
-Table RestApi::tableOf(const httplib::Request &req)
+Table RestApi::tableOf(const Request &req)
 {
     const std::string name = req.matches[1];
     auto t = catalog_.table(name);
@@ -159,34 +290,46 @@ Table RestApi::tableOf(const httplib::Request &req)
     return *t;
 }
 
-void RestApi::read(const httplib::Request &req, httplib::Response &res, const Caller &caller)
+void RestApi::read(const Request &req, Response &res, const Caller &caller)
 {
     checkProfile(req, "Accept-Profile");
     const Table t = tableOf(req);
     const TableQuery q = parseTableQuery(req);
+    const Preferences prefer = preferencesOf(req);
+    RowRange range = rangeOf(req, q.limit, q.offset, true);
+    if (cfg_.maxRows > 0)
+        range.restrictTo(range.lower, range.lower + cfg_.maxRows - 1);
     SqlBuilder b;
+    const std::string where = whereSql(b, t, q.filters);
     std::string inner = "select " + selectObjectSql(b, t, q.select) + " as _o from " + tableSql(t)
-        + " _t" + whereSql(b, t, q.filters) + orderSql(b, t, q.order);
-    if (q.limit)
-        inner += " limit " + b.bind(*q.limit) + "::bigint";
-    if (q.offset)
-        inner += " offset " + b.bind(*q.offset) + "::bigint";
+        + " _t" + where + orderSql(b, t, q.order);
+    if (range.upper)
+        inner += " limit " + std::to_string(std::max(0L, *range.upper - range.lower + 1));
+    if (range.lower > 0)
+        inner += " offset " + std::to_string(range.lower);
+    const std::string total = prefer.count ? "select count(*) from " + tableSql(t) + " _t" + where
+                                           : std::string("null::bigint");
     PgConnection &db = PgConnection::forThread(cfg_.conninfo);
     Transaction tx(db);
-    enterRole(db, caller, req.method, req.path);
+    enterRole(db, cfg_, caller, req.method, req.path);
     const bool single = wantsObject(req);
-    const Rows rows = fetchRows(db, aggregate(inner), b.params(), single);
+    const Rows rows = fetchRows(db, aggregate(inner, total), b.params(), single);
     tx.commit();
-    const long first = q.offset ? std::stol(*q.offset) : 0;
-    res.set_header("Content-Range", rows.count > 0 ? std::to_string(first) + "-"
-                                          + std::to_string(first + rows.count - 1) + "/*"
-                                                   : std::string("*/*"));
-    sendRows(res, 200, rows, single);
+    if (rows.total && range.lower > *rows.total)
+        throw rangeNotSatisfiable("An offset of " + std::to_string(range.lower)
+                                  + " was requested, but there are only "
+                                  + std::to_string(*rows.total) + " rows.");
+    if (!prefer.applied.empty())
+        res.setHeader("Preference-Applied", prefer.applied);
+    res.setHeader("Content-Range", contentRange(range.lower, rows.count, rows.total));
+    const bool partial = !single && rows.total && rows.count < *rows.total;
+    sendRows(res, partial ? 206 : 200, rows, single);
 }
 
-void RestApi::insert(const httplib::Request &req, httplib::Response &res, const Caller &caller)
+void RestApi::insert(const Request &req, Response &res, const Caller &caller)
 {
     checkProfile(req, "Content-Profile");
+    checkJsonBody(req);
     const Table t = tableOf(req);
     const TableQuery q = parseTableQuery(req);
     if (prefers(req, "resolution="))
@@ -211,28 +354,35 @@ void RestApi::insert(const httplib::Request &req, httplib::Response &res, const 
     write(req, res, caller, ins, b.params(), 201, 201);
 }
 
-void RestApi::write(const httplib::Request &req, httplib::Response &res, const Caller &caller,
+void RestApi::write(const Request &req, Response &res, const Caller &caller,
                     const std::string &statement, const Params &params, int withRows,
                     int withoutRows)
 {
+    const Preferences prefer = preferencesOf(req);
     PgConnection &db = PgConnection::forThread(cfg_.conninfo);
     Transaction tx(db);
-    enterRole(db, caller, req.method, req.path);
-    const bool representation = prefers(req, "return=representation");
-    const bool single = representation && wantsObject(req);
-    const Rows result = fetchRows(db, "with _w as (" + statement + ") "
-                                          + aggregate("select _o from _w"),
-                                  params, single);
+    enterRole(db, cfg_, caller, req.method, req.path);
+    const bool single = prefer.representation && wantsObject(req);
+    Rows result = fetchRows(db, "with _w as (" + statement + ") " + aggregate("select _o from _w"),
+                            params, single);
     tx.commit();
-    if (representation)
+    if (prefer.count)
+        result.total = result.count;
+    if (!prefer.applied.empty())
+        res.setHeader("Preference-Applied", prefer.applied);
+    // Inserts tell only the total; changes and deletions the touched rows as a range, as PostgREST.
+    res.setHeader("Content-Range", req.method == "POST" ? contentRange(0, 0, result.total)
+                                                         : contentRange(0, result.count, result.total));
+    if (prefer.representation)
         sendRows(res, withRows, result, single);
     else
         res.status = withoutRows;
 }
 
-void RestApi::update(const httplib::Request &req, httplib::Response &res, const Caller &caller)
+void RestApi::update(const Request &req, Response &res, const Caller &caller)
 {
     checkProfile(req, "Content-Profile");
+    checkJsonBody(req);
     const Table t = tableOf(req);
     const TableQuery q = parseTableQuery(req);
     bool isArray = false;
@@ -240,9 +390,10 @@ void RestApi::update(const httplib::Request &req, httplib::Response &res, const 
     checkColumns(t, keys);
     if (q.filters.empty())
         throw ApiError(400, "21000", "UPDATE requires a WHERE clause");
-    const bool representation = prefers(req, "return=representation");
     if (keys.empty()) {
-        if (representation)
+        const Preferences prefer = preferencesOf(req);
+        res.setHeader("Content-Range", prefer.count ? "*/0" : "*/*");
+        if (prefer.representation)
             sendJson(res, 200, "[]");
         else
             res.status = 204;
@@ -255,11 +406,11 @@ void RestApi::update(const httplib::Request &req, httplib::Response &res, const 
     const std::string from = " from json_populate_record(null::" + tableSql(t) + ", "
         + b.bind(req.body) + "::json) _r";
     const std::string upd = "update " + tableSql(t) + " as _t set " + set + from
-        + whereSql(b, t, q.filters) + " returning " + selectObjectSql(b, t, q.select) + " as _o";
+        + writeWhere(b, t, q) + " returning " + selectObjectSql(b, t, q.select) + " as _o";
     write(req, res, caller, upd, b.params(), 200, 204);
 }
 
-void RestApi::remove(const httplib::Request &req, httplib::Response &res, const Caller &caller)
+void RestApi::remove(const Request &req, Response &res, const Caller &caller)
 {
     checkProfile(req, "Content-Profile");
     const Table t = tableOf(req);
@@ -267,14 +418,15 @@ void RestApi::remove(const httplib::Request &req, httplib::Response &res, const 
     if (q.filters.empty())
         throw ApiError(400, "21000", "DELETE requires a WHERE clause");
     SqlBuilder b;
-    const std::string del = "delete from " + tableSql(t) + " as _t" + whereSql(b, t, q.filters)
+    const std::string del = "delete from " + tableSql(t) + " as _t" + writeWhere(b, t, q)
         + " returning " + selectObjectSql(b, t, q.select) + " as _o";
     write(req, res, caller, del, b.params(), 200, 204);
 }
 
-void RestApi::rpc(const httplib::Request &req, httplib::Response &res, const Caller &caller)
+void RestApi::rpc(const Request &req, Response &res, const Caller &caller)
 {
     checkProfile(req, "Content-Profile");
+    checkJsonBody(req);
     const std::string name = req.matches[1];
     const std::string body = req.body.empty() ? std::string("{}") : req.body;
     bool isArray = false;
@@ -316,7 +468,7 @@ void RestApi::rpc(const httplib::Request &req, httplib::Response &res, const Cal
     call = "\"public\"." + quoteIdent(name) + "(" + call + ")";
     PgConnection &db = PgConnection::forThread(cfg_.conninfo);
     Transaction tx(db);
-    enterRole(db, caller, req.method, req.path);
+    enterRole(db, cfg_, caller, req.method, req.path);
     if (chosen->returnsVoid) {
         db.exec("select " + call, b.params());
         tx.commit();
@@ -336,11 +488,11 @@ void RestApi::rpc(const httplib::Request &req, httplib::Response &res, const Cal
     sendJson(res, 200, r.value(0, 0));
 }
 
-void RestApi::registerRoutes(httplib::Server &server)
+void RestApi::registerRoutes(Router &router)
 {
-    using Handler = void (RestApi::*)(const httplib::Request &, httplib::Response &, const Caller &);
+    using Handler = void (RestApi::*)(const Request &, Response &, const Caller &);
     auto route = [this](Handler h) {
-        return [this, h](const httplib::Request &req, httplib::Response &res) {
+        return [this, h](const Request &req, Response &res) {
             Caller caller;
             try {
                 caller = authenticate(req, cfg_);
@@ -354,11 +506,11 @@ void RestApi::registerRoutes(httplib::Server &server)
     };
     const std::string table = R"(/rest/v1/([^/]+))";
     const std::string fn = R"(/rest/v1/rpc/([^/]+))";
-    server.Post(fn, route(&RestApi::rpc));
-    server.Get(table, route(&RestApi::read));
-    server.Post(table, route(&RestApi::insert));
-    server.Patch(table, route(&RestApi::update));
-    server.Delete(table, route(&RestApi::remove));
+    router.add("POST", fn, route(&RestApi::rpc));
+    router.add("GET", table, route(&RestApi::read));
+    router.add("POST", table, route(&RestApi::insert));
+    router.add("PATCH", table, route(&RestApi::update));
+    router.add("DELETE", table, route(&RestApi::remove));
 }
 
 } // namespace localbase

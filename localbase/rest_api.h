@@ -4,11 +4,6 @@
 #include "catalog.h"
 #include "config.h"
 
-namespace httplib {
-class Server;
-struct Request;
-struct Response;
-}
 
 namespace localbase {
 
@@ -16,20 +11,20 @@ namespace localbase {
 class RestApi {
 public:
     RestApi(const Config &cfg, Catalog &catalog) : cfg_(cfg), catalog_(catalog) {}
-    void registerRoutes(httplib::Server &server);
+    void registerRoutes(Router &router);
 
 private:
-    void read(const httplib::Request &req, httplib::Response &res, const Caller &caller);
-    void insert(const httplib::Request &req, httplib::Response &res, const Caller &caller);
-    void update(const httplib::Request &req, httplib::Response &res, const Caller &caller);
-    void remove(const httplib::Request &req, httplib::Response &res, const Caller &caller);
-    void rpc(const httplib::Request &req, httplib::Response &res, const Caller &caller);
+    void read(const Request &req, Response &res, const Caller &caller);
+    void insert(const Request &req, Response &res, const Caller &caller);
+    void update(const Request &req, Response &res, const Caller &caller);
+    void remove(const Request &req, Response &res, const Caller &caller);
+    void rpc(const Request &req, Response &res, const Caller &caller);
 
     // Runs an insert, update or delete whose RETURNING gives `_o`, answering with the rows when the
     // caller asked for them (Prefer: return=representation).
-    void write(const httplib::Request &req, httplib::Response &res, const Caller &caller,
+    void write(const Request &req, Response &res, const Caller &caller,
                const std::string &statement, const Params &params, int withRows, int withoutRows);
-    Table tableOf(const httplib::Request &req);
+    Table tableOf(const Request &req);
 
     const Config &cfg_;
     Catalog &catalog_;

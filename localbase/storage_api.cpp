@@ -2,7 +2,6 @@
 
 #include "http_support.h"
 
-#include <httplib.h>
 
 #include <QByteArray>
 #include <QJsonArray>
@@ -29,7 +28,7 @@ struct StorageError : std::runtime_error {
     int httpStatus;
 };
 
-void sendStorageError(httplib::Response &res, const StorageError &e)
+void sendStorageError(Response &res, const StorageError &e)
 {
     std::string body = "{\"statusCode\":" + jsonString(e.statusCode) + ",\"error\":"
         + jsonString(e.error);
@@ -46,7 +45,13 @@ StorageError fromSql(const SqlError &e)
     if (e.sqlstate == "42501")
         return StorageError("403", "Unauthorized", "new row violates row-level security policy");
     if (e.sqlstate.rfind("08", 0) == 0)
-        return StorageError("500", "internal", "database unavailable", {}, 500);
+        return StorageError("503", "internal", "database unavailable", {}, 503);
+    if (e.sqlstate == "55P03")
+        return StorageError("503", "internal", "the object is busy, try again", {}, 503);
+    if (e.sqlstate == "57014")
+        return StorageError("504", "internal", "the request took too long", {}, 504);
+    if (e.sqlstate == "22021")
+        return StorageError("400", "InvalidKey", "NUL characters are not allowed");
     return StorageError("400", "invalid", e.message);
 }
 
@@ -101,39 +106,39 @@ std::string StorageApi::fileOf(const std::string &id) const
     return (std::filesystem::path(objectsDir_) / id).string();
 }
 
-void StorageApi::upload(const httplib::Request &req, httplib::Response &res, const Caller &caller,
+void StorageApi::upload(const Request &req, Response &res, const Caller &caller,
                         bool upsert)
 {
     const std::string bucket = req.matches[1];
     const std::string name = req.matches[2];
     checkName(name);
     std::string content, mime, cacheControl;
-    if (req.is_multipart_form_data()) {
-        const httplib::MultipartFormData *file = nullptr;
-        for (const auto &[field, part] : req.files) {
-            if (field == "cacheControl")
+    if (req.isMultipart()) {
+        const FormPart *file = nullptr;
+        for (const FormPart &part : req.parts) {
+            if (part.name == "cacheControl")
                 cacheControl = "max-age=" + part.content;
-            else if (field != "metadata" && (!file || (file->filename.empty() && !part.filename.empty())))
+            else if (part.name != "metadata" && (!file || (file->filename.empty() && !part.filename.empty())))
                 file = &part;
         }
         if (!file)
             throw StorageError("400", "InvalidRequest", "No file in the multipart body");
         content = file->content;
-        mime = file->content_type;
+        mime = file->contentType;
     } else {
         content = req.body;
-        mime = req.get_header_value("Content-Type");
-        cacheControl = req.get_header_value("Cache-Control");
+        mime = req.header("Content-Type");
+        cacheControl = req.header("Cache-Control");
     }
     if (mime.empty())
         mime = "application/octet-stream";
     if (cacheControl.empty())
         cacheControl = "no-cache";
-    upsert = upsert || req.get_header_value("x-upsert") == "true";
+    upsert = upsert || req.header("x-upsert") == "true";
 
     PgConnection &db = PgConnection::forThread(cfg_.conninfo);
     Transaction tx(db);
-    enterRole(db, caller, req.method, req.path);
+    enterRole(db, cfg_, caller, req.method, req.path);
     checkBucket(db, bucket);
     std::string sql =
         "insert into storage.objects (bucket_id, name, owner, metadata) "
@@ -168,7 +173,7 @@ void StorageApi::upload(const httplib::Request &req, httplib::Response &res, con
     sendJson(res, 200, "{\"Id\":" + jsonString(id) + ",\"Key\":" + jsonString(bucket + "/" + name) + "}");
 }
 
-void StorageApi::remove(const httplib::Request &req, httplib::Response &res, const Caller &caller)
+void StorageApi::remove(const Request &req, Response &res, const Caller &caller)
 {
     const std::string bucket = req.matches[1];
     const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(req.body));
@@ -181,7 +186,7 @@ void StorageApi::remove(const httplib::Request &req, httplib::Response &res, con
 
     PgConnection &db = PgConnection::forThread(cfg_.conninfo);
     Transaction tx(db);
-    enterRole(db, caller, req.method, req.path);
+    enterRole(db, cfg_, caller, req.method, req.path);
     checkBucket(db, bucket);
     PgResult r = db.exec(
         "with d as (delete from storage.objects where bucket_id = $1 and name in "
@@ -197,7 +202,7 @@ void StorageApi::remove(const httplib::Request &req, httplib::Response &res, con
     sendJson(res, 200, r.value(0, 0));
 }
 
-void StorageApi::download(const httplib::Request &req, httplib::Response &res)
+void StorageApi::download(const Request &req, Response &res)
 {
     const std::string bucket = req.matches[1];
     const std::string name = req.matches[2];
@@ -211,22 +216,23 @@ void StorageApi::download(const httplib::Request &req, httplib::Response &res)
                          {bucket, name});
     if (r.rows() == 0)
         throw StorageError("404", "not_found", "Object not found");
-    std::ifstream in(fileOf(r.value(0, 0)), std::ios::binary);
-    if (!in)
+    const std::string file = fileOf(r.value(0, 0));
+    if (!std::filesystem::is_regular_file(file))
         throw StorageError("404", "not_found", "Object not found");
-    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const std::string mime = r.value(0, 1).empty() ? "application/octet-stream" : r.value(0, 1);
     if (!r.value(0, 2).empty())
-        res.set_header("Cache-Control", r.value(0, 2));
-    res.set_header("X-Content-Type-Options", "nosniff");
+        res.setHeader("Cache-Control", r.value(0, 2));
+    res.setHeader("X-Content-Type-Options", "nosniff");
+    res.setHeader("Content-Type", mime);
     res.status = 200;
-    res.set_content(content, mime.c_str());
+    // Sent from disk piece by piece: a large object never sits in memory whole.
+    res.filePath = file;
 }
 
-void StorageApi::registerRoutes(httplib::Server &server)
+void StorageApi::registerRoutes(Router &router)
 {
     auto guarded = [this](auto body) {
-        return [this, body](const httplib::Request &req, httplib::Response &res) {
+        return [this, body](const Request &req, Response &res) {
             try {
                 body(req, res);
             } catch (const StorageError &e) {
@@ -243,18 +249,19 @@ void StorageApi::registerRoutes(httplib::Server &server)
         };
     };
     const std::string object = R"(/storage/v1/object/([^/]+)/([\s\S]+))";
-    server.Get(R"(/storage/v1/object/public/([^/]+)/([\s\S]+))",
-               guarded([this](const httplib::Request &req, httplib::Response &res) {
+    router.add("GET", R"(/storage/v1/object/public/([^/]+)/([\s\S]+))",
+               guarded([this](const Request &req, Response &res) {
                    download(req, res);
-               }));
-    server.Post(object, guarded([this](const httplib::Request &req, httplib::Response &res) {
+               }),
+               false);
+    router.add("POST", object, guarded([this](const Request &req, Response &res) {
                     upload(req, res, authenticate(req, cfg_), false);
                 }));
-    server.Put(object, guarded([this](const httplib::Request &req, httplib::Response &res) {
+    router.add("PUT", object, guarded([this](const Request &req, Response &res) {
                    upload(req, res, authenticate(req, cfg_), true);
                }));
-    server.Delete(R"(/storage/v1/object/([^/]+))",
-                  guarded([this](const httplib::Request &req, httplib::Response &res) {
+    router.add("DELETE", R"(/storage/v1/object/([^/]+))",
+                  guarded([this](const Request &req, Response &res) {
                       remove(req, res, authenticate(req, cfg_));
                   }));
 }

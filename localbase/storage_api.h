@@ -5,11 +5,6 @@
 
 #include <string>
 
-namespace httplib {
-class Server;
-struct Request;
-struct Response;
-}
 
 namespace localbase {
 
@@ -23,13 +18,13 @@ bool isValidObjectName(const std::string &name);
 class StorageApi {
 public:
     explicit StorageApi(const Config &cfg);
-    void registerRoutes(httplib::Server &server);
+    void registerRoutes(Router &router);
 
 private:
-    void upload(const httplib::Request &req, httplib::Response &res, const Caller &caller,
+    void upload(const Request &req, Response &res, const Caller &caller,
                 bool upsert);
-    void remove(const httplib::Request &req, httplib::Response &res, const Caller &caller);
-    void download(const httplib::Request &req, httplib::Response &res);
+    void remove(const Request &req, Response &res, const Caller &caller);
+    void download(const Request &req, Response &res);
 
     std::string fileOf(const std::string &id) const;
 

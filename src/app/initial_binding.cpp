@@ -3,7 +3,6 @@
 #include "controllers/daesin_branch_controller.h"
 #include "kit/registry.h"
 #include "pages/intro/controller/intro_controller.h"
-#include "pages/intro/controller/intro_session.h"
 #include "pages/main/main_controller.h"
 #include "screens/company/holiday/controller/company_holiday_controller.h"
 #include "screens/company/opening/controller/company_opening_controller.h"
@@ -26,8 +25,4 @@ void InitialBinding::dependencies()
     registry.lazyPut<PartnerSupplierController>();
     registry.lazyPut<RestockBlindController>();
     registry.lazyPut<DaesinBranchController>();
-
-    // A session stored by an earlier run goes on with its token; a refused token signs out.
-    IntroSession::restore();
-    IntroSession::installExpiryGuard();
 }

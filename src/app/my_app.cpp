@@ -9,7 +9,9 @@
 #include "config/env_config.h"
 #include "kit/navigator.h"
 #include "kit/window_host.h"
-#include "store/local_store.h"
+#include "kit/overlay.h"
+#include "session/session.h"
+#include "ui/custom_snackbar.h"
 #include "themes/theme_mode.h"
 
 #include <QApplication>
@@ -22,9 +24,8 @@ MyApp::~MyApp() = default;
 
 QString MyApp::firstRoute()
 {
-    Box *secure = LocalStore::instance().box(u"secure"_s);
-    const QVariant admin = secure ? secure->get(u"admin"_s) : QVariant();
-    return admin.isValid() && !admin.isNull() ? u"/main"_s : u"/intro"_s;
+    // A session stored by an earlier run goes on with its token; half a session is signed out.
+    return Session::instance().restore() ? u"/main"_s : u"/intro"_s;
 }
 
 QString MyApp::applicationTitle()
@@ -57,7 +58,32 @@ void MyApp::run(WindowHost *window, const QString &themeMode)
     m_dragScroll = new DragScroll(this);
     qApp->installEventFilter(m_dragScroll);
 
+    // A refused token (expired, or the administrator was barred) signs out.
+    connect(&Session::instance(), &Session::sessionRejected, this, &MyApp::onSessionRejected,
+            Qt::UniqueConnection);
+
     Navigator &navigator = Navigator::instance();
     navigator.setRoutes(appRoutes());
     navigator.startAt(firstRoute());
+}
+
+QString MyApp::expiredText()
+{
+    return u"로그인이 만료되었습니다. 다시 로그인해주세요."_s;
+}
+
+void MyApp::onSessionRejected()
+{
+    // Every call in flight with the old token may be refused; the first refusal signs out.
+    if (!Session::instance().admin() && Session::instance().token().isEmpty())
+        return;
+    try {
+        Session::instance().clear();
+    } catch (...) {
+        // The record could not be deleted: it goes at the next window close. This session's
+        // token is refused anyway.
+    }
+    Navigator::instance().replaceAllNamed(u"/intro"_s);
+    Overlay::dismissAll();
+    CustomSnackbar::showFailSnackbar(u"Fail"_s, expiredText());
 }

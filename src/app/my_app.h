@@ -8,7 +8,8 @@ class MyAppState;
 class WindowHost;
 
 // The root: registers the controllers, carries the themes and the Korean locale, and opens
-// the first page ("/main" when box "secure" holds an admin record, else "/intro").
+// the first page ("/main" when box "secure" holds an admin record with its token, else
+// "/intro"), and signs out when the backend refuses the session.
 class MyApp : public QObject
 {
     Q_OBJECT
@@ -22,8 +23,11 @@ public:
 
     static QString firstRoute();
     static QString applicationTitle();
+    static QString expiredText();
 
 private:
+    void onSessionRejected();
+
     MyAppState *m_state = nullptr;
     DragScroll *m_dragScroll = nullptr;
 };

@@ -1,8 +1,10 @@
 #include "app/my_app_state.h"
 
 #include "kit/window_host.h"
+#include "session/session.h"
 #include "store/local_store.h"
-#include "store/store_error.h"
+
+#include <exception>
 
 #include <cstdio>
 
@@ -31,14 +33,11 @@ void MyAppState::dispose()
 
 void MyAppState::onWindowClose()
 {
-    Box *secure = LocalStore::instance().box(u"secure"_s);
-    if (!secure)
+    if (!LocalStore::instance().box(Session::secureBoxName()))
         return;
-    for (const QString &key : {u"admin"_s, u"session_token"_s}) {
-        try {
-            secure->remove(key);
-        } catch (const StoreError &error) {
-            std::fprintf(stderr, "solmaru: could not sign out on close: %s\n", error.what());
-        }
+    try {
+        Session::instance().clear();
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "solmaru: could not sign out on close: %s\n", error.what());
     }
 }

@@ -1,14 +1,23 @@
 #include "app/routes.h"
 
+#include "kit/registry.h"
+#include "pages/intro/controller/intro_controller.h"
 #include "pages/intro/intro_page.h"
 #include "pages/main/main_page.h"
+#include "pages/my/my_page.h"
 
 using namespace Qt::StringLiterals;
 
+// The only place that knows every page: pages open each other by these names.
 QHash<QString, PageBuilder> appRoutes()
 {
     return {
-        {u"/intro"_s, [] { return static_cast<QWidget *>(new IntroPage); }},
+        {u"/intro"_s, [] {
+             // A login page always starts afresh, with only the remembered ID.
+             Registry::instance().remove<IntroController>();
+             return static_cast<QWidget *>(new IntroPage);
+         }},
         {u"/main"_s, [] { return static_cast<QWidget *>(new MainPage); }},
+        {u"/my"_s, [] { return static_cast<QWidget *>(new MyPage); }},
     };
 }

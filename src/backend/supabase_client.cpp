@@ -186,6 +186,7 @@ QCoro::Task<BackendResponse> SupabaseClient::send(BackendRequest request)
     BackendResponse response;
     response.status = statusAttribute.toInt();
     response.body = reply->readAll();
+    response.contentRange = reply->rawHeader("Content-Range");
     if (response.status >= 200 && response.status < 300)
         co_return response;
 

@@ -32,6 +32,8 @@ struct BackendResponse
 {
     int status = 0;
     QByteArray body;
+    // PostgREST's row count of the answer ("0-999/4210", "*/0"); empty when not sent.
+    QByteArray contentRange;
 };
 
 // The program's one client of the Supabase project: PostgREST tables, rpc and Storage.

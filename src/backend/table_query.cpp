@@ -11,6 +11,8 @@
 #include <QJsonObject>
 #include <QUrl>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -37,6 +39,36 @@ QString filterText(const QVariant &value)
 QByteArray rowBody(const QVariantMap &row)
 {
     return QJsonDocument(QJsonObject::fromVariantMap(row)).toJson(QJsonDocument::Compact);
+}
+
+// A project's default row limit, so a page is seldom cut short by the server.
+int g_pageSize = 1000;
+
+// The total after the slash of "0-999/4210"; -1 for "*" or nothing.
+qint64 totalOf(const QByteArray &contentRange)
+{
+    const qsizetype slash = contentRange.lastIndexOf('/');
+    if (slash < 0)
+        return -1;
+    bool ok = false;
+    const qint64 total = contentRange.mid(slash + 1).trimmed().toLongLong(&ok);
+    return ok && total >= 0 ? total : -1;
+}
+
+QList<QVariantMap> rowsOf(const BackendResponse &response, const QString &table)
+{
+    const auto parsed = parseJsonText(response.body);
+    if (!parsed || !parsed->isArray())
+        throw BackendError(0, u"The answer for table %1 is not a JSON array"_s.arg(table));
+    QList<QVariantMap> rows;
+    const QJsonArray array = parsed->toArray();
+    rows.reserve(array.size());
+    for (const QJsonValue &item : array) {
+        if (!item.isObject())
+            throw BackendError(0, u"The answer for table %1 holds a row that is not an object"_s.arg(table));
+        rows.append(jsonToMap(item.toObject()));
+    }
+    return rows;
 }
 
 } // namespace
@@ -122,47 +154,81 @@ QCoro::Task<void> TableQuery::insert(const QVariantMap &row) const
     return runInsert(*this, row);
 }
 
-QCoro::Task<void> TableQuery::update(const QVariantMap &row) const
+QCoro::Task<int> TableQuery::update(const QVariantMap &row) const
 {
     return runUpdate(*this, row);
 }
 
-QCoro::Task<void> TableQuery::remove() const
+QCoro::Task<int> TableQuery::remove() const
 {
     return runRemove(*this);
 }
 
-QCoro::Task<QList<QVariantMap>> TableQuery::fetchRows(const TableQuery &query)
+void TableQuery::setPageSize(int rows)
 {
+    g_pageSize = qMax(1, rows);
+}
+
+int TableQuery::pageSize()
+{
+    return g_pageSize;
+}
+
+QCoro::Task<TableQuery::Page> TableQuery::fetchRows(const TableQuery &query, int limit, qint64 offset)
+{
+    QString queryText = query.queryString(true);
     BackendRequest request;
     request.method = "GET";
-    request.url = query.m_client->endpoint(u"rest/v1/"_s + encode(query.m_table), query.queryString(true));
     request.headers = {{"Accept-Profile", "public"}, {"Accept", "application/json"}};
+    if (limit > 0) {
+        queryText += u"&limit=%1&offset=%2"_s.arg(limit).arg(offset);
+        request.headers.append(std::pair<QByteArray, QByteArray>("Prefer", "count=exact"));
+    }
+    request.url = query.m_client->endpoint(u"rest/v1/"_s + encode(query.m_table), queryText);
 
     const BackendResponse response = co_await query.m_client->send(std::move(request));
-    const auto parsed = parseJsonText(response.body);
-    if (!parsed || !parsed->isArray())
-        throw BackendError(0, u"The answer for table %1 is not a JSON array"_s.arg(query.m_table));
-    QList<QVariantMap> rows;
-    const QJsonArray array = parsed->toArray();
-    rows.reserve(array.size());
-    for (const QJsonValue &item : array) {
-        if (!item.isObject())
-            throw BackendError(0, u"The answer for table %1 holds a row that is not an object"_s.arg(query.m_table));
-        rows.append(jsonToMap(item.toObject()));
-    }
-    co_return rows;
+    Page page;
+    page.rows = rowsOf(response, query.m_table);
+    page.total = totalOf(response.contentRange);
+    co_return page;
 }
 
 QCoro::Task<QList<QVariantMap>> TableQuery::runList(TableQuery query)
 {
-    QList<QVariantMap> rows = co_await fetchRows(query);
+    // Pages need one fixed order; id breaks the ties of the orders asked for.
+    const bool byId = std::any_of(query.m_orders.cbegin(), query.m_orders.cend(), [](const QString &o) {
+        return o.startsWith(u"id."_s);
+    });
+    if (!byId)
+        query.m_orders.append(u"id.asc"_s);
+
+    const int limit = g_pageSize;
+    QList<QVariantMap> rows;
+    for (;;) {
+        Page page;
+        try {
+            page = co_await fetchRows(query, limit, rows.size());
+        } catch (const BackendError &error) {
+            // Rows deleted since the last page can put the offset past the end.
+            if (error.status() == 416 && !rows.isEmpty())
+                break;
+            throw;
+        }
+        const qsizetype got = page.rows.size();
+        rows.append(std::move(page.rows));
+        if (got == 0)
+            break;
+        // The server's count says when we have everything; without it a short page ends.
+        if (page.total >= 0 ? rows.size() >= page.total : got < limit)
+            break;
+    }
     co_return rows;
 }
 
 QCoro::Task<std::optional<QVariantMap>> TableQuery::runMaybeSingle(TableQuery query)
 {
-    const QList<QVariantMap> rows = co_await fetchRows(query);
+    const Page page = co_await fetchRows(query);
+    const QList<QVariantMap> &rows = page.rows;
     if (rows.size() > 1)
         throw BackendError(406, u"Expected at most one row from %1, got %2"_s.arg(query.m_table).arg(rows.size()),
                            u"PGRST116"_s);
@@ -189,14 +255,28 @@ QCoro::Task<void> TableQuery::runInsert(TableQuery query, QVariantMap row)
     co_await query.m_client->send(std::move(request));
 }
 
-QCoro::Task<void> TableQuery::runUpdate(TableQuery query, QVariantMap row)
+QCoro::Task<int> TableQuery::runUpdate(TableQuery query, QVariantMap row)
 {
     BackendRequest request = query.writeRequest("PATCH", true);
     request.body = rowBody(row);
-    co_await query.m_client->send(std::move(request));
+    const int rows = co_await runCountedWrite(std::move(query), std::move(request));
+    co_return rows;
 }
 
-QCoro::Task<void> TableQuery::runRemove(TableQuery query)
+QCoro::Task<int> TableQuery::runRemove(TableQuery query)
 {
-    co_await query.m_client->send(query.writeRequest("DELETE", true));
+    BackendRequest request = query.writeRequest("DELETE", true);
+    const int rows = co_await runCountedWrite(std::move(query), std::move(request));
+    co_return rows;
+}
+
+QCoro::Task<int> TableQuery::runCountedWrite(TableQuery query, BackendRequest request)
+{
+    // The server answers 204 whether or not a row matched; only the rows it sends back tell.
+    const QString filters = request.url.query(QUrl::FullyEncoded);
+    request.url.setQuery(filters + u"&select=id"_s, QUrl::StrictMode);
+    request.headers.append(std::pair<QByteArray, QByteArray>("Prefer", "return=representation"));
+    const BackendResponse response = co_await query.m_client->send(std::move(request));
+    const QList<QVariantMap> rows = rowsOf(response, query.m_table);
+    co_return int(rows.size());
 }

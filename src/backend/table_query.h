@@ -32,13 +32,20 @@ public:
     TableQuery &order(const QString &column, bool ascending = false) &;
     TableQuery &&order(const QString &column, bool ascending = false) &&;
 
+    // Every matching row: read page by page in a stable order (the orders given, then id), so
+    // a project's row limit never cuts the list.
     QCoro::Task<QList<QVariantMap>> list() const;
     // Nothing when no row matches; more than one row is an error.
     QCoro::Task<std::optional<QVariantMap>> maybeSingle() const;
     QCoro::Task<void> insert(const QVariantMap &row) const;
     // PATCH / DELETE of the rows the eq filters select; both refuse to run without a filter.
-    QCoro::Task<void> update(const QVariantMap &row) const;
-    QCoro::Task<void> remove() const;
+    // They give the number of rows changed or deleted: 0 when the row is gone or hidden.
+    QCoro::Task<int> update(const QVariantMap &row) const;
+    QCoro::Task<int> remove() const;
+
+    // Rows asked for per request of list(); the server may give fewer (its row limit).
+    static void setPageSize(int rows);
+    static int pageSize();
 
     QString table() const { return m_table; }
     // The percent-encoded query string the call would send (without '?').
@@ -50,10 +57,17 @@ private:
     static QCoro::Task<QList<QVariantMap>> runList(TableQuery query);
     static QCoro::Task<std::optional<QVariantMap>> runMaybeSingle(TableQuery query);
     static QCoro::Task<void> runInsert(TableQuery query, QVariantMap row);
-    static QCoro::Task<void> runUpdate(TableQuery query, QVariantMap row);
-    static QCoro::Task<void> runRemove(TableQuery query);
+    static QCoro::Task<int> runUpdate(TableQuery query, QVariantMap row);
+    static QCoro::Task<int> runRemove(TableQuery query);
+    static QCoro::Task<int> runCountedWrite(TableQuery query, BackendRequest request);
 
-    static QCoro::Task<QList<QVariantMap>> fetchRows(const TableQuery &query);
+    struct Page
+    {
+        QList<QVariantMap> rows;
+        qint64 total = -1; // from Content-Range; -1 when the server did not say
+    };
+    // One GET; a page of it when limit > 0.
+    static QCoro::Task<Page> fetchRows(const TableQuery &query, int limit = 0, qint64 offset = 0);
     // Throws for an update or delete without any filter rather than touch every row.
     BackendRequest writeRequest(const QByteArray &method, bool filtered) const;
 

@@ -121,6 +121,31 @@ void Navigator::replaceAll(PageBuilder builder)
     openPage(std::move(builder), true);
 }
 
+bool Navigator::replaceAllNamed(const QString &name)
+{
+    const auto it = m_routes.constFind(name);
+    if (it == m_routes.cend() || !m_host)
+        return false;
+    replaceAll(*it);
+    return true;
+}
+
+namespace {
+QCoro::Task<QVariant> noResult()
+{
+    co_return QVariant();
+}
+} // namespace
+
+QCoro::Task<QVariant> Navigator::pushNamed(const QString &name)
+{
+    // Not a coroutine itself: callers may drop the task, and push's own task is the one to hand on.
+    const auto it = m_routes.constFind(name);
+    if (it == m_routes.cend() || !m_host)
+        return noResult();
+    return push(*it);
+}
+
 QCoro::Task<QVariant> Navigator::showDialog(PageBuilder builder, bool barrierDismissible)
 {
     QPointer<RouteFrame> frame = openDialog(std::move(builder), barrierDismissible);
@@ -137,6 +162,18 @@ bool Navigator::back(const QVariant &result)
     }
     if (m_pages.size() > 1) {
         close(m_pages.last(), result);
+        return true;
+    }
+    return false;
+}
+
+bool Navigator::closeRoute(RouteFrame *frame, const QVariant &result)
+{
+    prune();
+    if (!frame || frame->isFinished())
+        return false;
+    if (m_dialogs.contains(frame) || (m_pages.contains(frame) && m_pages.size() > 1)) {
+        close(frame, result);
         return true;
     }
     return false;

@@ -41,6 +41,11 @@ public:
     // Closes every dialog and page and shows this page alone.
     void replaceAll(PageBuilder builder);
 
+    // The same by route name ("/main", "/my"), so pages open each other without including each
+    // other. False (and nothing happens) for an unknown name; the pushed task then gives null.
+    bool replaceAllNamed(const QString &name);
+    QCoro::Task<QVariant> pushNamed(const QString &name);
+
     // An in-window modal dialog over a barrier. barrierDismissible: a click on the barrier
     // (or Escape) closes it with a null result.
     QCoro::Task<QVariant> showDialog(PageBuilder builder, bool barrierDismissible = false);
@@ -48,6 +53,11 @@ public:
     // Closes the dialog on top, else the page on top (never the last page). False when there
     // was nothing to close.
     bool back(const QVariant &result = {});
+
+    // Closes this route if it is still open, wherever it is in the stack (never the last page).
+    // A form that started an operation closes itself this way even when something else (a
+    // viewer, a search page) was opened above it meanwhile.
+    bool closeRoute(RouteFrame *frame, const QVariant &result = {});
 
     int pageCount() const;
     int dialogCount() const;

@@ -1,12 +1,32 @@
 #pragma once
 
+#include <QString>
 #include <QVariant>
 #include <QVariantMap>
 
+#include <exception>
+#include <utility>
+
 enum class RemoteKind { Fetch, Insert, Update, Delete };
 
-// What a query reports back. NotFound is for single reads that matched no row.
+// What a query reports back. NotFound: a single read matched no row, or an update or deletion
+// touched none (the row was removed meanwhile or is hidden from this administrator).
 enum class QueryOutcome { Done, NotFound };
+
+// NotFound when a write touched no row.
+inline QueryOutcome touchedRows(qsizetype rows)
+{
+    return rows > 0 ? QueryOutcome::Done : QueryOutcome::NotFound;
+}
+
+// Thrown by a query that fails with a message of its own ("이미지 업로드를 실패했습니다."): the
+// failure snackbar shows it instead of the kind's generic text.
+struct OperationFailure : std::exception
+{
+    explicit OperationFailure(QString text) : message(std::move(text)) {}
+    const char *what() const noexcept override { return "operation failed"; }
+    QString message;
+};
 
 // What the helper hands to an operation's query.
 struct RemoteContext

@@ -1,9 +1,14 @@
 #include "kit/remote_operation.h"
 
-#include "kit/admin_record.h"
 #include "kit/navigator.h"
 #include "kit/overlay.h"
+#include "kit/route_frame.h"
+#include "session/session.h"
 #include "ui/custom_snackbar.h"
+
+#include <QPointer>
+
+#include <stdexcept>
 
 using namespace Qt::StringLiterals;
 
@@ -89,21 +94,23 @@ QCoro::Task<bool> runRemoteOperation(RemoteOperation operation)
         }
         if (!input) {
             CustomSnackbar::showFailSnackbar(operation.feature, remoteIncompleteText());
-            Overlay::dismiss();
             co_return false;
         }
         context.input = *input;
     }
 
-    // 2. This operation's overlay replaces any that still shows.
-    Overlay::dismiss();
-    Overlay::show(remoteStatusText(operation.feature, operation.kind));
+    // The form this operation started from: a successful write closes it, even when a page
+    // (address search, image viewer) was opened above it meanwhile.
+    const QPointer<RouteFrame> origin = Navigator::instance().topRoute();
+
+    // 2. The overlay stays while this or any other operation still runs.
+    OverlayHold overlay(remoteStatusText(operation.feature, operation.kind));
 
     bool ok = false;
     try {
         // 3. Writes that carry audit fields need the administrator's id.
         if (needsInput(operation.kind)) {
-            const std::optional<QVariantMap> admin = readAdminRecord();
+            const std::optional<QVariantMap> admin = Session::instance().admin();
             const QVariant id = admin ? admin->value(u"id"_s) : QVariant();
             if (!id.isValid() || id.isNull() || id.toString().isEmpty())
                 throw std::runtime_error("no admin record");
@@ -113,18 +120,22 @@ QCoro::Task<bool> runRemoteOperation(RemoteOperation operation)
         if (!operation.query)
             throw std::runtime_error("operation without a query");
         const QueryOutcome outcome = co_await operation.query(context);
-        // 5. Success.
+        // 5. Success, or a row that is not there (any more): the form stays open.
         if (outcome == QueryOutcome::NotFound) {
             CustomSnackbar::showFailSnackbar(operation.feature,
                                              remoteNotFoundText(operation.feature));
         } else {
             if (isWrite(operation.kind)) {
-                Navigator::instance().back();
+                if (origin)
+                    Navigator::instance().closeRoute(origin);
                 CustomSnackbar::showSuccessSnackbar(operation.feature,
                                                     remoteSuccessText(operation.kind));
             }
             ok = true;
         }
+    } catch (const OperationFailure &failure) {
+        ok = false;
+        CustomSnackbar::showFailSnackbar(operation.feature, failure.message);
     } catch (...) {
         // 6. Any failure: the form stays as it is.
         ok = false;
@@ -132,6 +143,6 @@ QCoro::Task<bool> runRemoteOperation(RemoteOperation operation)
     }
 
     // 7. Always last.
-    Overlay::dismiss();
+    overlay.release();
     co_return ok;
 }

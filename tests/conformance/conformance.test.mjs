@@ -230,3 +230,78 @@ test('storage: the public key alone cannot upload', async () => {
   assert.equal(data, null);
   assert.ok(error);
 });
+
+test('update with select returns the changed rows, [] when none matched', async () => {
+  const content = `${tag} touched`;
+  const ins = await admin.from('holidays').insert({ date: '2099-10-01', content }).select('id').single();
+  assert.equal(ins.error, null);
+  const id = ins.data.id;
+
+  const upd = await admin.from('holidays').update({ content: `${content} changed` }).eq('id', id).select();
+  assert.equal(upd.error, null);
+  assert.equal(upd.status, 200);
+  assert.equal(upd.data.length, 1);
+  assert.equal(upd.data[0].content, `${content} changed`);
+  assert.equal(upd.data[0].date, '2099-10-01');
+
+  const onlyId = await admin.from('holidays').update({ content }).eq('id', id).select('id');
+  assert.deepEqual(onlyId.data, [{ id }]);
+
+  const none = await admin.from('holidays').update({ content }).eq('id', -1).select('id');
+  assert.equal(none.error, null);
+  assert.deepEqual(none.data, []);
+
+  const removed = await admin.from('holidays').delete().eq('id', id).select('id');
+  assert.deepEqual(removed.data, [{ id }]);
+  const again = await admin.from('holidays').delete().eq('id', id).select('id');
+  assert.equal(again.error, null);
+  assert.deepEqual(again.data, []);
+});
+
+test('delete and update with count exact tell how many rows they touched', async () => {
+  const ins = await admin.from('holidays')
+    .insert([{ content: `${tag} count a` }, { content: `${tag} count b` }])
+    .select('id');
+  assert.equal(ins.error, null);
+  const [a, b] = ins.data.map((r) => r.id);
+
+  const one = await admin.from('holidays').update({ date: '2099-09-09' }, { count: 'exact' }).eq('id', a);
+  assert.equal(one.error, null);
+  assert.equal(one.status, 204);
+  assert.equal(one.count, 1);
+
+  const del = await admin.from('holidays').delete({ count: 'exact' }).eq('id', a);
+  assert.equal(del.error, null);
+  assert.equal(del.status, 204);
+  assert.equal(del.count, 1);
+  const gone = await admin.from('holidays').delete({ count: 'exact' }).eq('id', a);
+  assert.equal(gone.error, null);
+  assert.equal(gone.count, 0);
+
+  const both = await admin.from('holidays').delete({ count: 'exact' }).eq('id', b).select('id');
+  assert.equal(both.error, null);
+  assert.equal(both.count, 1);
+  assert.deepEqual(both.data, [{ id: b }]);
+});
+
+test('a counted select pages with range', async () => {
+  const all = await admin.from('faqs').select('order', { count: 'exact' }).like('question', `${tag}%`).order('order');
+  assert.equal(all.error, null);
+  assert.equal(all.status, 200);
+  assert.equal(all.count, 3);
+
+  const page = await admin.from('faqs').select('order', { count: 'exact' }).like('question', `${tag}%`)
+    .order('order').range(1, 1);
+  assert.equal(page.error, null);
+  assert.equal(page.status, 206);
+  assert.equal(page.count, 3);
+  assert.deepEqual(page.data, [{ order: 20 }]);
+
+  const limited = await admin.from('faqs').select('order').like('question', `${tag}%`).order('order').limit(2);
+  assert.deepEqual(limited.data, [{ order: 10 }, { order: 20 }]);
+
+  const none = await admin.from('faqs').select('order', { count: 'exact' }).eq('question', `${tag} none`);
+  assert.equal(none.status, 200);
+  assert.equal(none.count, 0);
+  assert.deepEqual(none.data, []);
+});

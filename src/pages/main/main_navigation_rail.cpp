@@ -73,8 +73,11 @@ MainNavigationRail::MainNavigationRail(const QList<MainDestination> &destination
         m_destinations.append(button);
         layout->addWidget(button);
     }
-    connect(&m_group, &QButtonGroup::idClicked, this, [this](int index) {
-        m_controller->changeSelectedIndex(index);
+    // Checked by any means: a click, the keyboard, or a screen reader's default action (which
+    // toggles a checkable button without clicking it).
+    connect(&m_group, &QButtonGroup::idToggled, this, [this](int index, bool checked) {
+        if (checked)
+            m_controller->changeSelectedIndex(index);
     });
 
     // Trailing, pinned to the bottom.
@@ -83,10 +86,7 @@ MainNavigationRail::MainNavigationRail(const QList<MainDestination> &destination
     layout->addWidget(new Divider(Qt::Horizontal, 64, content), 0, Qt::AlignHCenter);
     layout->addSpacing(8);
     m_myPage = iconButton(u"myPageButton"_s, u"내 정보"_s, 48, content);
-    connect(m_myPage, &QToolButton::clicked, this, [] {
-        if (const PageBuilder builder = myPageBuilder())
-            Navigator::instance().push(builder);
-    });
+    connect(m_myPage, &QToolButton::clicked, this, [] { Navigator::instance().pushNamed(u"/my"_s); });
     layout->addWidget(m_myPage, 0, Qt::AlignHCenter);
     m_theme = iconButton(u"themeButton"_s, u"테마 전환"_s, 48, content);
     connect(m_theme, &QToolButton::clicked, this, [] { ThemeMode::instance().toggle(); });

@@ -2,7 +2,6 @@
 
 #include "pages/main/main_destination.h"
 #include "pages/main/main_placeholder_screen.h"
-#include "pages/my/my_page.h"
 #include "screens/company/company_screen.h"
 #include "screens/order/order_screen.h"
 #include "screens/partner/partner_screen.h"
@@ -34,9 +33,4 @@ QWidget *buildMainScreen(int index)
     if (index >= 0 && index < destinations.size())
         return new MainPlaceholderScreen(destinations.at(index).label);
     return new MainPlaceholderScreen(QString());
-}
-
-PageBuilder myPageBuilder()
-{
-    return [] { return static_cast<QWidget *>(new MyPage); };
 }

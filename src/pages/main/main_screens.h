@@ -6,6 +6,3 @@ class QWidget;
 
 // The screen of rail destination `index`, built anew on every call.
 QWidget *buildMainScreen(int index);
-
-// The page the rail's person button opens (null: the button does nothing yet).
-PageBuilder myPageBuilder();

@@ -1,6 +1,6 @@
 #include "pages/my/my_info_tab.h"
 
-#include "kit/admin_record.h"
+#include "session/session.h"
 
 #include <QHBoxLayout>
 #include <QScrollArea>
@@ -38,7 +38,7 @@ MyInfoTab::MyInfoTab(const QString &name, RowsFor rowsFor, QWidget *parent)
 
 void MyInfoTab::reload()
 {
-    m_table->setRows(m_rowsFor(readAdminRecord().value_or(QVariantMap())));
+    m_table->setRows(m_rowsFor(Session::instance().admin().value_or(QVariantMap())));
 }
 
 QString myTextOf(const QVariant &value)

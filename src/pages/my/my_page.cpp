@@ -2,10 +2,9 @@
 
 #include "kit/navigator.h"
 #include "kit/overlay.h"
-#include "pages/intro/controller/intro_session.h"
-#include "pages/intro/intro_assets.h"
 #include "pages/my/my_company_tab.h"
 #include "pages/my/my_personal_tab.h"
+#include "session/session.h"
 #include "themes/color_scheme.h"
 #include "themes/theme_mode.h"
 #include "ui/custom_snackbar.h"
@@ -23,7 +22,6 @@ using namespace Qt::StringLiterals;
 
 MyPage::MyPage(QWidget *parent) : QWidget(parent)
 {
-    ensureIntroAssets();
     setObjectName(u"myPage"_s);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -88,7 +86,7 @@ MyPage::MyPage(QWidget *parent) : QWidget(parent)
 void MyPage::renderIcons()
 {
     m_backButton->setIcon(
-        svgIcon(u":/assets/intro/arrow_back.svg"_s, colorScheme(ThemeMode::instance().mode()).onSurface));
+        svgIcon(u":/icons/arrow_back.svg"_s, colorScheme(ThemeMode::instance().mode()).onSurface));
 }
 
 bool MyPage::logout()
@@ -97,9 +95,10 @@ bool MyPage::logout()
     Overlay::show(u"로그아웃 중..."_s);
     bool done = false;
     try {
-        IntroSession::clear();
+        // The record goes first: if that fails, the session stays whole and still works.
+        Session::instance().clear();
         // The remembered ID in box "setting" stays for the next login.
-        IntroSession::openLoginPage();
+        Navigator::instance().replaceAllNamed(u"/intro"_s);
         done = true;
     } catch (...) {
         CustomSnackbar::showFailSnackbar(u"Fail"_s, u"알 수 없는 오류로 로그아웃을 실패했습니다."_s);

@@ -12,6 +12,8 @@
 #include "themes/theme_mode.h"
 #include "ui/snackbar_presenter.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -44,6 +46,8 @@ private Q_SLOTS:
     void firstPageFollowsTheAdminRecord();
     void railShowsSevenDestinationsAndStartsOnOrders();
     void choosingADestinationRebuildsTheScreen();
+    void destinationChosenByAnyMeans_data();
+    void destinationChosenByAnyMeans();
     void chatButtonOnlyShowsItsSnackbar();
     void myPageKeepsTheSelection();
     void themeButtonSwitchesLightAndDark();
@@ -53,7 +57,7 @@ private Q_SLOTS:
 
 private:
     MainPage *mainPage() const { return qobject_cast<MainPage *>(Navigator::instance().currentPage()); }
-    void startRoot(bool withAdmin);
+    void startRoot(bool withAdmin, bool withToken = true);
 
     WindowHost *m_host = nullptr;
     MyApp *m_root = nullptr;
@@ -73,7 +77,7 @@ void TestMainPage::init()
     startRoot(true);
 }
 
-void TestMainPage::startRoot(bool withAdmin)
+void TestMainPage::startRoot(bool withAdmin, bool withToken)
 {
     delete m_root;
     delete m_host;
@@ -83,6 +87,10 @@ void TestMainPage::startRoot(bool withAdmin)
         secure->put(u"admin"_s, QVariantMap{{u"id"_s, u"a1"_s}, {u"admin_id"_s, u"demo"_s}});
     else
         secure->remove(u"admin"_s);
+    if (withAdmin && withToken)
+        secure->put(u"session_token"_s, u"token"_s);
+    else
+        secure->remove(u"session_token"_s);
     m_host = new WindowHost;
     m_host->resize(1280, 720);
     m_root = new MyApp;
@@ -103,18 +111,23 @@ void TestMainPage::cleanup()
 void TestMainPage::firstPageFollowsTheAdminRecord_data()
 {
     QTest::addColumn<bool>("withAdmin");
+    QTest::addColumn<bool>("withToken");
     QTest::addColumn<QString>("page");
-    QTest::newRow("admin stored") << true << u"mainPage"_s;
-    QTest::newRow("no admin") << false << u"introPage"_s;
+    QTest::newRow("admin stored") << true << true << u"mainPage"_s;
+    QTest::newRow("no admin") << false << false << u"introPage"_s;
+    // Without its token the record could reach nothing: signed out, and the record goes.
+    QTest::newRow("admin stored without a token") << true << false << u"introPage"_s;
 }
 
 void TestMainPage::firstPageFollowsTheAdminRecord()
 {
     QFETCH(bool, withAdmin);
+    QFETCH(bool, withToken);
     QFETCH(QString, page);
-    startRoot(withAdmin);
+    startRoot(withAdmin, withToken);
     QCOMPARE(Navigator::instance().pageCount(), 1);
     QCOMPARE(Navigator::instance().currentPage()->objectName(), page);
+    QCOMPARE(LocalStore::instance().box(u"secure"_s)->containsKey(u"admin"_s), withAdmin && withToken);
     // Opened by name at start: the page owns none of the controllers it looks up.
     if (withAdmin)
         QCOMPARE(Registry::instance().ownerOf<MainController>(), nullptr);
@@ -165,6 +178,37 @@ void TestMainPage::choosingADestinationRebuildsTheScreen()
     }
 }
 
+void TestMainPage::destinationChosenByAnyMeans_data()
+{
+    QTest::addColumn<QString>("means");
+    QTest::newRow("mouse") << u"mouse"_s;
+    QTest::newRow("keyboard") << u"keyboard"_s;
+    // A screen reader's default action toggles a checkable button without a click.
+    QTest::newRow("accessible default action") << u"accessible"_s;
+}
+
+void TestMainPage::destinationChosenByAnyMeans()
+{
+    QFETCH(QString, means);
+    RailDestinationButton *button = mainPage()->rail()->destinationButton(3);
+    if (means == u"mouse") {
+        QTest::mouseClick(button, Qt::LeftButton);
+    } else if (means == u"keyboard") {
+        button->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(button, Qt::Key_Space);
+    } else {
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(button);
+        QVERIFY(iface && iface->actionInterface());
+        const QStringList actions = iface->actionInterface()->actionNames();
+        QVERIFY(!actions.isEmpty());
+        iface->actionInterface()->doAction(actions.first());
+    }
+    QTRY_COMPARE(Registry::instance().find<MainController>()->selectedIndex.value(), 3);
+    QCOMPARE(mainPage()->currentScreen()->findChild<QLabel *>()->text(), u"ProductScreen"_s);
+    QVERIFY(button->isChecked());
+    QVERIFY(!mainPage()->rail()->destinationButton(0)->isChecked());
+}
+
 void TestMainPage::chatButtonOnlyShowsItsSnackbar()
 {
     QSignalSpy shown(&SnackbarPresenter::instance(), &SnackbarPresenter::shown);
@@ -179,8 +223,6 @@ void TestMainPage::chatButtonOnlyShowsItsSnackbar()
 
 void TestMainPage::myPageKeepsTheSelection()
 {
-    if (!myPageBuilder())
-        QSKIP("the my-page is not linked in");
     Registry::instance().find<MainController>()->changeSelectedIndex(3);
     QTest::mouseClick(mainPage()->rail()->myPageButton(), Qt::LeftButton);
     QCOMPARE(Navigator::instance().pageCount(), 2);

@@ -216,6 +216,13 @@ private Q_SLOTS:
         QCOMPARE(lb.db().exec("select 1 from public.holidays where content = 'barred'").rows(), 0);
     }
 
+    void cleanup()
+    {
+        // The wrong-password rows below must not add up to a throttled demo ID for later tests.
+        if (!lb.get("LOCALBASE_URL").empty())
+            lb.db().exec("delete from private.login_failures");
+    }
+
     void adminLogin_data()
     {
         QTest::addColumn<QString>("who");
@@ -275,6 +282,47 @@ private Q_SLOTS:
         QCOMPARE(c.value(QStringLiteral("sub")).toString(), o.value(QStringLiteral("id")).toString());
         QCOMPARE(c.value(QStringLiteral("exp")).toInteger() - c.value(QStringLiteral("iat")).toInteger(), 12 * 3600);
         QVERIFY(qAbs(c.value(QStringLiteral("iat")).toInteger() - nowSeconds()) < 60);
+    }
+
+    // Guessing is throttled per ID in the database, known or unknown alike: after 5 failures the
+    // ID is refused, even with the right password, until an administrator clears it.
+    void loginIsThrottledAfterFiveFailures_data()
+    {
+        QTest::addColumn<bool>("known");
+        QTest::newRow("known ID") << true;
+        QTest::newRow("unknown ID") << false;
+    }
+    void loginIsThrottledAfterFiveFailures()
+    {
+        QFETCH(bool, known);
+        const std::string id = known ? "lbthrottle" : "lbthrottle-nobody";
+        const std::string pwd = "lbthrottle-pwd";
+        lb.db().exec("delete from public.admins where admin_id = 'lbthrottle'");
+        lb.db().exec("select private.clear_login_failures($1)", {id});
+        if (known)
+            lb.db().exec("select private.create_admin('lbthrottle', $1)", {pwd});
+        auto status = [&](const std::string &password) {
+            return QJsonDocument::fromJson(QByteArray::fromStdString(lb.login(id, password)))
+                .object().value(u"status"_s).toString();
+        };
+        if (known) {
+            // A success forgets the earlier failures.
+            for (int i = 0; i < 4; ++i)
+                QCOMPARE(status("wrong"), u"fail"_s);
+            QCOMPARE(status(pwd), u"ok"_s);
+        }
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(status("wrong"), u"fail"_s);
+        QCOMPARE(status(pwd), u"throttled"_s);
+        QCOMPARE(status("wrong"), u"throttled"_s);
+        // Other IDs are not affected.
+        QCOMPARE(QJsonDocument::fromJson(QByteArray::fromStdString(
+                     lb.login(lb.get("DEMO_ADMIN_ID"), lb.get("DEMO_ADMIN_PWD")))).object().value(u"status"_s).toString(),
+                 u"ok"_s);
+        lb.db().exec("select private.clear_login_failures($1)", {id});
+        QCOMPARE(status(pwd), known ? u"ok"_s : u"fail"_s);
+        lb.db().exec("select private.clear_login_failures($1)", {id});
+        lb.db().exec("delete from public.admins where admin_id = 'lbthrottle'");
     }
 
     void passwordsAreStoredHashed()

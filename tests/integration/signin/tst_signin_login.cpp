@@ -21,6 +21,11 @@
 #include <QTcpServer>
 #include <QTest>
 
+#include <QFileInfo>
+
+#include <csignal>
+#include <sys/resource.h>
+
 using namespace Qt::StringLiterals;
 
 // IntroController's login against localbase, with the program's root running: what is stored,
@@ -43,6 +48,8 @@ private Q_SLOTS:
     void stoppedBackendIsAServerError();
     void expiredTokenReturnsToLogin();
     void logoutKeepsRememberedIdOnly();
+    void failedLogoutKeepsAWorkingSession();
+    void recordWithoutTokenIsSignedOut();
 
 private:
     IntroController *controller();
@@ -298,6 +305,84 @@ void TestSigninLogin::logoutKeepsRememberedIdOnly()
     QCOMPARE(controller()->adminIdField()->text.value(), m_env.demoId);
     QVERIFY(controller()->isAdminIdSaved.value());
     QVERIFY(controller()->adminPwdField()->text.value().isEmpty());
+}
+
+namespace {
+// Every file write past this size fails, as on a full disk.
+class FileSizeCap
+{
+public:
+    explicit FileSizeCap(rlim_t bytes)
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit cap = m_old;
+        cap.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &cap);
+    }
+    ~FileSizeCap() { setrlimit(RLIMIT_FSIZE, &m_old); }
+
+private:
+    rlimit m_old{};
+};
+
+QCoro::Task<bool> backendAnswers()
+{
+    // waitFor never returns from a task that throws: catch inside.
+    try {
+        const TableQuery query = SupabaseClient::instance().from(u"daesin_branches"_s).select(u"code"_s);
+        const QList<QVariantMap> rows = co_await query.list();
+        co_return !rows.isEmpty();
+    } catch (...) {
+        co_return false;
+    }
+}
+} // namespace
+
+void TestSigninLogin::failedLogoutKeepsAWorkingSession()
+{
+    QVERIFY(QCoro::waitFor(signIn(m_env.demoId, m_env.demoPwd, true)));
+    const QString token = SupabaseClient::instance().sessionToken();
+    QVERIFY(!token.isEmpty());
+    Navigator::instance().replaceAllNamed(u"/main"_s);
+    const QString boxFile = LocalStore::instance().directory() + u"/secure.box"_s;
+    bool loggedOut = true;
+    {
+        // The record cannot be deleted: the disk is full.
+        FileSizeCap cap(rlim_t(QFileInfo(boxFile).size()));
+        loggedOut = MyPage::logout();
+    }
+    QVERIFY(!loggedOut);
+    QCOMPARE(m_snackbars.last(), (QStringList{u"Fail"_s, u"알 수 없는 오류로 로그아웃을 실패했습니다."_s}));
+    QVERIFY(!Overlay::isShowing());
+    QVERIFY(qobject_cast<MainPage *>(Navigator::instance().currentPage()));
+    // Still signed in, and the backend still answers this session.
+    QCOMPARE(SupabaseClient::instance().sessionToken(), token);
+    QVERIFY(secure()->containsKey(u"admin"_s));
+    QVERIFY(QCoro::waitFor(backendAnswers()));
+
+    // With room on the disk again, logging out works.
+    QVERIFY(MyPage::logout());
+    QVERIFY(!secure()->containsKey(u"admin"_s));
+    QVERIFY(SupabaseClient::instance().sessionToken().isEmpty());
+}
+
+void TestSigninLogin::recordWithoutTokenIsSignedOut()
+{
+    QVERIFY(QCoro::waitFor(signIn(m_env.demoId, m_env.demoPwd, true)));
+    // An old store, or a hand-edited box: the record is there, its token is not.
+    secure()->remove(u"session_token"_s);
+    QVERIFY(secure()->containsKey(u"admin"_s));
+    m_app.stop(false);
+    const QString error = m_app.start(m_env.envFile);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+
+    QVERIFY(qobject_cast<IntroPage *>(Navigator::instance().currentPage()));
+    QCOMPARE(Navigator::instance().pageCount(), 1);
+    QVERIFY(!secure()->containsKey(u"admin"_s));
+    QVERIFY(SupabaseClient::instance().sessionToken().isEmpty());
+    // The remembered ID survives.
+    QCOMPARE(controller()->adminIdField()->text.value(), m_env.demoId);
 }
 
 QTEST_MAIN(TestSigninLogin)

@@ -75,6 +75,8 @@ void FakeHttpServer::answer(QTcpSocket *socket, const CannedResponse &response)
         return;
     QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + " Canned\r\n";
     head += "Content-Type: application/json\r\n";
+    if (!response.contentRange.isEmpty())
+        head += "Content-Range: " + response.contentRange + "\r\n";
     head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n\r\n";
     if (!response.trickle) {
         socket->write(head + response.body);

@@ -28,6 +28,7 @@ struct CannedResponse
     QByteArray body;
     bool hang = false; // read the request, never answer
     bool trickle = false; // announce the body, then send one byte of it every 50 ms
+    QByteArray contentRange; // sent as Content-Range when not empty
 };
 
 // A minimal HTTP/1.1 server on 127.0.0.1 that records each request and answers with the

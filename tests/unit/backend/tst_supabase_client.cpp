@@ -109,7 +109,8 @@ private Q_SLOTS:
         QTest::newRow("select all, ordered")
             << Call([](SupabaseClient &c) { return discard(c.from(u"holidays"_s).select().order(u"date"_s).list()); })
             << CannedResponse{200, "[]"} << QByteArray("GET")
-            << QByteArray("/rest/v1/holidays?select=%2A&order=date.desc.nullslast") << u"read"_s << QByteArray();
+            << QByteArray("/rest/v1/holidays?select=%2A&order=date.desc.nullslast%2Cid.asc&limit=1000&offset=0")
+            << u"read"_s << QByteArray();
         QTest::newRow("column list with spaces, quotes and a JSON path")
             << Call([](SupabaseClient &c) {
                    return discard(c.from(u"guests"_s)
@@ -119,7 +120,7 @@ private Q_SLOTS:
                })
             << CannedResponse{200, "[]"} << QByteArray("GET")
             << QByteArray("/rest/v1/guests?select=id%2Ccreated_at%2Cbiz-%3Eno%2C%22my%20col%22"
-                          "&biz-%3E%3Eno=eq.1234567890")
+                          "&biz-%3E%3Eno=eq.1234567890&order=id.asc&limit=1000&offset=0")
             << u"read"_s << QByteArray();
         QTest::newRow("two filters and two orders")
             << Call([](SupabaseClient &c) {
@@ -134,7 +135,7 @@ private Q_SLOTS:
                })
             << CannedResponse{200, "[]"} << QByteArray("GET")
             << QByteArray("/rest/v1/notices?select=%2A&visibility=eq.public&is_fixed=eq.true&id=eq.42"
-                          "&order=is_fixed.desc.nullslast%2Cdate.asc.nullslast")
+                          "&order=is_fixed.desc.nullslast%2Cdate.asc.nullslast%2Cid.asc&limit=1000&offset=0")
             << u"read"_s << QByteArray();
         QTest::newRow("filter value cannot add parameters")
             << Call([](SupabaseClient &c) {
@@ -154,15 +155,17 @@ private Q_SLOTS:
             << QByteArray(R"({"name":"공장","created_by":3,"biz":{"no":"1234567890"}})");
         QTest::newRow("update by id")
             << Call([](SupabaseClient &c) {
-                   return c.from(u"suppliers"_s)
-                       .eq(u"id"_s, 7)
-                       .update({{u"name"_s, u"새 이름"_s}, {u"updated_at"_s, u"now()"_s}});
+                   return discard(c.from(u"suppliers"_s)
+                                      .eq(u"id"_s, 7)
+                                      .update({{u"name"_s, u"새 이름"_s}, {u"updated_at"_s, u"now()"_s}}));
                })
-            << CannedResponse{204, {}} << QByteArray("PATCH") << QByteArray("/rest/v1/suppliers?id=eq.7")
+            << CannedResponse{200, R"([{"id":7}])"} << QByteArray("PATCH")
+            << QByteArray("/rest/v1/suppliers?id=eq.7&select=id")
             << u"write"_s << QByteArray(R"j({"name":"새 이름","updated_at":"now()"})j");
         QTest::newRow("delete by id")
-            << Call([](SupabaseClient &c) { return c.from(u"faqs"_s).eq(u"id"_s, 7).remove(); })
-            << CannedResponse{204, {}} << QByteArray("DELETE") << QByteArray("/rest/v1/faqs?id=eq.7") << u"write"_s
+            << Call([](SupabaseClient &c) { return discard(c.from(u"faqs"_s).eq(u"id"_s, 7).remove()); })
+            << CannedResponse{200, R"([{"id":7}])"} << QByteArray("DELETE")
+            << QByteArray("/rest/v1/faqs?id=eq.7&select=id") << u"write"_s
             << QByteArray();
         QTest::newRow("rpc")
             << Call([](SupabaseClient &c) {
@@ -227,6 +230,113 @@ private Q_SLOTS:
         } else {
             QCOMPARE(json(sent.body), json(body));
         }
+    }
+
+    void writesCountTheRowsTheyTouched_data()
+    {
+        QTest::addColumn<bool>("isDelete");
+        QTest::addColumn<CannedResponse>("response");
+        QTest::addColumn<int>("rows"); // -1: the call fails
+
+        for (const bool isDelete : {false, true}) {
+            const char *kind = isDelete ? "delete" : "update";
+            QTest::addRow("%s of a row that is there", kind) << isDelete << CannedResponse{200, R"([{"id":7}])"} << 1;
+            // Removed by a colleague meanwhile, or hidden by row-level security: PostgREST
+            // still answers with success, only the empty list tells.
+            QTest::addRow("%s of a row that is gone", kind) << isDelete << CannedResponse{200, "[]"} << 0;
+            QTest::addRow("%s answered without the rows", kind) << isDelete << CannedResponse{204, {}} << -1;
+        }
+    }
+
+    void writesCountTheRowsTheyTouched()
+    {
+        QFETCH(bool, isDelete);
+        QFETCH(CannedResponse, response);
+        QFETCH(int, rows);
+
+        m_server->enqueue(response);
+        TableQuery query = m_client->from(u"restocks"_s).eq(u"id"_s, 7);
+        const auto result = run(isDelete ? query.remove() : query.update({{u"name"_s, u"x"_s}}));
+        QCOMPARE(m_server->requests().size(), 1);
+        QCOMPARE(m_server->requests().first().header("prefer"), QByteArray("return=representation"));
+        if (rows < 0) {
+            QVERIFY(std::holds_alternative<BackendError>(result));
+            return;
+        }
+        QVERIFY(std::holds_alternative<int>(result));
+        QCOMPARE(std::get<int>(result), rows);
+    }
+
+    void listReadsEveryPage_data()
+    {
+        QTest::addColumn<int>("pageSize");
+        QTest::addColumn<QList<CannedResponse>>("pages");
+        QTest::addColumn<QList<int>>("offsets"); // of the requests sent
+
+        const auto rows = [](int first, int count) {
+            QJsonArray array;
+            for (int i = 0; i < count; ++i)
+                array.append(QJsonObject{{u"id"_s, first + i}});
+            return QJsonDocument(array).toJson(QJsonDocument::Compact);
+        };
+        QTest::newRow("counted, last page short")
+            << 2 << QList<CannedResponse>{{200, rows(1, 2), false, false, "0-1/5"},
+                                          {200, rows(3, 2), false, false, "2-3/5"},
+                                          {200, rows(5, 1), false, false, "4-4/5"}}
+            << QList<int>{0, 2, 4};
+        QTest::newRow("counted, whole pages: no empty read")
+            << 2 << QList<CannedResponse>{{200, rows(1, 2), false, false, "0-1/4"},
+                                          {200, rows(3, 2), false, false, "2-3/4"}}
+            << QList<int>{0, 2};
+        // The project's row limit is below our page: the count keeps us going.
+        QTest::newRow("server limit below the page size")
+            << 3 << QList<CannedResponse>{{206, rows(1, 2), false, false, "0-1/5"},
+                                          {206, rows(3, 2), false, false, "2-3/5"},
+                                          {200, rows(5, 1), false, false, "4-4/5"}}
+            << QList<int>{0, 2, 4};
+        QTest::newRow("not counted: a short page ends")
+            << 2 << QList<CannedResponse>{{200, rows(1, 2)}, {200, rows(3, 2)}, {200, rows(5, 1)}}
+            << QList<int>{0, 2, 4};
+        QTest::newRow("not counted: an empty page ends")
+            << 2 << QList<CannedResponse>{{200, rows(1, 2)}, {200, rows(3, 2)}, {200, "[]"}} << QList<int>{0, 2, 4};
+        // Rows deleted between two pages: the next offset lies past the end.
+        QTest::newRow("offset past the end after a deletion")
+            << 2 << QList<CannedResponse>{{200, rows(1, 2), false, false, "0-1/5"},
+                                          {416, R"({"code":"PGRST103","message":"Requested range not satisfiable"})"}}
+            << QList<int>{0, 2};
+        QTest::newRow("empty table") << 2 << QList<CannedResponse>{{200, "[]", false, false, "*/0"}} << QList<int>{0};
+    }
+
+    void listReadsEveryPage()
+    {
+        QFETCH(int, pageSize);
+        QFETCH(QList<CannedResponse>, pages);
+        QFETCH(QList<int>, offsets);
+
+        const int before = TableQuery::pageSize();
+        TableQuery::setPageSize(pageSize);
+        for (const CannedResponse &page : pages)
+            m_server->enqueue(page);
+        m_server->setFallback({500, R"({"message":"read past the end"})"});
+        const auto result = run(m_client->from(u"restocks"_s).select().order(u"date"_s).list());
+        TableQuery::setPageSize(before);
+
+        QVERIFY(std::holds_alternative<QList<QVariantMap>>(result));
+        const QList<QVariantMap> got = std::get<QList<QVariantMap>>(result);
+        QCOMPARE(m_server->requests().size(), offsets.size());
+        int expectedRows = 0;
+        for (qsizetype i = 0; i < offsets.size(); ++i) {
+            const QByteArray target = m_server->requests()[i].target;
+            QVERIFY2(target.contains("order=date.desc.nullslast%2Cid.asc"), target.constData());
+            const QByteArray tail = QByteArray("&limit=") + QByteArray::number(pageSize) + QByteArray("&offset=")
+                + QByteArray::number(offsets[i]);
+            QVERIFY2(target.endsWith(tail), target.constData());
+            QCOMPARE(m_server->requests()[i].header("prefer"), QByteArray("count=exact"));
+            expectedRows += int(QJsonDocument::fromJson(pages[i].body).array().size());
+        }
+        QCOMPARE(got.size(), expectedRows);
+        for (qsizetype i = 0; i < got.size(); ++i)
+            QCOMPARE(got[i].value(u"id"_s).toLongLong(), qint64(i + 1));
     }
 
     void sessionTokenIsTheBearer()
@@ -387,8 +497,9 @@ private Q_SLOTS:
     void refusedWithoutAFilter_data()
     {
         QTest::addColumn<Call>("call");
-        QTest::newRow("update") << Call([](SupabaseClient &c) { return c.from(u"faqs"_s).update({{u"a"_s, 1}}); });
-        QTest::newRow("delete") << Call([](SupabaseClient &c) { return c.from(u"faqs"_s).remove(); });
+        QTest::newRow("update")
+            << Call([](SupabaseClient &c) { return discard(c.from(u"faqs"_s).update({{u"a"_s, 1}})); });
+        QTest::newRow("delete") << Call([](SupabaseClient &c) { return discard(c.from(u"faqs"_s).remove()); });
         QTest::newRow("upload outside the folder") << Call([](SupabaseClient &c) {
             return discard(c.storage(u"board"_s).upload(u"notices/../../other/x"_s, "x", u"text/plain"_s));
         });

@@ -1,6 +1,6 @@
 #include "kit/text_field_state.h"
 #include "pages/intro/controller/intro_controller.h"
-#include "pages/intro/controller/intro_session.h"
+#include "session/session.h"
 #include "store/local_store.h"
 
 #include <QJsonDocument>
@@ -165,7 +165,7 @@ void TestIntroController::adminRecordKeepsOnlyItsColumns()
         "company": {"position": "실장", "tel": "0212345678"},
         "token": "header.payload.signature", "admin_pwd": "must not be kept"})").object();
 
-    const QVariantMap record = IntroSession::adminRecordFrom(answer);
+    const QVariantMap record = Session::adminRecordFrom(answer);
     QCOMPARE(QStringList(record.keys()),
              (QStringList{u"admin_id"_s, u"company"_s, u"created_at"_s, u"deleted_at"_s, u"id"_s,
                           u"personal"_s}));

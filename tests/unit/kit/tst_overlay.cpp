@@ -10,6 +10,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -44,6 +46,7 @@ private Q_SLOTS:
     void swallowsClicksAndKeysOfADialog();
     void swallowsKeysAndGivesFocusBack();
     void showReplacesTheText();
+    void staysUntilTheLastHoldIsReleased();
     void looksAsConfigured();
 
 private:
@@ -145,6 +148,38 @@ void TestOverlay::showReplacesTheText()
     Overlay::dismiss(); // harmless when none shows
     QVERIFY(!Overlay::isShowing());
     QVERIFY(!m_host->overlay()->isVisible());
+}
+
+void TestOverlay::staysUntilTheLastHoldIsReleased()
+{
+    std::optional<OverlayHold> first(std::in_place, u"하나"_s);
+    std::optional<OverlayHold> second(std::in_place, u"둘"_s);
+    QCOMPARE(Overlay::text(), u"둘"_s); // the latest
+    first.reset();
+    QVERIFY(Overlay::isShowing());
+    QCOMPARE(Overlay::text(), u"둘"_s);
+
+    // A plain show/dismiss (sign-in) neither lifts nor is lifted by the holds.
+    Overlay::show(u"셋"_s);
+    QCOMPARE(Overlay::text(), u"셋"_s);
+    Overlay::dismiss();
+    QVERIFY(Overlay::isShowing());
+    QCOMPARE(Overlay::text(), u"둘"_s);
+
+    // Moving a hold keeps one hold, released once.
+    OverlayHold moved = std::move(*second);
+    second.reset();
+    QVERIFY(Overlay::isShowing());
+    moved.release();
+    QVERIFY(!Overlay::isShowing());
+    QCOMPARE(Overlay::holdCount(), 0);
+
+    OverlayHold a(u"a"_s);
+    OverlayHold b(u"b"_s);
+    Overlay::dismissAll(); // the session ended: nothing may keep the window blocked
+    QVERIFY(!Overlay::isShowing());
+    b.release(); // harmless afterwards
+    QCOMPARE(Overlay::holdCount(), 0);
 }
 
 void TestOverlay::looksAsConfigured()

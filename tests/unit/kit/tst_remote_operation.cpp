@@ -8,11 +8,13 @@
 #include "themes/theme_mode.h"
 #include "ui/snackbar_presenter.h"
 
+#include <QCoroTimer>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 
 Q_DECLARE_METATYPE(RemoteKind)
 
@@ -51,6 +53,11 @@ private Q_SLOTS:
     void missingAdminRecordFailsWrites_data();
     void missingAdminRecordFailsWrites();
     void singleReadWithoutRowIsNotFound();
+    void writeThatTouchesNoRowIsNotFound_data();
+    void writeThatTouchesNoRowIsNotFound();
+    void successClosesTheFormItStartedFrom();
+    void queryCanGiveItsOwnFailureText();
+    void overlappingOperationsKeepTheOverlay();
 
 private:
     void openForm();
@@ -271,6 +278,101 @@ void TestRemoteOperation::singleReadWithoutRowIsNotFound()
     QCOMPARE(m_snackbars.size(), 1);
     QCOMPARE(m_snackbars.first().at(1), u"존재하지않는 거래처입니다."_s);
     QVERIFY(!Overlay::isShowing());
+}
+
+void TestRemoteOperation::writeThatTouchesNoRowIsNotFound_data()
+{
+    QTest::addColumn<RemoteKind>("kind");
+    QTest::newRow("update") << RemoteKind::Update;
+    QTest::newRow("delete") << RemoteKind::Delete;
+}
+
+void TestRemoteOperation::writeThatTouchesNoRowIsNotFound()
+{
+    QFETCH(RemoteKind, kind);
+    openForm();
+    const bool ok = QCoro::waitFor(runRemoteOperation({
+        .feature = kFeature,
+        .kind = kind,
+        .validate = [] { return std::optional<QVariantMap>(QVariantMap{}); },
+        // The server answered the write with no row: removed by a colleague meanwhile.
+        .query = [](RemoteContext) -> QCoro::Task<QueryOutcome> { co_return touchedRows(0); },
+    }));
+    QVERIFY(!ok);
+    QCOMPARE(m_snackbars, (QList<QStringList>{{kFeature, u"존재하지않는 거래처입니다."_s, u"#b00020"_s}}));
+    QCOMPARE(Navigator::instance().dialogCount(), 1);
+    QVERIFY(!Overlay::isShowing());
+}
+
+void TestRemoteOperation::successClosesTheFormItStartedFrom()
+{
+    openForm();
+    QWidget *form = Navigator::instance().currentDialog();
+    std::optional<QCoro::Task<QVariant>> viewer;
+    const bool ok = QCoro::waitFor(runRemoteOperation({
+        .feature = kFeature,
+        .kind = RemoteKind::Delete,
+        .validate = {},
+        .query = [&viewer](RemoteContext) -> QCoro::Task<QueryOutcome> {
+            // Something opens above the form while the write runs.
+            viewer.emplace(Navigator::instance().showDialog([] { return new QLabel(u"viewer"_s); }));
+            co_return QueryOutcome::Done;
+        },
+    }));
+    QVERIFY(ok);
+    QCOMPARE(Navigator::instance().dialogCount(), 1);
+    QVERIFY(Navigator::instance().currentDialog() != form);
+    QCOMPARE(qobject_cast<QLabel *>(Navigator::instance().currentDialog())->text(), u"viewer"_s);
+}
+
+void TestRemoteOperation::queryCanGiveItsOwnFailureText()
+{
+    openForm();
+    const bool ok = QCoro::waitFor(runRemoteOperation({
+        .feature = u"공지사항"_s,
+        .kind = RemoteKind::Insert,
+        .validate = [] { return std::optional<QVariantMap>(QVariantMap{}); },
+        .query = [](RemoteContext) -> QCoro::Task<QueryOutcome> {
+            throw OperationFailure(u"이미지 업로드를 실패했습니다."_s);
+            co_return QueryOutcome::Done;
+        },
+    }));
+    QVERIFY(!ok);
+    QCOMPARE(m_snackbars, (QList<QStringList>{{u"공지사항"_s, u"이미지 업로드를 실패했습니다."_s, u"#b00020"_s}}));
+    QCOMPARE(Navigator::instance().dialogCount(), 1);
+    QVERIFY(!Overlay::isShowing());
+}
+
+void TestRemoteOperation::overlappingOperationsKeepTheOverlay()
+{
+    // A screen that fetches two lists at once: the first to end must not lift the overlay
+    // while the second still runs (the user would type into a form the second then clears).
+    const auto fetch = [](const QString &feature, std::chrono::milliseconds duration, bool *done) {
+        return runRemoteOperation({
+            .feature = feature,
+            .kind = RemoteKind::Fetch,
+            .validate = {},
+            .query = [duration, done](RemoteContext) -> QCoro::Task<QueryOutcome> {
+                co_await QCoro::sleepFor(duration);
+                *done = true;
+                co_return QueryOutcome::Done;
+            },
+        });
+    };
+    bool shortDone = false;
+    bool longDone = false;
+    QCoro::Task<bool> longer = fetch(u"거래처(비회원)"_s, 400ms, &longDone);
+    QCoro::Task<bool> shorter = fetch(u"거래처(공장)"_s, 50ms, &shortDone);
+    QCOMPARE(Overlay::text(), u"거래처(공장) 데이터 가져오기..."_s);
+    QTRY_VERIFY(shortDone);
+    QVERIFY(!longDone);
+    QVERIFY(Overlay::isShowing());
+    QCOMPARE(Overlay::text(), u"거래처(비회원) 데이터 가져오기..."_s);
+    QTRY_VERIFY(longDone);
+    QTRY_VERIFY(!Overlay::isShowing());
+    QCOMPARE(Overlay::holdCount(), 0);
+    QVERIFY(QCoro::waitFor(std::move(shorter)));
+    QVERIFY(QCoro::waitFor(std::move(longer)));
 }
 
 QTEST_MAIN(TestRemoteOperation)

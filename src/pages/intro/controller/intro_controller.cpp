@@ -1,7 +1,7 @@
 #include "pages/intro/controller/intro_controller.h"
 
 #include "kit/text_field_state.h"
-#include "pages/intro/controller/intro_session.h"
+#include "session/session.h"
 #include "store/box.h"
 #include "store/local_store.h"
 #include "store/store_error.h"
@@ -24,7 +24,7 @@ void IntroController::onInit()
         return;
     QString saved;
     try {
-        saved = box->get(IntroSession::savedAdminIdKey()).toString();
+        saved = box->get(Session::savedAdminIdKey()).toString();
     } catch (const StoreError &) {
         return;
     }
@@ -52,10 +52,10 @@ QProperty<QString> &IntroController::adminPwdErrorText()
 
 Box *IntroController::settingBox() const
 {
-    return LocalStore::instance().box(IntroSession::settingBoxName());
+    return LocalStore::instance().box(Session::settingBoxName());
 }
 
 Box *IntroController::secureBox() const
 {
-    return LocalStore::instance().box(IntroSession::secureBoxName());
+    return LocalStore::instance().box(Session::secureBoxName());
 }

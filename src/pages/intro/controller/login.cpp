@@ -5,8 +5,7 @@
 #include "kit/navigator.h"
 #include "kit/overlay.h"
 #include "kit/text_field_state.h"
-#include "pages/intro/controller/intro_session.h"
-#include "pages/main/main_page.h"
+#include "session/session.h"
 #include "store/box.h"
 #include "store/local_store.h"
 #include "ui/custom_snackbar.h"
@@ -17,7 +16,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-enum class LoginFailure { Fail, Banned, Other };
+enum class LoginFailure { Fail, Banned, Throttled, Other };
 
 QString messageFor(LoginFailure reason)
 {
@@ -26,6 +25,8 @@ QString messageFor(LoginFailure reason)
         return u"아이디 또는 비밀번호가 올바르지 않습니다."_s;
     case LoginFailure::Banned:
         return u"로그인 불가능한 아이디입니다"_s;
+    case LoginFailure::Throttled:
+        return u"로그인 시도가 너무 많습니다. 잠시 후 다시 시도해주세요."_s;
     case LoginFailure::Other:
         break;
     }
@@ -80,7 +81,10 @@ QCoro::Task<QVariantMap> IntroController::login()
         co_return failure(LoginFailure::Fail);
     if (status == u"banned")
         co_return failure(LoginFailure::Banned);
-    const QVariantMap admin = IntroSession::adminRecordFrom(answer);
+    // Too many failed attempts on this ID: the database refuses it for a while.
+    if (status == u"throttled")
+        co_return failure(LoginFailure::Throttled);
+    const QVariantMap admin = Session::adminRecordFrom(answer);
     const QString token = answer.value(u"token"_s).toString();
     if (status != u"ok" || token.isEmpty() || admin.value(u"id"_s).toString().isEmpty())
         co_return failure(LoginFailure::Other);
@@ -89,18 +93,18 @@ QCoro::Task<QVariantMap> IntroController::login()
         co_return failure(LoginFailure::Banned);
 
     // The remembered ID is a convenience: its write failing does not fail the login.
-    if (Box *setting = LocalStore::instance().box(IntroSession::settingBoxName())) {
+    if (Box *setting = LocalStore::instance().box(Session::settingBoxName())) {
         try {
             if (remember)
-                setting->put(IntroSession::savedAdminIdKey(), adminId);
+                setting->put(Session::savedAdminIdKey(), adminId);
             else
-                setting->remove(IntroSession::savedAdminIdKey());
+                setting->remove(Session::savedAdminIdKey());
         } catch (...) {
         }
     }
 
     try {
-        IntroSession::store(admin, token);
+        Session::instance().store(admin, token);
     } catch (...) {
         co_return failure(LoginFailure::Other);
     }
@@ -120,7 +124,7 @@ QCoro::Task<bool> IntroController::loginAction()
             const QVariantMap result = co_await login();
             if (result.value(u"success"_s).toBool()) {
                 // Replacing the stack may discard this controller; touch nothing of it after.
-                Navigator::instance().replaceAll([] { return new MainPage; });
+                Navigator::instance().replaceAllNamed(u"/main"_s);
                 opened = true;
             } else {
                 CustomSnackbar::showFailSnackbar(

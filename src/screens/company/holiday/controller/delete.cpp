@@ -16,8 +16,8 @@ QCoro::Task<bool> CompanyHolidayController::deleteHoliday()
         .query = [id = holidayId()](RemoteContext) -> QCoro::Task<QueryOutcome> {
             if (!id)
                 throw std::runtime_error("holiday without id");
-            co_await SupabaseClient::instance().from(u"holidays"_s).eq(u"id"_s, *id).remove();
-            co_return QueryOutcome::Done;
+            const int rows = co_await SupabaseClient::instance().from(u"holidays"_s).eq(u"id"_s, *id).remove();
+            co_return touchedRows(rows);
         },
     });
 }

@@ -18,8 +18,8 @@ QCoro::Task<bool> CompanyHolidayController::updateHoliday()
                 throw std::runtime_error("holiday without id");
             // The checked input is exactly the row's date and content.
             const QVariantMap row = ctx.withAudit(ctx.input);
-            co_await SupabaseClient::instance().from(u"holidays"_s).eq(u"id"_s, *id).update(row);
-            co_return QueryOutcome::Done;
+            const int rows = co_await SupabaseClient::instance().from(u"holidays"_s).eq(u"id"_s, *id).update(row);
+            co_return touchedRows(rows);
         },
     });
 }

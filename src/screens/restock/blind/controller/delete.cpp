@@ -10,8 +10,8 @@ QCoro::Task<bool> RestockBlindController::deleteRestockBlind()
         .kind = RemoteKind::Delete,
         .validate = {},
         .query = [id = restockBlindId()](RemoteContext) -> QCoro::Task<QueryOutcome> {
-            co_await entryQuery(id).remove();
-            co_return QueryOutcome::Done;
+            const int rows = co_await entryQuery(id).remove();
+            co_return touchedRows(rows);
         },
     });
 }

@@ -11,8 +11,8 @@ QCoro::Task<bool> RestockBlindController::updateRestockBlind()
         .validate = [this] { return checkInputData(); },
         .query = [id = restockBlindId()](RemoteContext ctx) -> QCoro::Task<QueryOutcome> {
             // category, name and date with the audit fields; type and created_by stay.
-            co_await entryQuery(id).update(ctx.withAudit(ctx.input));
-            co_return QueryOutcome::Done;
+            const int rows = co_await entryQuery(id).update(ctx.withAudit(ctx.input));
+            co_return touchedRows(rows);
         },
     });
 }
