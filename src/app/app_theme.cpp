@@ -6,6 +6,7 @@
 #include "themes/divider_theme.h"
 #include "themes/elevated_button_theme.h"
 #include "themes/filled_button_theme.h"
+#include "themes/floating_action_button_theme.h"
 #include "themes/input_decoration_theme.h"
 #include "themes/outlined_button_theme.h"
 #include "themes/qss_color.h"
@@ -85,7 +86,8 @@ QString themeStyleSheet(const QString &mode)
 {
     return appBarTheme(mode) + dividerTheme(mode) + tabBarTheme(mode) + inputDecorationTheme(mode)
         + datePickerTheme(mode) + elevatedButtonTheme(mode) + filledButtonTheme(mode)
-        + outlinedButtonTheme(mode) + textButtonTheme(mode) + dataTableTheme(mode)
+        + outlinedButtonTheme(mode) + textButtonTheme(mode) + floatingActionButtonTheme(mode)
+        + dataTableTheme(mode)
         + cardTheme(mode) + dialogTheme(mode);
 }
 

@@ -16,10 +16,15 @@ QString inputDecorationTheme(const QString &mode)
                " selection-background-color: %3; selection-color: %4; }\n"
                "QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QComboBox:focus,"
                " QDateEdit:focus, QSpinBox:focus { border-bottom: 2px solid %3; }\n"
-               "QLineEdit[hasError=\"true\"], QPlainTextEdit[hasError=\"true\"] {"
-               " border-bottom: 2px solid %5; }\n"
+               "QLineEdit[hasError=\"true\"], QPlainTextEdit[hasError=\"true\"],"
+               " QComboBox[hasError=\"true\"] { border-bottom: 2px solid %5; }\n"
+               // Read-only date fields are drawn without any underline.
+               "QLineEdit[role=\"dateField\"], QLineEdit[role=\"dateField\"]:focus,"
+               " QLineEdit[role=\"dateField\"][hasError=\"true\"] { border: none; }\n"
                "QLineEdit:disabled, QPlainTextEdit:disabled { color: %6; }\n"
                "QComboBox::drop-down { border: none; width: 28px; }\n"
+               "QComboBox::down-arrow { image: url(:/icons/arrow_drop_down.svg); width: 24px;"
+               " height: 24px; }\n"
                "QLabel[role=\"fieldLabel\"] { color: %7; font-size: 12px; }\n"
                "QLabel[role=\"fieldHint\"] { color: #9E9E9E; }\n"
                "QLabel[role=\"fieldError\"] { color: %5; font-size: 12px; }\n")

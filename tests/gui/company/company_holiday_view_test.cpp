@@ -1,7 +1,7 @@
 #include "company_holiday_alert_dialog.h"
 #include "company_holiday_card.h"
 #include "company_holiday_controller.h"
-#include "company_holiday_date_picker.h"
+#include "kit/date_picker.h"
 #include "company_holiday_tab.h"
 #include "kit/navigator.h"
 #include "kit/overlay.h"
@@ -59,13 +59,13 @@ private:
     }
 
     // Clicks the date field and gives the picker that opened.
-    CompanyHolidayDatePicker *openPicker()
+    DatePicker *openPicker()
     {
         auto *edit = inDialog<QLineEdit>(u"holidayDateLineEdit"_s);
         if (!edit)
             return nullptr;
         QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(20, edit->height() / 2));
-        return qobject_cast<CompanyHolidayDatePicker *>(Navigator::instance().currentDialog());
+        return qobject_cast<DatePicker *>(Navigator::instance().currentDialog());
     }
 
     static QVariantMap row(int id, const QVariant &date, const QVariant &content)

@@ -1,7 +1,7 @@
 #include "company_backend.h"
 #include "company_holiday_card.h"
 #include "company_holiday_controller.h"
-#include "company_holiday_date_picker.h"
+#include "kit/date_picker.h"
 #include "company_opening_controller.h"
 #include "company_screen.h"
 #include "kit/navigator.h"
@@ -55,7 +55,7 @@ private:
         auto *edit = inDialog<QLineEdit>(u"holidayDateLineEdit"_s);
         QVERIFY(edit);
         QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(20, edit->height() / 2));
-        auto *picker = qobject_cast<CompanyHolidayDatePicker *>(Navigator::instance().currentDialog());
+        auto *picker = qobject_cast<DatePicker *>(Navigator::instance().currentDialog());
         QVERIFY(picker);
         QCOMPARE(picker->calendar()->selectedDate(), expectedStart);
         picker->calendar()->setSelectedDate(date);

@@ -1,12 +1,13 @@
 #include "company_holiday_controller.h"
 
-#include "kit/text_field_state.h"
+#include "kit/bound_task.h"
+#include "kit/date_field_state.h"
 
 using namespace Qt::StringLiterals;
 
 CompanyHolidayController::CompanyHolidayController(QObject *parent)
     : Controller(parent),
-      dateInput(new TextFieldState(this)),
+      dateInput(new DateFieldState(this)),
       contentInput(new TextFieldState(this))
 {
 }
@@ -15,7 +16,7 @@ CompanyHolidayController::~CompanyHolidayController() = default;
 
 void CompanyHolidayController::onInit()
 {
-    fetchHolidayList();
+    runFor(this, fetchHolidayList());
 }
 
 void CompanyHolidayController::onClose()

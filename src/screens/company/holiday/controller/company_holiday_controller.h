@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/controller.h"
+#include "kit/date_field_state.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -10,7 +11,6 @@
 
 #include <optional>
 
-class TextFieldState;
 
 // The company's holidays: the list the holiday tab and the business-hours monitor show, and the
 // form state of the holiday dialog. Remote operations live one kind per source file.
@@ -30,7 +30,7 @@ public:
     // The holiday being edited; without an "id" the dialog adds a new one.
     QProperty<QVariantMap> holiday;
     // "yyyy-MM-dd" once a date is picked; its error text is the date error.
-    QPointer<TextFieldState> dateInput;
+    QPointer<DateFieldState> dateInput;
     QPointer<TextFieldState> contentInput;
 
     // The id of the holiday being edited; nothing while adding.

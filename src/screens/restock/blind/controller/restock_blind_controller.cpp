@@ -3,6 +3,7 @@
 #include "restock_blind_input.h"
 
 #include "backend/supabase_client.h"
+#include "kit/bound_task.h"
 #include "kit/text_field_state.h"
 
 #include <stdexcept>
@@ -20,7 +21,7 @@ RestockBlindController::~RestockBlindController() = default;
 
 void RestockBlindController::onInit()
 {
-    fetchRestockBlindList();
+    runFor(this, fetchRestockBlindList());
 }
 
 void RestockBlindController::onClose()

@@ -1,4 +1,4 @@
-#include "company_holiday_date_picker.h"
+#include "kit/date_picker.h"
 
 #include "kit/navigator.h"
 #include "utils/clock.h"
@@ -11,10 +11,10 @@
 
 using namespace Qt::StringLiterals;
 
-CompanyHolidayDatePicker::CompanyHolidayDatePicker(const QDate &initial, QWidget *parent)
+DatePicker::DatePicker(const QDate &initial, QWidget *parent)
     : QWidget(parent)
 {
-    setObjectName(u"holidayDatePicker"_s);
+    setObjectName(u"datePicker"_s);
     const QLocale korean(QLocale::Korean, QLocale::SouthKorea);
     setLocale(korean);
 
@@ -28,7 +28,7 @@ CompanyHolidayDatePicker::CompanyHolidayDatePicker(const QDate &initial, QWidget
     m_header->setFont(headerFont);
 
     m_calendar = new QCalendarWidget;
-    m_calendar->setObjectName(u"holidayDatePickerCalendar"_s);
+    m_calendar->setObjectName(u"datePickerCalendar"_s);
     m_calendar->setLocale(korean);
     m_calendar->setFirstDayOfWeek(Qt::Sunday);
     m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
@@ -61,7 +61,7 @@ CompanyHolidayDatePicker::CompanyHolidayDatePicker(const QDate &initial, QWidget
 
     updateHeader();
     connect(m_calendar, &QCalendarWidget::selectionChanged, this,
-            &CompanyHolidayDatePicker::updateHeader);
+            &DatePicker::updateHeader);
     connect(m_calendar, &QCalendarWidget::activated, this,
             [](QDate date) { Navigator::instance().back(date); });
     connect(confirm, &QPushButton::clicked, this,
@@ -70,15 +70,16 @@ CompanyHolidayDatePicker::CompanyHolidayDatePicker(const QDate &initial, QWidget
     m_calendar->setFocus();
 }
 
-void CompanyHolidayDatePicker::updateHeader()
+void DatePicker::updateHeader()
 {
     m_header->setText(locale().toString(m_calendar->selectedDate(), u"yyyy년 M월 d일 (ddd)"_s));
 }
 
-QCoro::Task<std::optional<QDate>> CompanyHolidayDatePicker::pick(QDate initial)
+QCoro::Task<std::optional<QDate>> DatePicker::pick(QDate initial)
 {
-    const QVariant result = co_await Navigator::instance().showDialog(
-        [initial] { return new CompanyHolidayDatePicker(initial); }, true);
+    QCoro::Task<QVariant> shown =
+        Navigator::instance().showDialog([initial] { return new DatePicker(initial); }, true);
+    const QVariant result = co_await shown;
     if (result.typeId() != QMetaType::QDate || !result.toDate().isValid())
         co_return std::nullopt;
     co_return result.toDate();

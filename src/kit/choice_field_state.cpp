@@ -1,0 +1,29 @@
+#include "kit/choice_field_state.h"
+
+#include "kit/field_binding.h"
+
+#include <QComboBox>
+
+ChoiceFieldState::ChoiceFieldState(QObject *parent) : QObject(parent) {}
+
+ChoiceFieldState::ChoiceFieldState(const QString &initialValue, QObject *parent)
+    : QObject(parent), value(initialValue)
+{
+}
+
+void ChoiceFieldState::reset(const QString &newValue)
+{
+    value = newValue;
+    errorText = QString();
+}
+
+void ChoiceFieldState::bind(QComboBox *box)
+{
+    FieldBinding::bindChoice(box, value, this);
+    FieldBinding::bindErrorMark(box, errorText, this);
+}
+
+void ChoiceFieldState::bindError(QLabel *label)
+{
+    FieldBinding::bindErrorLabel(label, errorText, this);
+}

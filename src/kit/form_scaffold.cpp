@@ -1,0 +1,189 @@
+#include "kit/form_scaffold.h"
+
+#include "kit/bound_task.h"
+#include "kit/form_body.h"
+#include "kit/navigator.h"
+#include "themes/color_scheme.h"
+#include "themes/theme_mode.h"
+#include "ui/divider.h"
+#include "ui/svg_icon.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+FormScaffold::FormScaffold(Kind kind, const QString &namePrefix, bool editing,
+                           const QString &title, QWidget *parent)
+    : QWidget(parent), m_kind(kind), m_prefix(namePrefix), m_editing(editing)
+{
+    m_title = new QLabel(title);
+    m_layout = new QVBoxLayout(this);
+    m_titleButtons = new QHBoxLayout;
+    m_titleButtons->setSpacing(8);
+
+    if (kind == Dialog) {
+        m_title->setObjectName(namePrefix + u"DialogTitleLabel"_s);
+        QFont titleFont = m_title->font();
+        titleFont.setPixelSize(22);
+        m_title->setFont(titleFont);
+        auto *titleRow = new QHBoxLayout;
+        titleRow->addWidget(m_title, 1);
+        titleRow->addLayout(m_titleButtons);
+        m_bottomButtons = new QHBoxLayout;
+        m_bottomButtons->addStretch();
+        m_layout->setContentsMargins(24, 24, 24, 16);
+        m_layout->setSpacing(16);
+        m_layout->addLayout(titleRow);
+        m_layout->addLayout(m_bottomButtons);
+        return;
+    }
+
+    m_title->setObjectName(namePrefix + u"TitleLabel"_s);
+    m_title->setProperty("role", u"appBarTitle"_s);
+    auto *back = new QToolButton;
+    back->setObjectName(namePrefix + u"BackButton"_s);
+    back->setAccessibleName(u"뒤로"_s);
+    back->setToolTip(u"뒤로"_s);
+    back->setAutoRaise(true);
+    back->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
+    back->setIconSize(QSize(24, 24));
+    connect(back, &QToolButton::clicked, this, [] { Navigator::instance().back(); });
+    auto *appBar = new QWidget;
+    appBar->setObjectName(namePrefix + u"AppBar"_s);
+    appBar->setProperty("role", u"appBar"_s);
+    appBar->setAttribute(Qt::WA_StyledBackground);
+    appBar->setFixedHeight(56);
+    auto *barLayout = new QHBoxLayout(appBar);
+    barLayout->setContentsMargins(8, 8, 16, 8);
+    barLayout->setSpacing(8);
+    barLayout->addWidget(back);
+    barLayout->addWidget(m_title);
+    barLayout->addStretch();
+    barLayout->addLayout(m_titleButtons);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
+    m_layout->addWidget(appBar);
+}
+
+FormBody *FormScaffold::body()
+{
+    if (m_body)
+        return m_body;
+    if (m_kind == Dialog) {
+        m_body = new FormBody(m_prefix, u"Dialog"_s);
+        m_layout->insertWidget(1, m_body, 1);
+    } else {
+        m_body = new FormBody(m_prefix, u"Form"_s);
+        m_layout->addWidget(new Divider(Qt::Horizontal));
+        m_layout->addWidget(m_body, 1);
+    }
+    return m_body;
+}
+
+FormBody *FormScaffold::addTab(const QString &label, const QString &key)
+{
+    if (!m_tabs) {
+        m_tabs = new QTabWidget;
+        m_tabs->setObjectName(m_prefix + u"TabWidget"_s);
+        m_tabs->tabBar()->setExpanding(false);
+        m_tabs->tabBar()->setUsesScrollButtons(true);
+        m_layout->addWidget(m_tabs, 1);
+    }
+    auto *tabBody = new FormBody(m_prefix, key);
+    m_tabs->addTab(tabBody, label);
+    return tabBody;
+}
+
+void FormScaffold::setSubmitText(const QString &text, const QString &iconResource)
+{
+    m_submitText = text;
+    m_submitIcon = iconResource;
+}
+
+QPushButton *FormScaffold::makeDeleteButton()
+{
+    auto *button = new QPushButton(u"삭제"_s);
+    button->setObjectName(m_prefix + u"DeleteButton"_s);
+    button->setProperty("variant", u"text"_s);
+    button->setProperty("tone", u"error"_s);
+    connect(button, &QPushButton::clicked, this, &FormScaffold::remove);
+    return button;
+}
+
+QPushButton *FormScaffold::makeSubmitButton()
+{
+    const QString text = !m_submitText.isEmpty() ? m_submitText
+                         : m_editing             ? u"수정"_s
+                                                 : u"등록"_s;
+    auto *button = new QPushButton(text);
+    button->setObjectName(m_prefix + u"SubmitButton"_s);
+    button->setProperty("variant", u"filled"_s);
+    if (!m_submitIcon.isEmpty())
+        button->setIcon(svgIcon(m_submitIcon, colorScheme(ThemeMode::instance().mode()).onPrimary));
+    connect(button, &QPushButton::clicked, this, &FormScaffold::submit);
+    return button;
+}
+
+void FormScaffold::setActions(FormActions actions)
+{
+    m_actions = std::move(actions);
+    m_owner = m_actions.owner;
+    const bool deletes = m_editing && m_actions.remove;
+    if (deletes)
+        m_delete = makeDeleteButton();
+    m_submit = makeSubmitButton();
+    if (m_kind == Dialog) {
+        if (m_delete)
+            m_titleButtons->addWidget(m_delete);
+        m_close = new QPushButton(u"닫기"_s);
+        m_close->setObjectName(m_prefix + u"CloseButton"_s);
+        m_close->setProperty("variant", u"text"_s);
+        connect(m_close, &QPushButton::clicked, this, [] { Navigator::instance().back(); });
+        m_bottomButtons->addWidget(m_close);
+        m_bottomButtons->addWidget(m_submit);
+        return;
+    }
+    if (m_delete && !m_deleteAfterSubmit)
+        m_titleButtons->addWidget(m_delete);
+    m_titleButtons->addWidget(m_submit);
+    if (m_delete && m_deleteAfterSubmit)
+        m_titleButtons->addWidget(m_delete);
+}
+
+void FormScaffold::submitOnReturn(QLineEdit *edit)
+{
+    connect(edit, &QLineEdit::returnPressed, this, &FormScaffold::submit);
+}
+
+void FormScaffold::submit()
+{
+    write(m_actions.submit);
+}
+
+void FormScaffold::remove()
+{
+    if (m_editing)
+        write(m_actions.remove);
+}
+
+void FormScaffold::write(const FormWrite &operation)
+{
+    if (!operation || !m_owner)
+        return;
+    // The form has closed itself by the time a write succeeds: only the controller is used
+    // afterwards, and only while it lives.
+    FormWrite refresh = m_actions.refresh;
+    QObject *owner = m_owner;
+    runFor(owner, operation(), [owner, refresh](bool ok) {
+        if (ok && refresh)
+            runFor(owner, refresh());
+    });
+}
