@@ -65,7 +65,7 @@ private:
 
     void showTab(int index)
     {
-        QTabWidget *tabs = m_screen->tabbedScreen()->tabWidget();
+        QTabWidget *tabs = m_screen->tabWidget();
         tabs->setCurrentIndex(index);
         QTRY_VERIFY(tabs->currentWidget()->isVisible());
     }
@@ -161,8 +161,8 @@ private Q_SLOTS:
 
     void opensOnTheMemberTab()
     {
-        QCOMPARE(m_screen->tabbedScreen()->titleLabel()->text(), u"거래처"_s);
-        QTabWidget *tabs = m_screen->tabbedScreen()->tabWidget();
+        QCOMPARE(m_screen->titleLabel()->text(), u"거래처"_s);
+        QTabWidget *tabs = m_screen->tabWidget();
         QCOMPARE(tabs->count(), 3);
         QCOMPARE((QStringList{tabs->tabText(0), tabs->tabText(1), tabs->tabText(2)}),
                  (QStringList{u"회원"_s, u"비회원"_s, u"공장"_s}));
@@ -298,7 +298,7 @@ private Q_SLOTS:
         showTab(2);
         m_backend.insert(u"suppliers"_s, supplierRow(u"1358712345"_s, u"나중에 들어옴"_s));
         openScreen();
-        QCOMPARE(m_screen->tabbedScreen()->tabWidget()->currentIndex(), 0);
+        QCOMPARE(m_screen->tabWidget()->currentIndex(), 0);
         // The controllers lived on; nothing fetched the list again.
         QCOMPARE(Registry::instance().find<PartnerSupplierController>()->supplierList.value().size(), 2);
     }

@@ -76,7 +76,7 @@ int main(int argc, char **argv)
     SupabaseClient::instance().initialize(u"http://127.0.0.1:9"_s, u"anon"_s);
     Registry::instance().lazyPut<PartnerGuestController>();
     Registry::instance().lazyPut<PartnerSupplierController>();
-    Clock::setFixed(QDateTime(QDate(2025, 3, 10), QTime(14, 0), QTimeZone::UTC));
+    Clock::setFixed(QDateTime(QDate(2025, 3, 10), QTime(14, 0), QTimeZone::utc()));
 
     const QList<QVariantMap> suppliers{
         supplier(1, u"1248100998"_s, u"active"_s, u"2025-03-10T13:59:40+00:00"_s,
@@ -118,7 +118,7 @@ int main(int argc, char **argv)
         auto *screen = Navigator::instance().currentPage()->findChild<PartnerScreen *>();
         Registry::instance().find<PartnerSupplierController>()->supplierList = suppliers;
         Registry::instance().find<PartnerGuestController>()->guestList = guests;
-        QTabWidget *tabs = screen->tabbedScreen()->tabWidget();
+        QTabWidget *tabs = screen->tabWidget();
 
         shoot(&host, out.filePath(u"member_%1.png"_s.arg(mode)));
         tabs->setCurrentIndex(PartnerScreen::SupplierTab);
