@@ -3,6 +3,7 @@
 #include "partner_guest_controller.h"
 #include "partner_screen.h"
 #include "partner_supplier_controller.h"
+#include "partner_table_model.h"
 
 #include "kit/navigator.h"
 #include "kit/overlay.h"
@@ -100,6 +101,23 @@ private:
             QTest::keyClick(edit, Qt::Key_Return);
         else
             QTest::mouseClick(find<QPushButton>(prefix + u"SearchButton"_s), Qt::LeftButton);
+    }
+
+    // The backend gives no order: rows are found by their id.
+    int rowOf(const QString &table, const QString &id) const
+    {
+        auto *view = find<QTableView>(table);
+        for (int r = 0; r < view->model()->rowCount(); ++r)
+            if (view->model()->index(r, 0).data(PartnerTableModel::RecordRole).toMap().value(u"id"_s).toString() == id)
+                return r;
+        return -1;
+    }
+
+    QStringList sortedColumn(const QString &table, int c) const
+    {
+        QStringList texts = column(table, c);
+        texts.sort();
+        return texts;
     }
 
     void tapRow(const QString &table, int row)
@@ -205,10 +223,15 @@ private Q_SLOTS:
     void listsShowTheirColumns()
     {
         showTab(2);
-        QCOMPARE(column(u"partnerSupplierTableView"_s, 0), (QStringList{u"124-81-00998"_s, u"220-81-62517"_s}));
-        QCOMPARE(column(u"partnerSupplierTableView"_s, 1).first(), u"(주)한빛블라인드\n(대표)"_s);
-        QCOMPARE(column(u"partnerSupplierTableView"_s, 3).first(), u"방금"_s);
-        QCOMPARE(column(u"partnerSupplierTableView"_s, 4), (QStringList{u"거래중"_s, u"거래중단"_s}));
+        const QString table = u"partnerSupplierTableView"_s;
+        QCOMPARE(sortedColumn(table, 0), (QStringList{u"124-81-00998"_s, u"220-81-62517"_s}));
+        const int hanbit = rowOf(table, m_hanbit);
+        QVERIFY(hanbit >= 0);
+        QCOMPARE(column(table, 1).at(hanbit), u"(주)한빛블라인드\n(대표)"_s);
+        QCOMPARE(column(table, 2).at(hanbit), u"031-491-5000\n010-3456-1234"_s);
+        QCOMPARE(column(table, 3).at(hanbit), u"방금"_s);
+        QCOMPARE(column(table, 4).at(hanbit), u"거래중"_s);
+        QCOMPARE(column(table, 4).at(1 - hanbit), u"거래중단"_s);
         auto *view = find<QTableView>(u"partnerSupplierTableView"_s);
         QCOMPARE(view->horizontalHeader()->sectionSize(0), 130);
         QCOMPARE(view->horizontalHeader()->sectionSize(4), 100);
@@ -246,8 +269,8 @@ private Q_SLOTS:
         m_backend.insert(u"suppliers"_s, supplierRow(u"1358712345"_s, u"Woodstock 블라인드"_s));
         m_backend.insert(u"suppliers"_s, supplierRow(u"4128654321"_s, u"다온데코"_s));
         QTest::mouseClick(visibleButton(u"partnerSupplierRefreshButton"_s), Qt::LeftButton);
-        QTRY_COMPARE(column(table, 0).size(), 2);
-        QCOMPARE(column(table, 0), (QStringList{u"220-81-62517"_s, u"135-87-12345"_s}));
+        QTRY_COMPARE(Registry::instance().find<PartnerSupplierController>()->supplierList.value().size(), 4);
+        QCOMPARE(sortedColumn(table, 0), (QStringList{u"135-87-12345"_s, u"220-81-62517"_s}));
 
         search(u"partnerSupplier"_s, u"회사명"_s, u"없는 회사"_s);
         QVERIFY(find<QLabel>(u"partnerSupplierNoMatchLabel"_s)->isVisible());
@@ -260,7 +283,7 @@ private Q_SLOTS:
     void tappingARowLoadsItAndOpensTheForm()
     {
         showTab(2);
-        tapRow(u"partnerSupplierTableView"_s, 0);
+        tapRow(u"partnerSupplierTableView"_s, rowOf(u"partnerSupplierTableView"_s, m_hanbit));
         QTRY_COMPARE(Navigator::instance().pageCount(), 2);
         QCOMPARE(Navigator::instance().currentPage()->objectName(), u"supplierFormStub"_s);
         auto *suppliers = Registry::instance().find<PartnerSupplierController>();
@@ -272,8 +295,9 @@ private Q_SLOTS:
     void tappingARemovedRowShowsWhyAndOpensNothing()
     {
         showTab(2);
+        const int row = rowOf(u"partnerSupplierTableView"_s, m_hanbit);
         m_backend.sql(u"delete from public.suppliers where id = :'v1';"_s, {m_hanbit});
-        tapRow(u"partnerSupplierTableView"_s, 0);
+        tapRow(u"partnerSupplierTableView"_s, row);
         QTRY_COMPARE(m_snacks, (QList<QStringList>{{u"거래처"_s, u"존재하지않는 거래처입니다."_s}}));
         QTRY_VERIFY(!Overlay::isShowing());
         QCOMPARE(Navigator::instance().pageCount(), 1);

@@ -50,6 +50,13 @@ QVariantMap guest(int n, const QString &bizNo, const QString &status, const QStr
     return {{u"id"_s, u"g-%1"_s.arg(n)}, {u"created_at"_s, createdAt}, {u"status"_s, status}, {u"search"_s, values}};
 }
 
+void settle()
+{
+    QTest::qWait(100);
+    QTRY_VERIFY_WITH_TIMEOUT(!Overlay::isShowing(), 5000);
+    QTest::qWait(1800); // the failed first fetches' snackbars slide away
+}
+
 void shoot(QWidget *window, const QString &path)
 {
     QTest::qWait(300); // layouts settle over a few event loop turns
@@ -113,8 +120,7 @@ int main(int argc, char **argv)
             layout->addWidget(new PartnerScreen);
             return page;
         });
-        QTRY_VERIFY_WITH_TIMEOUT(!Overlay::isShowing(), 5000);
-        QTest::qWait(1800); // the failed first fetches' snackbars slide away
+        settle();
         auto *screen = Navigator::instance().currentPage()->findChild<PartnerScreen *>();
         Registry::instance().find<PartnerSupplierController>()->supplierList = suppliers;
         Registry::instance().find<PartnerGuestController>()->guestList = guests;
