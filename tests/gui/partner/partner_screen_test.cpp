@@ -6,6 +6,7 @@
 #include "partner_table_model.h"
 
 #include "kit/navigator.h"
+#include "pages/main/main_screens.h"
 #include "kit/overlay.h"
 #include "kit/registry.h"
 #include "kit/tabbed_screen.h"
@@ -192,6 +193,13 @@ private Q_SLOTS:
         // Building the screen started both controllers and their lists.
         QVERIFY(Registry::instance().isAlive<PartnerGuestController>());
         QCOMPARE(Registry::instance().find<PartnerSupplierController>()->supplierList.value().size(), 2);
+    }
+
+    void railEntryOneIsThisScreen()
+    {
+        std::unique_ptr<QWidget> screen(buildMainScreen(1));
+        QVERIFY(qobject_cast<PartnerScreen *>(screen.get()));
+        QCOMPARE(screen->objectName(), u"partnerScreen"_s);
     }
 
     void actionsFollowTheTab_data()
