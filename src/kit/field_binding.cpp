@@ -36,7 +36,8 @@ template<typename Property, typename Handler>
 Binding *observe(QObject *widget, Property &property, QObject *owner, Handler handler)
 {
     auto *binding = new Binding(widget, owner);
-    binding->notifier = std::make_unique<QPropertyNotifier>(property.addNotifier(std::move(handler)));
+    binding->notifier =
+        std::make_unique<QPropertyNotifier>(property.addNotifier(std::move(handler)));
     return binding;
 }
 
@@ -63,10 +64,11 @@ void bindText(QLineEdit *edit, QProperty<QString> &text, QObject *owner)
         if (guard && guard->text() != text.value())
             guard->setText(text.value());
     });
-    QObject::connect(edit, &QLineEdit::textChanged, binding, [binding, &text](const QString &value) {
-        if (binding->ownerAlive() && text.value() != value)
-            text = value;
-    });
+    QObject::connect(edit, &QLineEdit::textChanged, binding,
+                     [binding, &text](const QString &value) {
+                         if (binding->ownerAlive() && text.value() != value)
+                             text = value;
+                     });
 }
 
 void bindText(QPlainTextEdit *edit, QProperty<QString> &text, QObject *owner)
