@@ -10,8 +10,7 @@
 #include "kit/overlay.h"
 #include "kit/registry.h"
 #include "kit/tabbed_screen.h"
-#include "kit/window_host.h"
-#include "ui/snackbar_presenter.h"
+#include "test_window.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -47,9 +46,8 @@ class PartnerScreenTest : public QObject
 
 private:
     PartnerBackend m_backend;
-    std::unique_ptr<WindowHost> m_host;
+    std::unique_ptr<TestWindow> m_window;
     QPointer<PartnerScreen> m_screen;
-    QList<QStringList> m_snacks;
     bool m_ready = false;
     QString m_hanbit;
 
@@ -136,12 +134,7 @@ private Q_SLOTS:
             QSKIP(qPrintable(why));
         m_ready = true;
         m_backend.savePartners();
-        m_host = std::make_unique<WindowHost>();
-        m_host->resize(1280, 720);
-        m_host->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
-        connect(&SnackbarPresenter::instance(), &SnackbarPresenter::shown, this,
-                [this](const QString &title, const QString &message) { m_snacks.append({title, message}); });
+        m_window = std::make_unique<TestWindow>(QSize(1280, 720));
         PartnerForms::setSupplierFormBuilder([] { return new FormStub(u"supplierFormStub"_s); });
         PartnerForms::setGuestFormBuilder([] { return new FormStub(u"guestFormStub"_s); });
     }
@@ -167,7 +160,7 @@ private Q_SLOTS:
         Registry::instance().reset();
         Registry::instance().lazyPut<PartnerGuestController>();
         Registry::instance().lazyPut<PartnerSupplierController>();
-        m_snacks.clear();
+        m_window->snacks.clear();
         m_screen = nullptr;
         Navigator::instance().replaceAll([] {
             auto *page = new QWidget;
@@ -297,7 +290,7 @@ private Q_SLOTS:
         auto *suppliers = Registry::instance().find<PartnerSupplierController>();
         QCOMPARE(suppliers->supplier.value().value(u"id"_s).toString(), m_hanbit);
         QCOMPARE(suppliers->bizNameText->text.value(), u"(주)한빛블라인드"_s);
-        QVERIFY(m_snacks.isEmpty());
+        QVERIFY(m_window->snacks.isEmpty());
     }
 
     void tappingARemovedRowShowsWhyAndOpensNothing()
@@ -306,7 +299,7 @@ private Q_SLOTS:
         const int row = rowOf(u"partnerSupplierTableView"_s, m_hanbit);
         m_backend.sql(u"delete from public.suppliers where id = :'v1';"_s, {m_hanbit});
         tapRow(u"partnerSupplierTableView"_s, row);
-        QTRY_COMPARE(m_snacks, (QList<QStringList>{{u"거래처"_s, u"존재하지않는 거래처입니다."_s}}));
+        QTRY_COMPARE(m_window->snacks, (QList<QStringList>{{u"거래처"_s, u"존재하지않는 거래처입니다."_s}}));
         QTRY_VERIFY(!Overlay::isShowing());
         QCOMPARE(Navigator::instance().pageCount(), 1);
     }
@@ -337,4 +330,4 @@ private Q_SLOTS:
 };
 
 QTEST_MAIN(PartnerScreenTest)
-#include "partner_screen_test.moc"
+#include "tst_partner_screen.moc"

@@ -174,4 +174,4 @@ private Q_SLOTS:
 };
 
 QTEST_MAIN(PartnerListTest)
-#include "partner_list_test.moc"
+#include "tst_partner_list.moc"
