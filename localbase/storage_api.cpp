@@ -1,7 +1,7 @@
 #include "storage_api.h"
 
 #include "http_support.h"
-
+#include "object_key.h"
 
 #include <QByteArray>
 #include <QJsonArray>
@@ -57,7 +57,7 @@ StorageError fromSql(const SqlError &e)
 
 void checkName(const std::string &name)
 {
-    if (!isValidObjectName(name))
+    if (!isValidObjectName(name) || !isAllowedObjectKey(name))
         throw StorageError("400", "InvalidKey", "Invalid key: " + name);
 }
 

@@ -6,13 +6,13 @@ set -euo pipefail
 pkgs=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools
-  qt6-svg-dev qt6-webengine-dev qt6-webengine-dev-tools qt6-webchannel-dev qt6-httpserver-dev
+  qt6-svg-dev qt6-image-formats-plugins qt6-webengine-dev qt6-webengine-dev-tools qt6-webchannel-dev qt6-httpserver-dev
   libqt6svgwidgets6 libqt6opengl6-dev qt6-l10n-tools qt6-translations-l10n qt6-websockets-dev
   qcoro-qt6-dev
   libssl-dev zlib1g-dev libpq-dev
   postgresql-15 postgresql-contrib
   libbenchmark-dev clang libclang-rt-14-dev libcpp-httplib-dev libboost-dev wrk
-  xvfb xauth x11-utils imagemagick fonts-noto-cjk
+  xvfb xauth x11-utils imagemagick fonts-noto-cjk fonts-noto-color-emoji
   curl
 )
 

@@ -4,6 +4,8 @@
 #include "kit/registry.h"
 #include "pages/intro/controller/intro_controller.h"
 #include "pages/main/main_controller.h"
+#include "screens/board/faq/controller/board_faq_controller.h"
+#include "screens/board/notice/controller/board_notice_controller.h"
 #include "screens/company/holiday/controller/company_holiday_controller.h"
 #include "screens/company/opening/controller/company_opening_controller.h"
 #include "screens/partner/guest/controller/partner_guest_controller.h"
@@ -19,6 +21,8 @@ void InitialBinding::dependencies()
     Registry &registry = Registry::instance();
     registry.lazyPut<IntroController>();
     registry.lazyPut<MainController>();
+    registry.lazyPut<BoardFaqController>();
+    registry.lazyPut<BoardNoticeController>();
     registry.lazyPut<CompanyHolidayController>();
     registry.lazyPut<CompanyOpeningController>();
     registry.lazyPut<PartnerGuestController>();

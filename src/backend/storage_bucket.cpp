@@ -73,27 +73,53 @@ QCoro::Task<void> StorageBucket::remove(const QStringList &paths) const
     return runRemove(*this, paths);
 }
 
-QCoro::Task<QString> StorageBucket::runUpload(StorageBucket bucket, QString path, QByteArray bytes, QString contentType)
+BackendRequest StorageBucket::uploadRequest(const QString &path, const QString &contentType) const
 {
-    checkBucket(bucket.m_bucket);
+    checkBucket(m_bucket);
     checkPath(path);
     BackendRequest request;
     request.method = "POST";
-    request.url = bucket.m_client->endpoint(u"storage/v1/object/"_s + encodeSegment(bucket.m_bucket) + u'/'
-                                            + encodePath(path));
+    request.url = m_client->endpoint(u"storage/v1/object/"_s + encodeSegment(m_bucket) + u'/'
+                                     + encodePath(path));
     request.headers = {
         {"Content-Type", contentType.isEmpty() ? QByteArray("application/octet-stream") : contentType.toUtf8()},
         {"x-upsert", "false"},
         {"cache-control", "max-age=3600"},
     };
-    request.body = std::move(bytes);
+    return request;
+}
 
-    const BackendResponse response = co_await bucket.m_client->send(std::move(request));
-    const auto parsed = parseJsonText(response.body);
+QString StorageBucket::keyOfAnswer(const QByteArray &body, const QString &path)
+{
+    const auto parsed = parseJsonText(body);
     const QString key = parsed && parsed->isObject() ? parsed->toObject().value("Key"_L1).toString() : QString();
     if (key.isEmpty())
         throw BackendError(0, u"The upload answer for %1 carries no key"_s.arg(path));
-    co_return key;
+    return key;
+}
+
+QCoro::Task<QString> StorageBucket::runUpload(StorageBucket bucket, QString path, QByteArray bytes, QString contentType)
+{
+    BackendRequest request = bucket.uploadRequest(path, contentType);
+    request.body = std::move(bytes);
+    const BackendResponse response = co_await bucket.m_client->send(std::move(request));
+    co_return keyOfAnswer(response.body, path);
+}
+
+QCoro::Task<QString> StorageBucket::uploadFile(const QString &path, const QString &filePath,
+                                               const QString &contentType,
+                                               std::chrono::milliseconds timeout) const
+{
+    return runUploadFile(*this, path, filePath, contentType, timeout);
+}
+
+QCoro::Task<QString> StorageBucket::runUploadFile(StorageBucket bucket, QString path, QString filePath,
+                                                  QString contentType, std::chrono::milliseconds timeout)
+{
+    BackendRequest request = bucket.uploadRequest(path, contentType);
+    const BackendResponse response =
+        co_await bucket.m_client->sendFile(std::move(request), filePath, timeout);
+    co_return keyOfAnswer(response.body, path);
 }
 
 QCoro::Task<void> StorageBucket::runRemove(StorageBucket bucket, QStringList paths)

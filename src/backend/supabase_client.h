@@ -64,6 +64,10 @@ public:
 
     // Sends one request and answers only with a 2xx response; anything else throws.
     QCoro::Task<BackendResponse> send(BackendRequest request);
+    // The same with the body streamed from a file (never read whole into memory) and a
+    // time-out of its own for the whole exchange. Defined in supabase_client_stream.cpp.
+    QCoro::Task<BackendResponse> sendFile(BackendRequest request, QString filePath,
+                                          std::chrono::milliseconds timeout);
 
     // {url}/<path>; path segments must already be percent-encoded.
     QUrl endpoint(const QString &encodedPath, const QString &encodedQuery = {}) const;

@@ -55,10 +55,24 @@ TabbedScreen::TabbedScreen(const QString &title, const QString &namePrefix, QWid
             &TabbedScreen::styleFloatingButtons);
 }
 
-ScreenAction TabbedScreen::refreshAction(const QString &objectName,
-                                         std::function<QCoro::Task<bool>()> run)
+ScreenTab &ScreenTab::withRefresh(const QString &objectName, std::function<QCoro::Task<bool>()> run)
 {
-    return ScreenAction{u"새로고침"_s, objectName, std::move(run)};
+    return withAction(ScreenAction{u"새로고침"_s, objectName, std::move(run)});
+}
+
+ScreenTab &ScreenTab::withAction(ScreenAction action)
+{
+    actions.append(std::move(action));
+    return *this;
+}
+
+ScreenTab &ScreenTab::withAdd(const QString &text, const QString &objectName,
+                              std::function<void()> onAddClicked)
+{
+    addText = text;
+    addObjectName = objectName;
+    onAdd = std::move(onAddClicked);
+    return *this;
 }
 
 int TabbedScreen::addTab(ScreenTab tab)

@@ -27,6 +27,17 @@ struct ScreenAction
 // tab's controller) is given, the actions and onAdd run only while it lives.
 struct ScreenTab
 {
+    ScreenTab(const QString &label, QWidget *page, QObject *owner = nullptr)
+        : label(label), page(page), owner(owner)
+    {
+    }
+
+    // A "새로고침" action.
+    ScreenTab &withRefresh(const QString &objectName, std::function<QCoro::Task<bool>()> run);
+    ScreenTab &withAction(ScreenAction action);
+    // The extended floating button with a plus icon.
+    ScreenTab &withAdd(const QString &text, const QString &objectName, std::function<void()> onAdd);
+
     QString label;
     QWidget *page = nullptr;
     QObject *owner = nullptr;
@@ -41,11 +52,10 @@ struct ScreenTab
 // it) and a per-tab extended floating button at the lower right. Styled by the theme.
 //
 //   auto *screen = new TabbedScreen(u"재입고 일정"_s, u"restock"_s);
-//   screen->addTab({.label = u"블라인드"_s, .page = new RestockBlindTab, .owner = c,
-//                   .actions = {TabbedScreen::refreshAction(u"restockRefreshButton"_s,
-//                                   [c] { return c->fetchRestockBlindList(); })},
-//                   .addText = u"블라인드 재입고"_s, .addObjectName = u"restockAddButton"_s,
-//                   .onAdd = [c] { c->clearRestockBlind(); RestockBlindAlertDialog::open(); }});
+//   screen->addTab(ScreenTab(u"블라인드"_s, new RestockBlindTab, c)
+//                      .withRefresh(u"restockRefreshButton"_s, [c] { return c->fetchList(); })
+//                      .withAdd(u"블라인드 재입고"_s, u"restockAddButton"_s, [c] { ... }));
+//   screen->addTab(ScreenTab(u"커튼"_s, placeholder));
 //
 // Object names: <prefix>AppBar, <prefix>TitleLabel, <prefix>TabWidget, and the ones given.
 class TabbedScreen : public QWidget
@@ -57,9 +67,6 @@ public:
 
     // Appends a tab and gives its index. The first tab added is selected.
     int addTab(ScreenTab tab);
-    // The "새로고침" button of a list tab.
-    static ScreenAction refreshAction(const QString &objectName,
-                                      std::function<QCoro::Task<bool>()> run);
 
     QTabWidget *tabWidget() const { return m_tabs; }
     QLabel *titleLabel() const { return m_title; }

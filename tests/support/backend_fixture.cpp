@@ -2,6 +2,7 @@
 
 #include "backend/supabase_client.h"
 #include "config/env_config.h"
+#include "session/session.h"
 #include "store/local_store.h"
 #include "store/store_key.h"
 
@@ -84,7 +85,7 @@ bool BackendFixture::setUp(QString *why)
         return false;
     }
     m_token = admin.take(u"token"_s).toString();
-    m_admin = admin;
+    m_admin = Session::adminRecordFrom(QJsonObject::fromVariantMap(admin));
     m_adminId = admin.value(u"id"_s).toString();
     restoreConnection();
 
@@ -180,10 +181,11 @@ void BackendFixture::restoreConnection()
 
 void BackendFixture::forgetAdmin()
 {
-    LocalStore::instance().box(u"secure"_s)->remove(u"admin"_s);
+    // Only the record: the client keeps its token, so the missing record is what fails.
+    LocalStore::instance().box(Session::secureBoxName())->remove(Session::adminKey());
 }
 
 void BackendFixture::rememberAdmin()
 {
-    LocalStore::instance().box(u"secure"_s)->put(u"admin"_s, m_admin);
+    Session::instance().store(m_admin, m_token);
 }

@@ -6,6 +6,17 @@
 #include <QStringList>
 #include <QVariantMap>
 
+// In initTestCase: skips the test when this run names no local backend, fails when the named
+// one cannot be reached or refuses the sign-in.
+#define SET_UP_BACKEND(fixture)                                                                  \
+    do {                                                                                         \
+        if (!BackendFixture::isConfigured())                                                    \
+            QSKIP("SOLMARU_TEST_ENV or LOCALBASE_STATE not set: no local backend for this run"); \
+        QString setUpFailure;                                                                    \
+        if (!(fixture).setUp(&setUpFailure))                                                     \
+            QFAIL(qPrintable(setUpFailure));                                                     \
+    } while (false)
+
 // The test run's local backend as controller and screen tests use it: the program's client
 // pointed at it and signed in as the demo administrator (token set, record in box "secure"),
 // and the tables read and written directly as the cluster's superuser through psql.
@@ -35,11 +46,18 @@ public:
     void saveTable(const QString &table) const;
     void restoreTable(const QString &table) const;
 
+    // Before each test: the client at the backend again and the session stored again.
+    void restoreSession()
+    {
+        restoreConnection();
+        rememberAdmin();
+    }
+
     // Points the client at a port nobody listens on, and back.
     void breakConnection();
     void restoreConnection();
 
-    // Removes or puts back the admin record of box "secure".
+    // Removes the stored admin record, or stores it again with its token (the session).
     void forgetAdmin();
     void rememberAdmin();
 

@@ -2,6 +2,7 @@
 
 #include "app/app_theme.h"
 #include "kit/navigator.h"
+#include "kit/overlay.h"
 #include "themes/theme_mode.h"
 
 #include <QAbstractItemModel>
@@ -31,6 +32,11 @@ QWidget *inDialog(const QString &name)
 {
     QWidget *dialog = Navigator::instance().currentDialog();
     return dialog ? dialog->findChild<QWidget *>(name) : nullptr;
+}
+
+bool waitForIdle(int timeoutMs)
+{
+    return QTest::qWaitFor([] { return !Overlay::isShowing(); }, timeoutMs);
 }
 
 void closeDialogs()

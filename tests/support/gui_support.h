@@ -1,12 +1,15 @@
 #pragma once
 
+#include "kit/navigator.h"
+#include "kit/registry.h"
+
 #include <QColor>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 
 class QLineEdit;
 class QTableView;
-class QWidget;
 
 // Helpers for driving the real views in GUI tests.
 namespace TestGui {
@@ -22,6 +25,21 @@ T *currentPageAs();
 QWidget *inDialog(const QString &name);
 template<typename T>
 T *inDialogAs(const QString &name);
+
+// Waits up to timeoutMs for the loading overlay to be gone; false when it still shows.
+bool waitForIdle(int timeoutMs = 15000);
+
+// A blank page alone on the stack and a new controller of type T, built by this lookup; the
+// first fetch that the lookup starts has ended (or 15 s passed) when it returns.
+template<typename T>
+T *freshController()
+{
+    Navigator::instance().replaceAll([] { return new QWidget; });
+    Registry::instance().remove<T>();
+    T *controller = Registry::instance().find<T>();
+    waitForIdle();
+    return controller;
+}
 
 // Closes every dialog a test left open.
 void closeDialogs();

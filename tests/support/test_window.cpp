@@ -32,8 +32,3 @@ void TestWindow::clearRecords()
     snacks.clear();
     overlayTexts.clear();
 }
-
-bool TestWindow::waitForIdle(int timeoutMs)
-{
-    return QTest::qWaitFor([] { return !Overlay::isShowing(); }, timeoutMs);
-}

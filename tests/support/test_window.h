@@ -25,9 +25,6 @@ public:
     QStringList overlayTexts;
     void clearRecords();
 
-    // Waits up to timeoutMs for the loading overlay to be gone; false when it still shows.
-    static bool waitForIdle(int timeoutMs = 15000);
-
 private:
     std::unique_ptr<WindowHost> m_host;
 };

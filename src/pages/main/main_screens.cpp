@@ -2,6 +2,7 @@
 
 #include "pages/main/main_destination.h"
 #include "pages/main/main_placeholder_screen.h"
+#include "screens/board/board_screen.h"
 #include "screens/company/company_screen.h"
 #include "screens/order/order_screen.h"
 #include "screens/partner/partner_screen.h"
@@ -24,6 +25,8 @@ QWidget *buildMainScreen(int index)
         return new ProductScreen;
     case 4:
         return new RestockScreen;
+    case 5:
+        return new BoardScreen;
     case 6:
         return new CompanyScreen;
     default:

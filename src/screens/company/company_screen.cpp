@@ -14,20 +14,14 @@ CompanyScreen::CompanyScreen(QWidget *parent) : TabbedScreen(u"영업시간"_s, 
 {
     // Looking the holiday controller up here starts its first fetch.
     auto *holidays = Registry::instance().find<CompanyHolidayController>();
-    addTab({.label = u"영업시간"_s, .page = new CompanyOpeningTab});
-    addTab({
-        .label = u"휴무일"_s,
-        .page = new CompanyHolidayTab,
-        .owner = holidays,
-        .actions = {refreshAction(u"holidayRefreshButton"_s,
-                                  [holidays] { return holidays->fetchHolidayList(); })},
-        .addText = u"휴무일"_s,
-        .addObjectName = u"holidayAddButton"_s,
-        .onAdd =
-            [holidays] {
-                holidays->clearHoliday();
-                CompanyHolidayAlertDialog::open();
-            },
+    addTab(ScreenTab(u"영업시간"_s, new CompanyOpeningTab));
+    // Only the holiday tab refreshes and adds.
+    ScreenTab holidayTab(u"휴무일"_s, new CompanyHolidayTab, holidays);
+    holidayTab.withRefresh(u"holidayRefreshButton"_s, [holidays] { return holidays->fetchHolidayList(); });
+    holidayTab.withAdd(u"휴무일"_s, u"holidayAddButton"_s, [holidays] {
+        holidays->clearHoliday();
+        CompanyHolidayAlertDialog::open();
     });
-    addTab({.label = u"회사정보"_s, .page = new CompanyInfoTab});
+    addTab(holidayTab);
+    addTab(ScreenTab(u"회사정보"_s, new CompanyInfoTab));
 }

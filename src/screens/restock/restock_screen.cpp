@@ -29,19 +29,12 @@ RestockScreen::RestockScreen(QWidget *parent) : TabbedScreen(u"재입고 일정"
 {
     // The first lookup builds the controller, which starts reading the list.
     auto *controller = Registry::instance().find<RestockBlindController>();
-    addTab({
-        .label = u"블라인드"_s,
-        .page = new RestockBlindTab,
-        .owner = controller,
-        .actions = {refreshAction(u"restockRefreshButton"_s,
-                                  [controller] { return controller->fetchRestockBlindList(); })},
-        .addText = u"블라인드 재입고"_s,
-        .addObjectName = u"restockAddButton"_s,
-        .onAdd =
-            [controller] {
-                controller->clearRestockBlind();
-                RestockBlindAlertDialog::open();
-            },
-    });
-    addTab({.label = u"커튼"_s, .page = curtainPlaceholder()});
+    addTab(ScreenTab(u"블라인드"_s, new RestockBlindTab, controller)
+               .withRefresh(u"restockRefreshButton"_s,
+                            [controller] { return controller->fetchRestockBlindList(); })
+               .withAdd(u"블라인드 재입고"_s, u"restockAddButton"_s, [controller] {
+                   controller->clearRestockBlind();
+                   RestockBlindAlertDialog::open();
+               }));
+    addTab(ScreenTab(u"커튼"_s, curtainPlaceholder()));
 }

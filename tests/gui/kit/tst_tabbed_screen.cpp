@@ -42,25 +42,16 @@ private Q_SLOTS:
         m_owner = std::make_unique<QObject>();
         m_screen = std::make_unique<TabbedScreen>(u"거래처"_s, u"partner"_s);
         QObject *owner = m_owner.get();
-        m_screen->addTab({.label = u"회원"_s, .page = new QLabel(u"준비중입니다"_s)});
-        m_screen->addTab({
-            .label = u"비회원"_s,
-            .page = new QWidget,
-            .owner = owner,
-            .actions = {TabbedScreen::refreshAction(u"guestRefreshButton"_s,
-                                                    [this] {
-                                                        ++m_refreshes;
-                                                        return m_gate.wait(true);
-                                                    })},
-            .addText = u"비회원"_s,
-            .addObjectName = u"guestAddButton"_s,
-            .onAdd = [this] { ++m_adds; },
-        });
-        m_screen->addTab({.label = u"공장"_s,
-                          .page = new QWidget,
-                          .addText = u"공장"_s,
-                          .addObjectName = u"supplierAddButton"_s,
-                          .onAdd = [this] { ++m_adds; }});
+        m_screen->addTab(ScreenTab(u"회원"_s, new QLabel(u"준비중입니다"_s)));
+        m_screen->addTab(ScreenTab(u"비회원"_s, new QWidget, owner)
+                             .withRefresh(u"guestRefreshButton"_s,
+                                          [this] {
+                                              ++m_refreshes;
+                                              return m_gate.wait(true);
+                                          })
+                             .withAdd(u"비회원"_s, u"guestAddButton"_s, [this] { ++m_adds; }));
+        m_screen->addTab(ScreenTab(u"공장"_s, new QWidget)
+                             .withAdd(u"공장"_s, u"supplierAddButton"_s, [this] { ++m_adds; }));
         m_screen->resize(900, 600);
         m_screen->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_screen.get()));

@@ -30,9 +30,9 @@ class RestockFlowTest : public QObject
     Q_OBJECT
 
 private:
+    RestockScreen *m_screen = nullptr;
     RestockBackend m_backend;
     std::unique_ptr<TestWindow> m_window;
-    RestockScreen *m_screen = nullptr;
 
     QTableView *table() const { return m_screen->findChild<RestockBlindTab *>()->tableView(); }
 
@@ -86,9 +86,7 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        QString why;
-        if (!m_backend.setUp(&why))
-            QSKIP(qPrintable(why));
+        SET_UP_BACKEND(m_backend);
         m_backend.saveRestocks();
         TestGui::useTheme(u"light"_s);
         m_window = std::make_unique<TestWindow>(QSize(1280, 720));
@@ -180,6 +178,50 @@ private Q_SLOTS:
         QCOMPARE(shownNames(), (QStringList{u"우드 50mm"_s, u"롤스크린 암막"_s}));
         m_backend.restoreConnection();
         QCOMPARE(m_backend.rows().first().value(u"name"_s).toString(), u"롤스크린 암막"_s);
+    }
+
+    void vanishedEntryKeepsTheDialog_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("change") << u"restockSubmitButton"_s;
+        QTest::newRow("delete") << u"restockDeleteButton"_s;
+    }
+
+    // A colleague deleted the entry while the dialog was open: nothing can be changed, and
+    // saying "성공적으로..." would be a lie. The dialog keeps what was typed.
+    void vanishedEntryKeepsTheDialog()
+    {
+        QFETCH(QString, button);
+        clickRowNamed(u"롤스크린 암막"_s);
+        typeInto(u"restockNameLineEdit"_s, u"바꾸려던 이름"_s);
+        m_backend.sql(u"delete from public.restocks where name = :'v1'"_s, {u"롤스크린 암막"_s});
+        press(button);
+        settle();
+        QCOMPARE(m_window->snacks,
+                 (QList<QStringList>{{u"블라인드 재입고일정"_s, u"존재하지않는 블라인드 재입고일정입니다."_s}}));
+        QCOMPARE(Navigator::instance().dialogCount(), 1);
+        QCOMPARE(qobject_cast<QLineEdit *>(inDialog(u"restockNameLineEdit"_s))->text(), u"바꾸려던 이름"_s);
+        QStringList stored;
+        for (const QVariantMap &row : m_backend.rows())
+            stored << row.value(u"name"_s).toString();
+        QCOMPARE(stored, (QStringList{u"우드 50mm"_s, u"암막커튼"_s}));
+    }
+
+    // More entries than the project's row limit (1,000 by default): every one is listed.
+    void listLongerThanTheRowLimitArrivesWhole()
+    {
+        const int extra = 1234;
+        m_backend.sql(u"insert into public.restocks (type, category, name, date) "
+                      "select 'blind', 'combi', '콤비 ' || lpad(g::text, 4, '0'), '확인중' "
+                      "from generate_series(1, :'v1'::int) g"_s,
+                      {QString::number(extra)});
+        QTest::mouseClick(m_screen->findChild<QPushButton *>(u"restockRefreshButton"_s), Qt::LeftButton);
+        settle();
+        QCOMPARE(table()->model()->rowCount(), extra + 2);
+        QStringList names = shownNames();
+        QVERIFY(names.contains(u"콤비 0001"_s));
+        QVERIFY(names.contains(u"콤비 1234"_s));
+        QCOMPARE(names.removeDuplicates(), 0);
     }
 
     void refreshShowsNewRows()

@@ -1,4 +1,5 @@
 #include "company_backend.h"
+#include "gui_support.h"
 #include "test_window.h"
 #include "company_holiday_controller.h"
 #include "kit/navigator.h"
@@ -66,33 +67,25 @@ private:
 
     void expectSnack(const QString &message)
     {
-        QCOMPARE(m_window->snacks.size(), 1);
-        QCOMPARE(m_window->snacks.first(), (QStringList{u"휴무일"_s, message}));
+        QCOMPARE(m_window->snacks, (QList<QStringList>{{u"휴무일"_s, message}}));
     }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        if (!CompanyBackend::isConfigured())
-            QSKIP("SOLMARU_TEST_ENV or LOCALBASE_STATE not set: no local backend for this run");
-        QString why;
-        if (!m_backend.setUp(&why))
-            QFAIL(qPrintable(why));
-        Registry::instance().lazyPut<CompanyHolidayController>();
         m_window = std::make_unique<TestWindow>();
+        SET_UP_BACKEND(m_backend);
+        Registry::instance().lazyPut<CompanyHolidayController>();
     }
 
     void init()
     {
-        m_backend.restoreConnection();
-        m_backend.rememberAdmin();
+        m_backend.restoreSession();
         m_backend.clearHolidays();
-        Navigator::instance().replaceAll([] { return new QWidget; });
-        Registry::instance().remove<CompanyHolidayController>();
         // Built without onInit's fetch racing the test: the first lookup starts it, we wait.
-        m_controller = Registry::instance().find<CompanyHolidayController>();
-        QTRY_VERIFY(!Overlay::isShowing());
-        m_window->snacks.clear();
+        m_controller = TestGui::freshController<CompanyHolidayController>();
+        QVERIFY(!Overlay::isShowing());
+        m_window->clearRecords();
     }
 
     void cleanup()

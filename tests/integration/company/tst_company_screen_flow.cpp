@@ -66,11 +66,7 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        if (!CompanyBackend::isConfigured())
-            QSKIP("SOLMARU_TEST_ENV or LOCALBASE_STATE not set: no local backend for this run");
-        QString why;
-        if (!m_backend.setUp(&why))
-            QFAIL(qPrintable(why));
+        SET_UP_BACKEND(m_backend);
         m_window = std::make_unique<TestWindow>(QSize(1100, 720));
         QVERIFY(QTest::qWaitForWindowExposed(m_window->host()));
     }
@@ -132,6 +128,42 @@ private Q_SLOTS:
         QCOMPARE(snacks.last().at(1).toString(), u"성공적으로 삭제했습니다."_s);
         QVERIFY(screen()->findChild<QLabel *>(u"holidayEmptyLabel"_s)->isVisible());
         QCOMPARE(monitor()->openingList.value().at(1).content, companyOpening::regularHoursText());
+        QCOMPARE(m_backend.sql(u"select count(*) from public.holidays"_s), u"0"_s);
+    }
+
+    void vanishedHolidayKeepsTheDialog_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("change") << u"holidaySubmitButton"_s;
+        QTest::newRow("delete") << u"holidayDeleteButton"_s;
+    }
+
+    // Removed by a colleague while the dialog was open: the not-found message, the dialog and
+    // what was typed stay.
+    void vanishedHolidayKeepsTheDialog()
+    {
+        QFETCH(QString, button);
+        m_backend.insertRow(u"2025-03-05"_s, u"창립기념일"_s);
+        auto *tabs = screen()->findChild<QTabWidget *>(u"companyTabWidget"_s);
+        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(1).center());
+        QTest::mouseClick(screen()->findChild<QPushButton *>(u"holidayRefreshButton"_s), Qt::LeftButton);
+        QTRY_COMPARE(cards().size(), 1);
+        QTRY_VERIFY(!Overlay::isShowing());
+
+        QTest::mouseClick(cards().first(), Qt::LeftButton);
+        auto *content = TestGui::inDialogAs<QLineEdit>(u"holidayContentLineEdit"_s);
+        QVERIFY(content);
+        content->selectAll();
+        content->insert(u"대체휴일"_s);
+        m_backend.clearHolidays();
+        QSignalSpy snacks(&SnackbarPresenter::instance(), &SnackbarPresenter::shown);
+        QTest::mouseClick(TestGui::inDialogAs<QPushButton>(button), Qt::LeftButton);
+        QTRY_VERIFY(!Overlay::isShowing());
+        QCOMPARE(snacks.count(), 1);
+        QCOMPARE(snacks.last().at(0).toString(), u"휴무일"_s);
+        QCOMPARE(snacks.last().at(1).toString(), u"존재하지않는 휴무일입니다."_s);
+        QCOMPARE(Navigator::instance().dialogCount(), 1);
+        QCOMPARE(TestGui::inDialogAs<QLineEdit>(u"holidayContentLineEdit"_s)->text(), u"대체휴일"_s);
         QCOMPARE(m_backend.sql(u"select count(*) from public.holidays"_s), u"0"_s);
     }
 

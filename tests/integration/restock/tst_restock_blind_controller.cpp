@@ -1,4 +1,5 @@
 #include "restock_backend.h"
+#include "gui_support.h"
 #include "test_window.h"
 #include "restock_blind_controller.h"
 
@@ -100,16 +101,13 @@ private:
 
     void expectSnack(const QString &message)
     {
-        QCOMPARE(m_window->snacks.size(), 1);
-        QCOMPARE(m_window->snacks.first(), (QStringList{feature, message}));
+        QCOMPARE(m_window->snacks, (QList<QStringList>{{feature, message}}));
     }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        QString why;
-        if (!m_backend.setUp(&why))
-            QSKIP(qPrintable(why));
+        SET_UP_BACKEND(m_backend);
         m_backend.saveRestocks();
         Registry::instance().lazyPut<RestockBlindController>();
         m_window = std::make_unique<TestWindow>();
@@ -117,14 +115,11 @@ private Q_SLOTS:
 
     void init()
     {
-        m_backend.restoreConnection();
-        m_backend.rememberAdmin();
+        m_backend.restoreSession();
         m_backend.clearRestocks();
-        Navigator::instance().replaceAll([] { return new QWidget; });
-        Registry::instance().remove<RestockBlindController>();
-        m_controller = Registry::instance().find<RestockBlindController>();
-        // The first lookup started a fetch of its own; let it finish.
-        QTRY_VERIFY(!Overlay::isShowing());
+        // The first lookup started a fetch of its own; it has finished.
+        m_controller = TestGui::freshController<RestockBlindController>();
+        QVERIFY(!Overlay::isShowing());
     }
 
     void firstLookupFetchesTheList()

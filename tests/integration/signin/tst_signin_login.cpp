@@ -1,5 +1,7 @@
 #include "signin_test_env.h"
 
+#include "file_size_cap.h"
+
 #include "backend/supabase_client.h"
 #include "kit/loading_overlay.h"
 #include "kit/navigator.h"
@@ -24,9 +26,6 @@
 #include <QTest>
 
 #include <QFileInfo>
-
-#include <csignal>
-#include <sys/resource.h>
 
 using namespace Qt::StringLiterals;
 
@@ -321,24 +320,6 @@ void TestSigninLogin::logoutKeepsRememberedIdOnly()
 }
 
 namespace {
-// Every file write past this size fails, as on a full disk.
-class FileSizeCap
-{
-public:
-    explicit FileSizeCap(rlim_t bytes)
-    {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit cap = m_old;
-        cap.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &cap);
-    }
-    ~FileSizeCap() { setrlimit(RLIMIT_FSIZE, &m_old); }
-
-private:
-    rlimit m_old{};
-};
-
 QCoro::Task<bool> backendAnswers()
 {
     // waitFor never returns from a task that throws: catch inside.

@@ -1,4 +1,5 @@
 // Writing: obsolete-frame counting, closing, compaction and what a failed append leaves behind.
+#include "file_size_cap.h"
 #include "frame_builder.h"
 
 #include "store/box.h"
@@ -9,30 +10,10 @@
 #include <QRandomGenerator>
 #include <QThread>
 
-#include <csignal>
-#include <sys/resource.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Caps the size of files this process may write, as a full disk would; restores the old cap.
-class FileSizeCap
-{
-public:
-    explicit FileSizeCap(rlim_t bytes)
-    {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit cap = m_old;
-        cap.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &cap);
-    }
-    ~FileSizeCap() { setrlimit(RLIMIT_FSIZE, &m_old); }
-
-private:
-    rlimit m_old{};
-};
 
 QString key(int i)
 {

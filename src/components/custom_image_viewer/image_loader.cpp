@@ -1,0 +1,114 @@
+#include "image_loader.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImageReader>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <QCoroFuture>
+#include <QCoroNetworkReply>
+#include <QCoroTimer>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int fetchTimeoutMs = 60000;
+// Larger files are not pictures this program shows (the upload limit is far below).
+constexpr qint64 maxEncodedBytes = 256LL * 1024 * 1024;
+
+QNetworkAccessManager &imageNetwork()
+{
+    // Never destroyed: a network manager torn down after the application object is unsafe.
+    static auto *network = new QNetworkAccessManager;
+    return *network;
+}
+
+QByteArray readLocalFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > maxEncodedBytes)
+        return {};
+    return file.readAll();
+}
+
+QCoro::Task<QByteArray> fetchBytes(QString url)
+{
+    QNetworkRequest request{QUrl(url)};
+    // Public objects only: no key, no session token.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setTransferTimeout(fetchTimeoutMs);
+    QNetworkReply *reply = imageNetwork().get(request);
+    const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> owner(
+        reply, [](QNetworkReply *r) { r->deleteLater(); });
+    co_await reply;
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply->error() != QNetworkReply::NoError || status < 200 || status >= 300)
+        co_return QByteArray();
+    co_return reply->readAll();
+}
+
+// At most a few pictures are fetched and decoded at once, so opening a notice with many large
+// images never holds all their bytes together.
+int activeLoads = 0;
+
+constexpr int maxParallelLoads = 4;
+
+} // namespace
+
+bool isRemoteImageSource(const QString &source)
+{
+    return source.startsWith("http://"_L1, Qt::CaseInsensitive)
+        || source.startsWith("https://"_L1, Qt::CaseInsensitive);
+}
+
+QImage decodeImage(const QByteArray &bytes, QSize bound)
+{
+    if (bytes.isEmpty())
+        return {};
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    QSize size = reader.size();
+    if (size.isValid() && bound.isValid()) {
+        // The bound applies to the picture as shown, after a quarter turn from EXIF.
+        const bool turned = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
+        const QSize shownBound = turned ? bound.transposed() : bound;
+        if (size.width() > shownBound.width() || size.height() > shownBound.height()) {
+            size.scale(shownBound, Qt::KeepAspectRatio);
+            reader.setScaledSize(size.expandedTo(QSize(1, 1)));
+        }
+    }
+    QImage image = reader.read();
+    if (!image.isNull() && bound.isValid()
+        && (image.width() > bound.width() || image.height() > bound.height()))
+        image = image.scaled(bound, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return image;
+}
+
+QCoro::Task<QImage> loadImage(QString source, QSize bound)
+{
+    // A short wait for a free place; a signal would wake every waiter at once.
+    while (activeLoads >= maxParallelLoads)
+        co_await QCoro::sleepFor(std::chrono::milliseconds(10));
+    ++activeLoads;
+    QByteArray bytes;
+    if (isRemoteImageSource(source)) {
+        bytes = co_await fetchBytes(source);
+    } else {
+        bytes = co_await QtConcurrent::run(readLocalFile, source);
+    }
+    QImage image;
+    if (!bytes.isEmpty())
+        image = co_await QtConcurrent::run(decodeImage, bytes, bound);
+    --activeLoads;
+    co_return image;
+}

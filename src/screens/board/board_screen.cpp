@@ -1,0 +1,33 @@
+#include "board_screen.h"
+
+#include "board_faq_alert_dialog.h"
+#include "board_faq_controller.h"
+#include "board_faq_tab.h"
+#include "board_notice_controller.h"
+#include "board_notice_form.h"
+#include "board_notice_tab.h"
+
+#include "kit/bound_task.h"
+#include "kit/navigator.h"
+#include "kit/registry.h"
+
+using namespace Qt::StringLiterals;
+
+BoardScreen::BoardScreen(QWidget *parent) : TabbedScreen(u"게시판"_s, u"board"_s, parent)
+{
+    // The first lookups build the controllers, notices first; each starts reading its list.
+    auto *notices = Registry::instance().find<BoardNoticeController>();
+    auto *faqs = Registry::instance().find<BoardFaqController>();
+    addTab(ScreenTab(u"공지사항"_s, new BoardNoticeTab, notices)
+               .withRefresh(u"boardNoticeRefreshButton"_s, [notices] { return notices->fetchNoticeList(); })
+               .withAdd(u"공지사항"_s, u"boardNoticeAddButton"_s, [notices] {
+                   notices->clearNotice();
+                   runDetached(Navigator::instance().push([] { return new BoardNoticeForm; }));
+               }));
+    addTab(ScreenTab(u"자주묻는질문"_s, new BoardFaqTab, faqs)
+               .withRefresh(u"boardFaqRefreshButton"_s, [faqs] { return faqs->fetchFaqList(); })
+               .withAdd(u"자주묻는질문"_s, u"boardFaqAddButton"_s, [faqs] {
+                   faqs->clearFaq();
+                   BoardFaqAlertDialog::open();
+               }));
+}

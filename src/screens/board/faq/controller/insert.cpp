@@ -1,0 +1,19 @@
+#include "board_faq_controller.h"
+
+#include "backend/supabase_client.h"
+#include "kit/remote_operation.h"
+
+using namespace Qt::StringLiterals;
+
+QCoro::Task<bool> BoardFaqController::insertFaq()
+{
+    return runRemoteOperation({
+        .feature = featureName.toString(),
+        .kind = RemoteKind::Insert,
+        .validate = [this] { return checkInputData(); },
+        .query = [](RemoteContext ctx) -> QCoro::Task<QueryOutcome> {
+            co_await SupabaseClient::instance().from(u"faqs"_s).insert(ctx.withAudit(ctx.input));
+            co_return QueryOutcome::Done;
+        },
+    });
+}

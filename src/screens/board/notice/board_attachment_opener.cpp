@@ -1,0 +1,99 @@
+#include "board_attachment_opener.h"
+
+#include "backend/supabase_client.h"
+#include "config/env_config.h"
+#include "kit/overlay.h"
+#include "ui/custom_snackbar.h"
+#include "utils/content_type.h"
+#include "utils/download_storage.h"
+#include "utils/storage_path.h"
+
+#include <QDesktopServices>
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+std::function<bool(const QUrl &)> &desktopHandler()
+{
+    static std::function<bool(const QUrl &)> handler;
+    return handler;
+}
+
+bool openUrl(const QUrl &url)
+{
+    if (desktopHandler())
+        return desktopHandler()(url);
+    return QDesktopServices::openUrl(url);
+}
+
+bool reveal(const QString &localPath, const QString &name)
+{
+    const QFileInfo info(localPath);
+    if (isSafeToOpen(name))
+        return openUrl(QUrl::fromLocalFile(info.absoluteFilePath()));
+    return openUrl(QUrl::fromLocalFile(info.absolutePath()));
+}
+
+void fail()
+{
+    CustomSnackbar::showFailSnackbar(u"Fail"_s, u"파일 열기를 실패했습니다."_s);
+}
+
+} // namespace
+
+namespace BoardAttachmentOpener {
+
+void setDesktopHandler(std::function<bool(const QUrl &)> handler)
+{
+    desktopHandler() = std::move(handler);
+}
+
+QCoro::Task<bool> openLocalFile(QString path)
+{
+    if (!QFileInfo(path).isFile()) {
+        fail();
+        co_return false;
+    }
+    const bool opened = reveal(path, localBaseName(path));
+    if (!opened)
+        fail();
+    co_return opened;
+}
+
+QCoro::Task<bool> openSavedFile(QVariantMap entry)
+{
+    const QString path = entry.value(u"path"_s).toString();
+    const QString name = entry.value(u"name"_s).toString();
+    QString bucket;
+    try {
+        bucket = EnvConfig::instance().value(u"SUPABASE_BUCKET"_s).trimmed();
+    } catch (...) {
+    }
+    // The address comes from the path, never from a URL stored in the row.
+    if (!isNoticeStoragePath(path) || bucket.isEmpty()) {
+        CustomSnackbar::showFailSnackbar(u"Fail"_s, u"파일 다운로드를 실패했습니다."_s);
+        co_return false;
+    }
+    const QString url = SupabaseClient::instance().storage(bucket).getPublicUrl(path);
+    Overlay::dismiss();
+    Overlay::show(u"파일 다운로드중..."_s);
+    const QString local = co_await downloadStorage(url, name.isEmpty() ? localBaseName(path) : name,
+                                                   [](qint64 received, qint64 total) {
+                                                       if (total > 0 && Overlay::isShowing())
+                                                           Overlay::show(u"파일 다운로드중... %1%"_s.arg(
+                                                               received * 100 / total));
+                                                   });
+    Overlay::dismiss();
+    if (local.isEmpty()) {
+        CustomSnackbar::showFailSnackbar(u"Fail"_s, u"파일 다운로드를 실패했습니다."_s);
+        co_return false;
+    }
+    const bool opened = reveal(local, QFileInfo(local).fileName());
+    if (!opened)
+        fail();
+    co_return opened;
+}
+
+} // namespace BoardAttachmentOpener

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QString>
+#include <QUrl>
+#include <QVariantMap>
+
+#include <functional>
+
+// Opens an attached file for the user: a saved entry is downloaded (streamed) from the public
+// address of its path into a fresh temporary folder; a picked file is used where it is. Only
+// types on the safe list are opened with the desktop's handler; anything else (programs,
+// scripts, shortcuts) is shown in its folder instead of being run.
+namespace BoardAttachmentOpener {
+
+QCoro::Task<bool> openSavedFile(QVariantMap entry);
+QCoro::Task<bool> openLocalFile(QString path);
+
+// What the desktop is asked to open; tests replace it. Null restores the desktop.
+void setDesktopHandler(std::function<bool(const QUrl &)> handler);
+
+} // namespace BoardAttachmentOpener

@@ -1,0 +1,63 @@
+#include "board_file_picker.h"
+
+#include <QFileDialog>
+#include <QPointer>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include <QCoroSignal>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QList<BoardFilePicker::Answer> &queued()
+{
+    static QList<BoardFilePicker::Answer> answers;
+    return answers;
+}
+
+} // namespace
+
+void BoardFilePicker::setNextAnswer(const Answer &answer)
+{
+    queued().append(answer);
+}
+
+void BoardFilePicker::clearNextAnswers()
+{
+    queued().clear();
+}
+
+bool BoardFilePicker::hasNextAnswer()
+{
+    return !queued().isEmpty();
+}
+
+QCoro::Task<BoardFilePicker::Answer> BoardFilePicker::pick(QWidget *parent, QString title, QString filter)
+{
+    if (!queued().isEmpty()) {
+        // Answer on a later turn of the event loop, as the real dialog does.
+        const Answer answer = queued().takeFirst();
+        QTimer timer;
+        timer.setSingleShot(true);
+        timer.start(0);
+        co_await qCoro(&timer, &QTimer::timeout);
+        co_return answer;
+    }
+    QPointer<QFileDialog> dialog = new QFileDialog(parent ? parent->window() : nullptr, title);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setFileMode(QFileDialog::ExistingFiles);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setDirectory(QStandardPaths::writableLocation(QStandardPaths::HomeLocation));
+    if (!filter.isEmpty())
+        dialog->setNameFilter(filter);
+    dialog->setWindowModality(Qt::ApplicationModal);
+    dialog->open();
+    const int result = co_await qCoro(dialog.data(), &QFileDialog::finished);
+    if (!dialog)
+        co_return Answer{QStringList()};
+    if (result != QDialog::Accepted)
+        co_return Answer{QStringList()};
+    co_return Answer{dialog->selectedFiles()};
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "kit/controller.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QPointer>
+#include <QProperty>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <optional>
+
+class DateFieldState;
+class TextFieldState;
+
+// Notices of the board: the list of the notice tab and the state of the notice form. Images and
+// files picked in the form are the form's own; it hands them to insertNotice and updateNotice.
+// Remote operations live one kind per source file.
+class BoardNoticeController : public Controller
+{
+    Q_OBJECT
+
+public:
+    explicit BoardNoticeController(QObject *parent = nullptr);
+    ~BoardNoticeController() override;
+
+    void onInit() override;
+    void onClose() override;
+
+    // id, date, is_fixed, visibility, title of every notice, pinned first, newest first.
+    QProperty<QList<QVariantMap>> noticeList;
+    // The full row being edited; without an "id" the form adds a new notice.
+    QProperty<QVariantMap> notice;
+    QProperty<bool> isFixed{false};
+    QProperty<QString> visibility{QStringLiteral("public")};
+    QProperty<QString> visibilityError;
+    // Their errorText is the date, title and content error.
+    QPointer<DateFieldState> dateInput;
+    QPointer<TextFieldState> titleInput;
+    QPointer<TextFieldState> contentInput;
+
+    std::optional<QVariant> noticeId() const;
+    bool isEditing() const { return noticeId().has_value(); }
+
+    void clearNotice();
+    // {isFixed, visibility, date, title, content}, or nothing after marking the first bad input.
+    std::optional<QVariantMap> checkInputData();
+
+    // Fetch
+    QCoro::Task<bool> fetchNoticeList();
+    QCoro::Task<bool> fetchNotice(qint64 id);
+    // Insert: local paths of the picked images and files, uploaded in this order.
+    QCoro::Task<bool> insertNotice(QStringList pickedImages, QStringList pickedFiles);
+    // Update: the kept entries stay first, in their present order, then the new uploads.
+    QCoro::Task<bool> updateNotice(QStringList pickedImages, QStringList pickedFiles,
+                                   QList<QVariantMap> savedImgs, QList<QVariantMap> savedFiles);
+    // Delete
+    QCoro::Task<bool> deleteNotice();
+
+    static constexpr QStringView featureName = u"공지사항";
+    static constexpr QStringView imageUploadFailure = u"이미지 업로드를 실패했습니다.";
+    static constexpr QStringView fileUploadFailure = u"파일 업로드를 실패했습니다.";
+};

@@ -1,0 +1,25 @@
+#include "board_notice_controller.h"
+
+#include "board_notice_attachments.h"
+#include "board_notice_row_write.h"
+
+#include "kit/remote_operation.h"
+
+using namespace Qt::StringLiterals;
+
+QCoro::Task<bool> BoardNoticeController::deleteNotice()
+{
+    return runRemoteOperation({
+        .feature = featureName.toString(),
+        .kind = RemoteKind::Delete,
+        .validate = {},
+        .query = [stored = notice.value()](RemoteContext) -> QCoro::Task<QueryOutcome> {
+            // The row goes first: a failed deletion keeps its images.
+            const QStringList paths = attachmentPaths(noticeAttachments(stored.value(u"imgs"_s)))
+                + attachmentPaths(noticeAttachments(stored.value(u"files"_s)));
+            const NoticeRowWrite write = co_await deleteNoticeRow(stored.value(u"id"_s));
+            const QueryOutcome outcome = co_await finishNoticeWrite(write, {}, paths);
+            co_return outcome;
+        },
+    });
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+// Where an uploaded notice attachment lives in the bucket:
+//   folder + "/" + yyyyMMddHHmmss + "_" + index + extension
+// The local file name never enters the path (the service refuses keys with non-ASCII or special
+// characters), only its extension, and only a plain one.
+
+inline constexpr QStringView noticeImageFolder = u"notices/imgs";
+inline constexpr QStringView noticeFileFolder = u"notices/files";
+
+// ".JPG" for "현장 사진.JPG"; "" for "README", ".bashrc", "a." and for anything after the last
+// dot that is not 1 to 10 ASCII letters or digits ("견적 2024.03 수정본").
+QString storageExtension(const QString &baseName);
+
+// The last segment of a local path (after the last '/' or, on Windows paths, '\').
+QString localBaseName(const QString &filePath);
+
+QString storageObjectPath(const QString &folder, const QDateTime &stamp, int index,
+                          const QString &baseName);
+
+// A path this program may have written: under one of the two notice folders, no empty, "." or
+// ".." segment, only the characters the path rule produces. Removal skips anything else.
+bool isNoticeStoragePath(const QString &path);

@@ -1,0 +1,175 @@
+#include "custom_image_viewer.h"
+#include "image_loader.h"
+#include "zoomable_image_view.h"
+
+#include "kit/navigator.h"
+#include "kit/window_host.h"
+
+#include <QImageWriter>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <QCoroTask>
+
+using namespace Qt::StringLiterals;
+
+// The image viewer on local pictures: the title, the previous/next buttons at both ends, paging,
+// a picture that cannot be decoded, and how pictures are decoded.
+class BoardImageViewerTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<WindowHost> m_host;
+    QTemporaryDir m_dir;
+    QList<ViewerImage> m_images;
+
+    QString writeImage(const QString &name, QSize size, QColor colour, const QByteArray &format = "PNG",
+                       QImageIOHandler::Transformations transform = QImageIOHandler::TransformationNone)
+    {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(colour);
+        const QString path = m_dir.filePath(name);
+        QImageWriter writer(path, format);
+        writer.setTransformation(transform);
+        if (!writer.write(image))
+            qFatal("cannot write %s", qPrintable(path));
+        return path;
+    }
+
+    CustomImageViewer *open(int index, const QList<ViewerImage> &images)
+    {
+        Navigator::instance().push([index, images] { return new CustomImageViewer(index, images); });
+        auto *viewer = qobject_cast<CustomImageViewer *>(Navigator::instance().currentPage());
+        if (viewer)
+            QTest::qWaitForWindowExposed(m_host.get());
+        return viewer;
+    }
+
+    static QToolButton *button(CustomImageViewer *viewer, const QString &name)
+    {
+        return viewer->findChild<QToolButton *>(name);
+    }
+    static QString title(CustomImageViewer *viewer)
+    {
+        return viewer->findChild<QLabel *>(u"imageViewerTitleLabel"_s)->text();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        m_host = std::make_unique<WindowHost>();
+        m_host->resize(1000, 700);
+        m_host->show();
+        Navigator::instance().attach(m_host.get());
+        m_images = {{writeImage(u"a.png"_s, {300, 200}, Qt::red), u"a.png"_s},
+                    {writeImage(u"b.png"_s, {200, 300}, Qt::green), u"b.png"_s},
+                    {writeImage(u"c.png"_s, {50, 50}, Qt::blue), u"c.png"_s}};
+    }
+
+    void init()
+    {
+        Navigator::instance().replaceAll([] { return new QWidget; });
+    }
+
+    void buttonsOnlyWhereTheyLead_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("previous");
+        QTest::addColumn<bool>("next");
+        QTest::newRow("single image") << 1 << 0 << u"1 / 1"_s << false << false;
+        QTest::newRow("first of three") << 3 << 0 << u"1 / 3"_s << false << true;
+        QTest::newRow("middle") << 3 << 1 << u"2 / 3"_s << true << true;
+        QTest::newRow("last of three") << 3 << 2 << u"3 / 3"_s << true << false;
+    }
+    void buttonsOnlyWhereTheyLead()
+    {
+        QFETCH(int, count);
+        QFETCH(int, index);
+        QFETCH(QString, title);
+        QFETCH(bool, previous);
+        QFETCH(bool, next);
+        CustomImageViewer *viewer = open(index, m_images.mid(0, count));
+        QVERIFY(viewer);
+        QCOMPARE(BoardImageViewerTest::title(viewer), title);
+        QCOMPARE(button(viewer, u"imageViewerPreviousButton"_s)->isVisible(), previous);
+        QCOMPARE(button(viewer, u"imageViewerNextButton"_s)->isVisible(), next);
+        QVERIFY(button(viewer, u"imageViewerCloseButton"_s)->isVisible());
+    }
+
+    void pagesToTheEndAndBack()
+    {
+        CustomImageViewer *viewer = open(0, m_images);
+        QVERIFY(viewer);
+        QTest::mouseClick(button(viewer, u"imageViewerNextButton"_s), Qt::LeftButton);
+        QCOMPARE(viewer->currentIndex(), 1);
+        QCOMPARE(title(viewer), u"2 / 3"_s);
+        // The page slides in over 300 ms; it is in place after that.
+        QTRY_COMPARE_WITH_TIMEOUT(viewer->page(1)->geometry().x(), 0, 2000);
+        QTest::mouseClick(button(viewer, u"imageViewerNextButton"_s), Qt::LeftButton);
+        QCOMPARE(title(viewer), u"3 / 3"_s);
+        QVERIFY(!button(viewer, u"imageViewerNextButton"_s)->isVisible());
+        // Keys page too, and stop at the ends.
+        QTest::keyClick(viewer, Qt::Key_Right);
+        QCOMPARE(viewer->currentIndex(), 2);
+        QTest::keyClick(viewer, Qt::Key_Left);
+        QTest::keyClick(viewer, Qt::Key_Left);
+        QCOMPARE(viewer->currentIndex(), 0);
+        QVERIFY(!button(viewer, u"imageViewerPreviousButton"_s)->isVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(viewer->page(0)->geometry().x(), 0, 2000);
+        QTRY_VERIFY(viewer->page(0)->hasImage());
+    }
+
+    void closeGoesBack()
+    {
+        CustomImageViewer *viewer = open(0, m_images);
+        QCOMPARE(Navigator::instance().pageCount(), 2);
+        QTest::mouseClick(button(viewer, u"imageViewerCloseButton"_s), Qt::LeftButton);
+        QCOMPARE(Navigator::instance().pageCount(), 1);
+    }
+
+    void undecodablePictureShowsBrokenIcon()
+    {
+        QFile bad(m_dir.filePath(u"bad.png"_s));
+        QVERIFY(bad.open(QIODevice::WriteOnly));
+        bad.write("not a picture");
+        bad.close();
+        CustomImageViewer *viewer = open(0, {{bad.fileName(), u"bad.png"_s}, {u"/nonexistent/x.png"_s, u"x.png"_s}});
+        QTRY_VERIFY(viewer->page(0)->hasFailed());
+        QTRY_VERIFY(viewer->page(1)->hasFailed());
+    }
+
+    void decodesWithinTheBound()
+    {
+        const QString big = writeImage(u"big.jpg"_s, {4000, 3000}, Qt::gray, "JPEG");
+        const QImage thumb = QCoro::waitFor(loadImage(big, QSize(200, 200)));
+        QCOMPARE(thumb.size(), QSize(200, 150));
+        // Never enlarged.
+        const QImage small = QCoro::waitFor(loadImage(m_images[2].source, QSize(200, 200)));
+        QCOMPARE(small.size(), QSize(50, 50));
+    }
+
+    void appliesTheExifOrientation()
+    {
+        const QString turned = writeImage(u"turned.jpg"_s, {400, 200}, Qt::gray, "JPEG",
+                                          QImageIOHandler::TransformationRotate90);
+        const QImage shown = QCoro::waitFor(loadImage(turned, QSize(100, 100)));
+        QCOMPARE(shown.size(), QSize(50, 100));
+    }
+
+    void readsWebp()
+    {
+        if (!QImageWriter::supportedImageFormats().contains("webp"))
+            QSKIP("no WebP image plugin installed (qt6-image-formats-plugins)");
+        const QString webp = writeImage(u"p.webp"_s, {64, 32}, Qt::yellow, "WEBP");
+        QCOMPARE(QCoro::waitFor(loadImage(webp, QSize(640, 640))).size(), QSize(64, 32));
+    }
+};
+
+QTEST_MAIN(BoardImageViewerTest)
+#include "tst_board_image_viewer.moc"

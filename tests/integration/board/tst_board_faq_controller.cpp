@@ -1,0 +1,230 @@
+#include "board_faq_controller.h"
+#include "backend_fixture.h"
+
+#include "kit/loading_overlay.h"
+#include "kit/navigator.h"
+#include "kit/overlay.h"
+#include "kit/registry.h"
+#include "kit/text_field_state.h"
+#include "kit/window_host.h"
+#include "ui/snackbar_presenter.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+
+#include <QCoroTask>
+
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+const QString feature = u"자주묻는질문"_s;
+}
+
+// FAQs against the local backend: order, rows written, 64-bit sort numbers, vanished rows.
+class BoardFaqControllerTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    BackendFixture m_backend;
+    bool m_ready = false;
+    std::unique_ptr<WindowHost> m_host;
+    BoardFaqController *m_controller = nullptr;
+    QList<QStringList> m_snacks;
+    QStringList m_overlayTexts;
+
+    // Started here, after the records of the last run are cleared.
+    bool run(const std::function<QCoro::Task<bool>()> &start)
+    {
+        m_snacks.clear();
+        m_overlayTexts.clear();
+        const bool result = QCoro::waitFor(start());
+        [] { QVERIFY2(!Overlay::isShowing(), "the overlay outlived the operation"); }();
+        return result;
+    }
+    void openDialog()
+    {
+        while (Navigator::instance().dialogCount() > 0)
+            Navigator::instance().back();
+        Navigator::instance().showDialog([] { return new QWidget; }, false);
+    }
+    bool dialogOpen() const { return Navigator::instance().dialogCount() == 1; }
+    void expectSnack(const QString &message)
+    {
+        QCOMPARE(m_snacks.size(), 1);
+        QCOMPARE(m_snacks.first(), (QStringList{feature, message}));
+    }
+    QList<QVariantMap> rows() const
+    {
+        const QString json = m_backend.sql(
+            u"select coalesce(json_agg(json_build_object('id', id, 'visibility', visibility, 'order', \"order\","
+            " 'question', question, 'answer', answer, 'created_by', created_by, 'updated_by', updated_by,"
+            " 'has_updated_at', updated_at is not null) order by id), '[]') from public.faqs;"_s);
+        QList<QVariantMap> out;
+        for (const QJsonValue &v : QJsonDocument::fromJson(json.toUtf8()).array())
+            out << v.toObject().toVariantMap();
+        return out;
+    }
+    void fill(const QString &order, const QString &question, const QString &answer)
+    {
+        m_controller->visibility = u"member"_s;
+        m_controller->orderInput->text = order;
+        m_controller->questionInput->text = question;
+        m_controller->answerInput->text = answer;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QString why;
+        if (!m_backend.setUp(&why))
+            QSKIP(qPrintable(why));
+        m_ready = true;
+        m_backend.sql(u"create schema if not exists faq_test;"
+                      " create table if not exists faq_test.saved as table public.faqs;"_s);
+        Registry::instance().lazyPut<BoardFaqController>();
+        m_host = std::make_unique<WindowHost>();
+        m_host->resize(1000, 700);
+        m_host->show();
+        connect(&SnackbarPresenter::instance(), &SnackbarPresenter::shown, this,
+                [this](const QString &title, const QString &message) { m_snacks.append({title, message}); });
+        connect(m_host->overlay(), &LoadingOverlay::showingChanged, this, [this](bool showing) {
+            if (showing)
+                m_overlayTexts << Overlay::text();
+        });
+    }
+    void cleanupTestCase()
+    {
+        if (!m_ready)
+            return;
+        m_backend.sql(u"delete from public.faqs;"
+                      " insert into public.faqs overriding system value select * from faq_test.saved;"
+                      " drop schema faq_test cascade;"_s);
+    }
+    void init()
+    {
+        m_backend.restoreConnection();
+        m_backend.rememberAdmin();
+        m_backend.sql(u"delete from public.faqs;"_s);
+        Navigator::instance().replaceAll([] { return new QWidget; });
+        Registry::instance().remove<BoardFaqController>();
+        m_controller = Registry::instance().find<BoardFaqController>();
+        QTRY_VERIFY(!Overlay::isShowing());
+    }
+
+    void listIsByOrderAndKeepsTheDialogState()
+    {
+        m_backend.sql(u"insert into public.faqs (visibility, \"order\", question, answer) values"
+                      " ('public', 30, 'q30', 'a'), ('public', 10, 'q10', 'a'), ('public', 20, 'q20', 'a'),"
+                      " ('public', null, 'qnull', 'a');"_s);
+        fill(u"5"_s, u"쓰던 질문"_s, u"쓰던 답"_s);
+        QVERIFY(run([&] { return m_controller->fetchFaqList(); }));
+        QCOMPARE(m_overlayTexts, QStringList{u"자주묻는질문 데이터 가져오기..."_s});
+        QStringList questions;
+        for (const QVariantMap &row : m_controller->faqList.value())
+            questions << row.value(u"question"_s).toString();
+        QCOMPARE(questions, (QStringList{u"q10"_s, u"q20"_s, u"q30"_s, u"qnull"_s}));
+        // Unlike the notice list, a load does not clear the dialog.
+        QCOMPARE(m_controller->questionInput->text.value(), u"쓰던 질문"_s);
+    }
+
+    void insertWritesTheValidatedRow()
+    {
+        openDialog();
+        fill(u"  -7 "_s, u" 질문 "_s, u" 답변 "_s);
+        QVERIFY(run([&] { return m_controller->insertFaq(); }));
+        QCOMPARE(m_overlayTexts, QStringList{u"자주묻는질문 등록중..."_s});
+        expectSnack(u"성공적으로 등록했습니다."_s);
+        QVERIFY(!dialogOpen());
+        const QList<QVariantMap> stored = rows();
+        QCOMPARE(stored.size(), 1);
+        QCOMPARE(stored[0].value(u"order"_s).toLongLong(), -7);
+        QCOMPARE(stored[0].value(u"question"_s).toString(), u"질문"_s);
+        QCOMPARE(stored[0].value(u"answer"_s).toString(), u"답변"_s);
+        QCOMPARE(stored[0].value(u"visibility"_s).toString(), u"member"_s);
+        QCOMPARE(stored[0].value(u"created_by"_s).toString(), m_backend.adminId());
+    }
+
+    void badOrderSendsNothing()
+    {
+        openDialog();
+        fill(u"3.5"_s, u"질문"_s, u"답변"_s);
+        QVERIFY(!run([&] { return m_controller->insertFaq(); }));
+        expectSnack(u"필수 입력값을 채워주세요."_s);
+        QCOMPARE(m_controller->orderInput->errorText.value(), u"올바른 순서를 입력해주세요."_s);
+        QVERIFY(dialogOpen());
+        QVERIFY(rows().isEmpty());
+    }
+
+    void largeOrderSurvivesAReSave()
+    {
+        m_backend.sql(u"insert into public.faqs (visibility, \"order\", question, answer)"
+                      " values ('private', 3000000000, '큰 순서', '답');"_s);
+        QVERIFY(run([&] { return m_controller->fetchFaqList(); }));
+        m_controller->fetchFaq(m_controller->faqList.value().first());
+        QCOMPARE(m_controller->orderInput->text.value(), u"3000000000"_s);
+        QCOMPARE(m_controller->visibility.value(), u"private"_s);
+        openDialog();
+        m_controller->answerInput->text = u"새 답"_s;
+        QVERIFY(run([&] { return m_controller->updateFaq(); }));
+        QCOMPARE(m_overlayTexts, QStringList{u"자주묻는질문 수정중..."_s});
+        expectSnack(u"성공적으로 수정했습니다."_s);
+        const QVariantMap row = rows().first();
+        QCOMPARE(row.value(u"order"_s).toLongLong(), 3000000000LL);
+        QCOMPARE(row.value(u"answer"_s).toString(), u"새 답"_s);
+        QCOMPARE(row.value(u"updated_by"_s).toString(), m_backend.adminId());
+        QVERIFY(row.value(u"has_updated_at"_s).toBool());
+    }
+
+    void deleteRemovesTheRow()
+    {
+        m_backend.sql(u"insert into public.faqs (visibility, \"order\", question, answer)"
+                      " values ('public', 1, '지울 질문', '답'), ('public', 2, '남을 질문', '답');"_s);
+        QVERIFY(run([&] { return m_controller->fetchFaqList(); }));
+        m_controller->fetchFaq(m_controller->faqList.value().first());
+        openDialog();
+        QVERIFY(run([&] { return m_controller->deleteFaq(); }));
+        QCOMPARE(m_overlayTexts, QStringList{u"자주묻는질문 삭제중..."_s});
+        expectSnack(u"성공적으로 삭제했습니다."_s);
+        QCOMPARE(rows().size(), 1);
+        QCOMPARE(rows().first().value(u"question"_s).toString(), u"남을 질문"_s);
+    }
+
+    void vanishedFaqIsNotReportedAsSaved()
+    {
+        m_backend.sql(u"insert into public.faqs (visibility, \"order\", question, answer)"
+                      " values ('public', 1, '사라질 질문', '답');"_s);
+        QVERIFY(run([&] { return m_controller->fetchFaqList(); }));
+        m_controller->fetchFaq(m_controller->faqList.value().first());
+        m_backend.sql(u"delete from public.faqs;"_s);
+        openDialog();
+        QVERIFY(!run([&] { return m_controller->updateFaq(); }));
+        expectSnack(u"존재하지않는 자주묻는질문입니다."_s);
+        QVERIFY(dialogOpen());
+        QVERIFY(!run([&] { return m_controller->deleteFaq(); }));
+        expectSnack(u"존재하지않는 자주묻는질문입니다."_s);
+        QVERIFY(rows().isEmpty());
+    }
+
+    void networkDownKeepsTheDialogOpen()
+    {
+        m_backend.sql(u"insert into public.faqs (visibility, \"order\", question, answer)"
+                      " values ('public', 1, '질문', '답');"_s);
+        QVERIFY(run([&] { return m_controller->fetchFaqList(); }));
+        m_controller->fetchFaq(m_controller->faqList.value().first());
+        openDialog();
+        m_backend.breakConnection();
+        QVERIFY(!run([&] { return m_controller->deleteFaq(); }));
+        expectSnack(u"서버 오류로 삭제를 실패했습니다."_s);
+        QVERIFY(dialogOpen());
+        QVERIFY(!run([&] { return m_controller->fetchFaqList(); }));
+        QCOMPARE(m_controller->faqList.value().size(), 1);
+    }
+};
+
+QTEST_MAIN(BoardFaqControllerTest)
+#include "tst_board_faq_controller.moc"

@@ -1,0 +1,540 @@
+#include "board_notice_controller.h"
+#include "backend_fixture.h"
+
+#include "backend/backend_error.h"
+#include "backend/supabase_client.h"
+#include "config/env_config.h"
+#include "kit/loading_overlay.h"
+#include "kit/navigator.h"
+#include "kit/overlay.h"
+#include "kit/registry.h"
+#include "kit/date_field_state.h"
+#include "kit/text_field_state.h"
+#include "kit/window_host.h"
+#include "ui/snackbar_presenter.h"
+#include "utils/clock.h"
+#include "utils/download_storage.h"
+#include "store/local_store.h"
+#include "store/box.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <QCoroTask>
+
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString feature = u"공지사항"_s;
+
+QStringList paths(const QVariantList &entries)
+{
+    QStringList out;
+    for (const QVariant &e : entries)
+        out << e.toMap().value(u"path"_s).toString();
+    return out;
+}
+
+QStringList names(const QVariantList &entries)
+{
+    QStringList out;
+    for (const QVariant &e : entries)
+        out << e.toMap().value(u"name"_s).toString();
+    return out;
+}
+
+QList<QVariantMap> maps(const QVariantList &entries)
+{
+    QList<QVariantMap> out;
+    for (const QVariant &e : entries)
+        out << e.toMap();
+    return out;
+}
+
+} // namespace
+
+// Notices with their images and files against the local backend: rows and objects after each
+// save, and what is left behind when a save fails half-way.
+class BoardNoticeControllerTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    BackendFixture m_backend;
+    bool m_ready = false;
+    std::unique_ptr<WindowHost> m_host;
+    BoardNoticeController *m_controller = nullptr;
+    QList<QStringList> m_snacks;
+    QStringList m_overlayTexts;
+    QTemporaryDir m_dir;
+    QMap<QString, QString> m_env;
+    int m_minute = 0;
+    QDateTime m_stamp;
+
+    // Every test saves at its own minute, so paths never meet those of another test.
+    void nextStamp()
+    {
+        m_stamp = QDateTime(QDate(2031, 1, 2), QTime(3, ++m_minute, 5));
+        Clock::setFixed(m_stamp);
+    }
+    QString stampText(int plusSeconds = 0) const
+    {
+        return m_stamp.addSecs(plusSeconds).toString(u"yyyyMMddHHmmss"_s);
+    }
+
+    QString image(const QString &name, const QByteArray &format = "PNG", QSize size = {16, 12})
+    {
+        QImage img(size, QImage::Format_RGB32);
+        img.fill(Qt::darkCyan);
+        const QString path = m_dir.filePath(name);
+        if (!img.save(path, format))
+            qFatal("cannot write %s", qPrintable(path));
+        return path;
+    }
+    QString file(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = m_dir.filePath(name);
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+            qFatal("cannot write %s", qPrintable(path));
+        return path;
+    }
+
+    // Started here, after the records of the last run are cleared.
+    bool run(const std::function<QCoro::Task<bool>()> &start)
+    {
+        m_snacks.clear();
+        m_overlayTexts.clear();
+        const bool result = QCoro::waitFor(start());
+        [] { QVERIFY2(!Overlay::isShowing(), "the overlay outlived the operation"); }();
+        return result;
+    }
+
+    // A page over the one that owns the controller, for the writes to close.
+    void openForm()
+    {
+        while (Navigator::instance().pageCount() > 1)
+            Navigator::instance().back();
+        Navigator::instance().push([] { return new QWidget; });
+    }
+    bool formOpen() const { return Navigator::instance().pageCount() == 2; }
+
+    void fill(const QString &title, bool fixed = false)
+    {
+        m_controller->isFixed = fixed;
+        m_controller->visibility = u"member"_s;
+        m_controller->dateInput->text = u"2031-01-02"_s;
+        m_controller->titleInput->text = title;
+        m_controller->contentInput->text = u" 본문 "_s;
+    }
+
+    // Notice rows as JSON, by id.
+    QList<QVariantMap> notices() const
+    {
+        const QString json = m_backend.sql(
+            u"select coalesce(json_agg(json_build_object('id', id, 'title', title, 'is_fixed', is_fixed,"
+            " 'visibility', visibility, 'date', date, 'content', content, 'imgs', imgs, 'files', files,"
+            " 'created_by', created_by, 'updated_by', updated_by, 'has_updated_at', updated_at is not null)"
+            " order by id), '[]') from public.notices;"_s);
+        QList<QVariantMap> rows;
+        for (const QJsonValue &v : QJsonDocument::fromJson(json.toUtf8()).array())
+            rows << v.toObject().toVariantMap();
+        return rows;
+    }
+    QVariantMap notice(const QString &title) const
+    {
+        for (const QVariantMap &row : notices())
+            if (row.value(u"title"_s).toString() == title)
+                return row;
+        return {};
+    }
+    // Objects under notices/, with their stored content type.
+    QMap<QString, QString> objects() const
+    {
+        QMap<QString, QString> out;
+        const QString text = m_backend.sql(
+            u"select name || E'\\t' || coalesce(metadata->>'mimetype', '') from storage.objects"
+            " where name like 'notices/%' order by name;"_s);
+        for (const QString &line : text.split(u'\n', Qt::SkipEmptyParts))
+            out.insert(line.section(u'\t', 0, 0), line.section(u'\t', 1));
+        return out;
+    }
+    // An object planted directly, as another save would have left it.
+    void plantObject(const QString &path)
+    {
+        QCoro::waitFor([](QString p) -> QCoro::Task<void> {
+            try {
+                co_await SupabaseClient::instance().storage(u"solmaru"_s).upload(p, "x", u"text/plain"_s);
+            } catch (...) {
+                qWarning("planting %s failed", qPrintable(p));
+            }
+        }(path));
+    }
+    // No row names a missing object and no notice object is named by no row.
+    void expectConsistentStorage()
+    {
+        QStringList named;
+        for (const QVariantMap &row : notices())
+            named << paths(row.value(u"imgs"_s).toList()) + paths(row.value(u"files"_s).toList());
+        named.sort();
+        QCOMPARE(objects().keys(), named);
+    }
+    void expectSnack(const QString &message)
+    {
+        QCOMPARE(m_snacks.size(), 1);
+        QCOMPARE(m_snacks.first(), (QStringList{feature, message}));
+    }
+    void useEnv(const QString &key, const QString &value)
+    {
+        QMap<QString, QString> env = m_env;
+        env.insert(key, value);
+        EnvConfig::instance().loadFromMap(env);
+    }
+    qint64 insertWith(const QString &title, const QStringList &imgs, const QStringList &files)
+    {
+        openForm();
+        fill(title);
+        if (!run([&] { return m_controller->insertNotice(imgs, files); }))
+            qFatal("insert failed");
+        return notice(title).value(u"id"_s).toLongLong();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QString why;
+        if (!m_backend.setUp(&why))
+            QSKIP(qPrintable(why));
+        m_ready = true;
+        QVERIFY(m_dir.isValid());
+        for (const QString &key : {u"SUPABASE_URL"_s, u"SUPABASE_ANON_KEY"_s, u"SUPABASE_BUCKET"_s,
+                                   u"LOCAL_STORE_KEY"_s})
+            m_env.insert(key, EnvConfig::instance().value(key));
+        // The seed's notices and objects are set aside and put back at the end.
+        m_backend.sql(u"create schema if not exists board_test;"
+                      " create table if not exists board_test.saved as table public.notices;"_s);
+        Registry::instance().lazyPut<BoardNoticeController>();
+        m_host = std::make_unique<WindowHost>();
+        m_host->resize(1000, 700);
+        m_host->show();
+        connect(&SnackbarPresenter::instance(), &SnackbarPresenter::shown, this,
+                [this](const QString &title, const QString &message) { m_snacks.append({title, message}); });
+        connect(m_host->overlay(), &LoadingOverlay::showingChanged, this, [this](bool showing) {
+            if (showing)
+                m_overlayTexts << Overlay::text();
+        });
+    }
+
+    void cleanupTestCase()
+    {
+        if (!m_ready)
+            return;
+        Clock::reset();
+        m_backend.sql(u"delete from public.notices; delete from storage.objects where name like 'notices/%';"
+                      " insert into public.notices overriding system value select * from board_test.saved;"
+                      " drop schema board_test cascade;"_s);
+    }
+
+    void init()
+    {
+        nextStamp();
+        EnvConfig::instance().loadFromMap(m_env);
+        m_backend.restoreConnection();
+        m_backend.rememberAdmin();
+        m_backend.sql(u"delete from public.notices; delete from storage.objects where name like 'notices/%';"_s);
+        Navigator::instance().replaceAll([] { return new QWidget; });
+        Registry::instance().remove<BoardNoticeController>();
+        m_controller = Registry::instance().find<BoardNoticeController>();
+        QTRY_VERIFY(!Overlay::isShowing());
+    }
+
+    void listIsPinnedFirstThenNewestAndClearsTheForm()
+    {
+        m_backend.sql(u"insert into public.notices (date, is_fixed, visibility, title, content) values"
+                      " ('2031-01-01', false, 'public', 'old', 'x'), ('2031-02-01', false, 'public', 'new', 'x'),"
+                      " ('2030-01-01', true, 'member', 'pinned old', 'x'), ('2030-06-01', true, 'private', 'pinned new', 'x');"_s);
+        m_controller->notice = QVariantMap{{u"id"_s, 5}};
+        m_controller->titleInput->text = u"남은 입력"_s;
+        QVERIFY(run([&] { return m_controller->fetchNoticeList(); }));
+        QCOMPARE(m_overlayTexts, QStringList{u"공지사항 데이터 가져오기..."_s});
+        QStringList titles;
+        for (const QVariantMap &row : m_controller->noticeList.value())
+            titles << row.value(u"title"_s).toString();
+        QCOMPARE(titles, (QStringList{u"pinned new"_s, u"pinned old"_s, u"new"_s, u"old"_s}));
+        QVERIFY(!m_controller->noticeList.value().first().contains(u"content"_s));
+        QVERIFY(!m_controller->isEditing());
+        QCOMPARE(m_controller->titleInput->text.value(), QString());
+    }
+
+    void insertStoresImagesThenFilesWithTheirPaths()
+    {
+        const QStringList imgs{image(u"현장 사진.JPG"_s, "JPEG"), image(u"b.png"_s), image(u"c.webp.png"_s)};
+        const QStringList files{file(u"견적서.pdf"_s, "%PDF-1.4"), file(u"README"_s, "read me"),
+                                file(u"logo.svg"_s, "<svg xmlns=\"http://www.w3.org/2000/svg\"/>")};
+        openForm();
+        fill(u"  첨부 공지 "_s, true);
+        QVERIFY(run([&] { return m_controller->insertNotice(imgs, files); }));
+        QCOMPARE(m_overlayTexts, QStringList{u"공지사항 등록중..."_s});
+        expectSnack(u"성공적으로 등록했습니다."_s);
+        QVERIFY(!formOpen());
+
+        const QVariantMap row = notice(u"첨부 공지"_s);
+        QCOMPARE(row.value(u"content"_s).toString(), u"본문"_s);
+        QCOMPARE(row.value(u"is_fixed"_s).toBool(), true);
+        QCOMPARE(row.value(u"visibility"_s).toString(), u"member"_s);
+        QCOMPARE(row.value(u"created_by"_s).toString(), m_backend.adminId());
+        QCOMPARE(row.value(u"has_updated_at"_s).toBool(), false);
+        const QString s = stampText();
+        QCOMPARE(paths(row.value(u"imgs"_s).toList()),
+                 (QStringList{u"notices/imgs/"_s + s + u"_0.JPG"_s, u"notices/imgs/"_s + s + u"_1.png"_s,
+                              u"notices/imgs/"_s + s + u"_2.png"_s}));
+        QCOMPARE(names(row.value(u"imgs"_s).toList()),
+                 (QStringList{u"현장 사진.JPG"_s, u"b.png"_s, u"c.webp.png"_s}));
+        QCOMPARE(paths(row.value(u"files"_s).toList()),
+                 (QStringList{u"notices/files/"_s + s + u"_0.pdf"_s, u"notices/files/"_s + s + u"_1"_s,
+                              u"notices/files/"_s + s + u"_2.svg"_s}));
+        const QVariantMap first = row.value(u"imgs"_s).toList().first().toMap();
+        QCOMPARE(first.value(u"url"_s).toString(),
+                 SupabaseClient::instance().storage(u"solmaru"_s).getPublicUrl(first.value(u"path"_s).toString()));
+
+        const QMap<QString, QString> stored = objects();
+        QCOMPARE(stored.value(u"notices/imgs/"_s + s + u"_0.JPG"_s), u"image/jpeg"_s);
+        QCOMPARE(stored.value(u"notices/imgs/"_s + s + u"_1.png"_s), u"image/png"_s);
+        QCOMPARE(stored.value(u"notices/files/"_s + s + u"_0.pdf"_s), u"application/pdf"_s);
+        QCOMPARE(stored.value(u"notices/files/"_s + s + u"_2.svg"_s), u"application/octet-stream"_s);
+        expectConsistentStorage();
+    }
+
+    void insertWithoutAttachmentsStoresEmptyLists()
+    {
+        insertWith(u"빈 첨부"_s, {}, {});
+        const QVariantMap row = notice(u"빈 첨부"_s);
+        QCOMPARE(row.value(u"imgs"_s).toList(), QVariantList());
+        QCOMPARE(row.value(u"files"_s).toList(), QVariantList());
+    }
+
+    void incompleteFormUploadsNothing()
+    {
+        openForm();
+        fill(u"제목"_s);
+        m_controller->dateInput->text = u"  "_s;
+        QVERIFY(!run([&] { return m_controller->insertNotice({image(u"x.png"_s)}, {}); }));
+        expectSnack(u"필수 입력값을 채워주세요."_s);
+        QCOMPARE(m_controller->dateInput->errorText.value(), u"날짜를 선택해주세요"_s);
+        QVERIFY(m_overlayTexts.isEmpty());
+        QVERIFY(objects().isEmpty());
+        QVERIFY(formOpen());
+    }
+
+    void fetchFillsTheFormOrSaysItIsGone()
+    {
+        const qint64 id = insertWith(u"읽을 공지"_s, {image(u"r.png"_s)}, {});
+        QVERIFY(run([&] { return m_controller->fetchNotice(id); }));
+        QVERIFY(m_snacks.isEmpty());
+        QCOMPARE(m_controller->titleInput->text.value(), u"읽을 공지"_s);
+        QCOMPARE(m_controller->dateInput->text.value(), u"2031-01-02"_s);
+        QCOMPARE(m_controller->visibility.value(), u"member"_s);
+        QCOMPARE(m_controller->notice.value().value(u"imgs"_s).toList().size(), 1);
+
+        QVERIFY(!run([&] { return m_controller->fetchNotice(id + 1000); }));
+        expectSnack(u"존재하지않는 공지사항입니다."_s);
+        QCOMPARE(m_controller->noticeId()->toLongLong(), id);
+
+        m_backend.sql(u"update public.notices set title = null where id = %1;"_s.arg(id));
+        QVERIFY(!run([&] { return m_controller->fetchNotice(id); }));
+        expectSnack(u"서버 오류로 데이터 가져오기를 실패했습니다."_s);
+    }
+
+    void updateKeepsRemovesAndAppends()
+    {
+        const qint64 id = insertWith(u"수정 전"_s, {image(u"A.png"_s), image(u"B.png"_s), image(u"C.png"_s)},
+                                     {file(u"f.txt"_s, "f")});
+        QVERIFY(run([&] { return m_controller->fetchNotice(id); }));
+        const QList<QVariantMap> stored = maps(m_controller->notice.value().value(u"imgs"_s).toList());
+        const QList<QVariantMap> storedFiles = maps(m_controller->notice.value().value(u"files"_s).toList());
+        nextStamp();
+        openForm();
+        m_controller->titleInput->text = u"수정 후"_s;
+        QVERIFY(run([&] { return m_controller->updateNotice({image(u"D.png"_s)}, {}, {stored[0], stored[2]}, storedFiles); }));
+        QCOMPARE(m_overlayTexts, QStringList{u"공지사항 수정중..."_s});
+        expectSnack(u"성공적으로 수정했습니다."_s);
+
+        const QVariantMap row = notice(u"수정 후"_s);
+        QCOMPARE(names(row.value(u"imgs"_s).toList()), (QStringList{u"A.png"_s, u"C.png"_s, u"D.png"_s}));
+        // The new image counts from 0 within its own picked list.
+        QCOMPARE(paths(row.value(u"imgs"_s).toList()).last(), u"notices/imgs/"_s + stampText() + u"_0.png"_s);
+        QCOMPARE(row.value(u"updated_by"_s).toString(), m_backend.adminId());
+        QCOMPARE(row.value(u"has_updated_at"_s).toBool(), true);
+        QCOMPARE(row.value(u"created_by"_s).toString(), m_backend.adminId());
+        QVERIFY(!objects().contains(stored[1].value(u"path"_s).toString()));
+        expectConsistentStorage();
+    }
+
+    void deleteRemovesTheRowThenItsObjects()
+    {
+        const qint64 id = insertWith(u"지울 공지"_s, {image(u"1.png"_s), image(u"2.png"_s)}, {file(u"3.txt"_s, "3")});
+        insertWith(u"남을 공지"_s, {image(u"k.png"_s)}, {});
+        QVERIFY(run([&] { return m_controller->fetchNotice(id); }));
+        openForm();
+        QVERIFY(run([&] { return m_controller->deleteNotice(); }));
+        QCOMPARE(m_overlayTexts, QStringList{u"공지사항 삭제중..."_s});
+        expectSnack(u"성공적으로 삭제했습니다."_s);
+        QVERIFY(notice(u"지울 공지"_s).isEmpty());
+        QCOMPARE(objects().size(), 1);
+        expectConsistentStorage();
+    }
+
+    void imageUploadRefusedLeavesNothingBehind()
+    {
+        // The second image's path and the next second's are taken: its upload is refused.
+        plantObject(u"notices/imgs/"_s + stampText() + u"_1.png"_s);
+        plantObject(u"notices/imgs/"_s + stampText(1) + u"_1.png"_s);
+        const QMap<QString, QString> before = objects();
+        openForm();
+        fill(u"실패할 공지"_s);
+        QVERIFY(!run([&] { return m_controller->insertNotice({image(u"a.png"_s), image(u"b.png"_s), image(u"c.png"_s)},
+                                                {file(u"d.txt"_s, "d")}); }));
+        expectSnack(u"이미지 업로드를 실패했습니다."_s);
+        QVERIFY(formOpen());
+        QVERIFY(notices().isEmpty());
+        // The first image was stored and is taken back; the planted objects stay.
+        QCOMPARE(objects(), before);
+        QCOMPARE(m_controller->titleInput->text.value(), u"실패할 공지"_s);
+    }
+
+    void fileUploadRefusedTakesBackTheImages()
+    {
+        plantObject(u"notices/files/"_s + stampText() + u"_0.pdf"_s);
+        plantObject(u"notices/files/"_s + stampText(1) + u"_0.pdf"_s);
+        const QMap<QString, QString> before = objects();
+        openForm();
+        fill(u"실패할 공지"_s);
+        QVERIFY(!run([&] { return m_controller->insertNotice({image(u"a.png"_s), image(u"b.png"_s)}, {file(u"x.pdf"_s, "x")}); }));
+        expectSnack(u"파일 업로드를 실패했습니다."_s);
+        QVERIFY(formOpen());
+        QVERIFY(notices().isEmpty());
+        QCOMPARE(objects(), before);
+    }
+
+    void sameSecondSaveTakesTheNextSecond()
+    {
+        plantObject(u"notices/imgs/"_s + stampText() + u"_0.png"_s);
+        insertWith(u"같은 초"_s, {image(u"a.png"_s)}, {});
+        QCOMPARE(paths(notice(u"같은 초"_s).value(u"imgs"_s).toList()),
+                 QStringList{u"notices/imgs/"_s + stampText(1) + u"_0.png"_s});
+    }
+
+    void refusedInsertTakesBackItsUploads()
+    {
+        // An administrator id that no admins row has: the row write is refused (foreign key).
+        QVariantMap stale = LocalStore::instance().box(u"secure"_s)->get(u"admin"_s).toMap();
+        stale[u"id"_s] = u"00000000-0000-4000-8000-000000000000"_s;
+        LocalStore::instance().box(u"secure"_s)->put(u"admin"_s, stale);
+        openForm();
+        fill(u"거절될 공지"_s);
+        QVERIFY(!run([&] { return m_controller->insertNotice({image(u"a.png"_s)}, {file(u"b.txt"_s, "b")}); }));
+        expectSnack(u"서버 오류로 등록을 실패했습니다."_s);
+        QVERIFY(formOpen());
+        QVERIFY(notices().isEmpty());
+        QVERIFY(objects().isEmpty());
+    }
+
+    void refusedUpdateKeepsWhatTheRowNames()
+    {
+        const qint64 id = insertWith(u"그대로"_s, {image(u"A.png"_s), image(u"B.png"_s)}, {});
+        QVERIFY(run([&] { return m_controller->fetchNotice(id); }));
+        const QList<QVariantMap> stored = maps(m_controller->notice.value().value(u"imgs"_s).toList());
+        nextStamp();
+        QVariantMap stale = LocalStore::instance().box(u"secure"_s)->get(u"admin"_s).toMap();
+        stale[u"id"_s] = u"00000000-0000-4000-8000-000000000000"_s;
+        LocalStore::instance().box(u"secure"_s)->put(u"admin"_s, stale);
+        openForm();
+        QVERIFY(!run([&] { return m_controller->updateNotice({image(u"C.png"_s)}, {}, {stored[0]}, {}); }));
+        expectSnack(u"서버 오류로 수정을 실패했습니다."_s);
+        QVERIFY(formOpen());
+        // B is still named by the row, so it is still there; C was taken back.
+        QCOMPARE(names(notice(u"그대로"_s).value(u"imgs"_s).toList()), (QStringList{u"A.png"_s, u"B.png"_s}));
+        expectConsistentStorage();
+    }
+
+    void vanishedNoticeTakesTheNotFoundPath()
+    {
+        const qint64 id = insertWith(u"사라질 공지"_s, {image(u"A.png"_s)}, {});
+        QVERIFY(run([&] { return m_controller->fetchNotice(id); }));
+        const QString kept = paths(m_controller->notice.value().value(u"imgs"_s).toList()).first();
+        m_backend.sql(u"delete from public.notices where id = %1;"_s.arg(id));
+        nextStamp();
+        openForm();
+        QVERIFY(!run([&] { return m_controller->updateNotice({image(u"N.png"_s)}, {file(u"n.txt"_s, "n")}, {}, {}); }));
+        expectSnack(u"존재하지않는 공지사항입니다."_s);
+        QVERIFY(formOpen());
+        // Only this save's uploads are taken back.
+        QCOMPARE(objects().keys(), QStringList{kept});
+        QVERIFY(!run([&] { return m_controller->deleteNotice(); }));
+        expectSnack(u"존재하지않는 공지사항입니다."_s);
+        QCOMPARE(objects().keys(), QStringList{kept});
+    }
+
+    void fileOverTheLimitIsNeverSent()
+    {
+        useEnv(u"STORAGE_FILE_SIZE_LIMIT_MB"_s, u"1"_s);
+        openForm();
+        fill(u"큰 파일"_s);
+        const QString big = file(u"big.zip"_s, QByteArray(1024 * 1024 + 1, 'z'));
+        QVERIFY(!run([&] { return m_controller->insertNotice({image(u"a.png"_s)}, {big}); }));
+        expectSnack(u"파일 업로드를 실패했습니다."_s);
+        QVERIFY(notices().isEmpty());
+        QVERIFY(objects().isEmpty());
+    }
+
+    void networkDownFailsTheList()
+    {
+        m_backend.breakConnection();
+        QVERIFY(!run([&] { return m_controller->fetchNoticeList(); }));
+        expectSnack(u"서버 오류로 데이터 가져오기를 실패했습니다."_s);
+    }
+
+    void serviceRefusesNonAsciiKeys()
+    {
+        bool refused = false;
+        QCoro::waitFor([](bool *out) -> QCoro::Task<void> {
+            try {
+                co_await SupabaseClient::instance().storage(u"solmaru"_s).upload(u"notices/files/견적 2024.03 수정본"_s, "x",
+                                                                                 u"text/plain"_s);
+            } catch (const BackendError &error) {
+                *out = error.status() == 400;
+            }
+        }(&refused));
+        QVERIFY(refused);
+        QVERIFY(objects().isEmpty());
+    }
+
+    void downloadStaysInItsFolder()
+    {
+        insertWith(u"내려받기"_s, {}, {file(u"doc.txt"_s, "내용")});
+        const QVariantMap entry = notice(u"내려받기"_s).value(u"files"_s).toList().first().toMap();
+        const QString url = SupabaseClient::instance().storage(u"solmaru"_s).getPublicUrl(entry.value(u"path"_s).toString());
+        const QString local = QCoro::waitFor(downloadStorage(url, u"../../../evil.sh"_s));
+        QVERIFY(!local.isEmpty());
+        QCOMPARE(QFileInfo(local).fileName(), u"evil.sh"_s);
+        QVERIFY(QFileInfo(local).absolutePath().startsWith(QDir::tempPath()));
+        QFile f(local);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(f.readAll()), u"내용"_s);
+        QDir(QFileInfo(local).absolutePath()).removeRecursively();
+        // A missing object is a failure, with nothing left behind.
+        QVERIFY(QCoro::waitFor(downloadStorage(url + u"-missing"_s, u"x.txt"_s)).isEmpty());
+    }
+};
+
+QTEST_MAIN(BoardNoticeControllerTest)
+#include "tst_board_notice_controller.moc"
