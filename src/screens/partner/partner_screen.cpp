@@ -33,36 +33,21 @@ PartnerScreen::PartnerScreen(QWidget *parent)
       m_guests(Registry::instance().find<PartnerGuestController>()),
       m_suppliers(Registry::instance().find<PartnerSupplierController>())
 {
-    addTab({.label = u"회원"_s, .page = memberPlaceholder()});
+    addTab(ScreenTab(u"회원"_s, memberPlaceholder()));
 
     PartnerGuestController *guests = m_guests;
-    addTab({
-        .label = u"비회원"_s,
-        .page = new PartnerGuestTab,
-        .owner = guests,
-        .actions = {refreshAction(u"partnerGuestRefreshButton"_s, [guests] { return guests->fetchGuestList(); })},
-        .addText = u"비회원"_s,
-        .addObjectName = u"partnerGuestAddButton"_s,
-        .onAdd =
-            [guests] {
-                guests->clearGuest();
-                PartnerForms::openGuestForm();
-            },
-    });
+    addTab(ScreenTab(u"비회원"_s, new PartnerGuestTab, guests)
+               .withRefresh(u"partnerGuestRefreshButton"_s, [guests] { return guests->fetchGuestList(); })
+               .withAdd(u"비회원"_s, u"partnerGuestAddButton"_s, [guests] {
+                   guests->clearGuest();
+                   PartnerForms::openGuestForm();
+               }));
 
     PartnerSupplierController *suppliers = m_suppliers;
-    addTab({
-        .label = u"공장"_s,
-        .page = new PartnerSupplierTab,
-        .owner = suppliers,
-        .actions = {refreshAction(u"partnerSupplierRefreshButton"_s,
-                                  [suppliers] { return suppliers->fetchSupplierList(); })},
-        .addText = u"공장"_s,
-        .addObjectName = u"partnerSupplierAddButton"_s,
-        .onAdd =
-            [suppliers] {
-                suppliers->clearSupplier();
-                PartnerForms::openSupplierForm();
-            },
-    });
+    addTab(ScreenTab(u"공장"_s, new PartnerSupplierTab, suppliers)
+               .withRefresh(u"partnerSupplierRefreshButton"_s, [suppliers] { return suppliers->fetchSupplierList(); })
+               .withAdd(u"공장"_s, u"partnerSupplierAddButton"_s, [suppliers] {
+                   suppliers->clearSupplier();
+                   PartnerForms::openSupplierForm();
+               }));
 }
