@@ -1,5 +1,6 @@
 #include "app/initial_binding.h"
 
+#include "controllers/daesin_branch_controller.h"
 #include "kit/registry.h"
 #include "pages/intro/controller/intro_controller.h"
 #include "pages/main/main_controller.h"
@@ -7,6 +8,8 @@
 #include "screens/board/notice/controller/board_notice_controller.h"
 #include "screens/company/holiday/controller/company_holiday_controller.h"
 #include "screens/company/opening/controller/company_opening_controller.h"
+#include "screens/partner/guest/controller/partner_guest_controller.h"
+#include "screens/partner/supplier/controller/partner_supplier_controller.h"
 #include "screens/restock/blind/controller/restock_blind_controller.h"
 
 // Keep the order: IntroController, MainController, BoardFaqController, BoardNoticeController,
@@ -22,5 +25,8 @@ void InitialBinding::dependencies()
     registry.lazyPut<BoardNoticeController>();
     registry.lazyPut<CompanyHolidayController>();
     registry.lazyPut<CompanyOpeningController>();
+    registry.lazyPut<PartnerGuestController>();
+    registry.lazyPut<PartnerSupplierController>();
     registry.lazyPut<RestockBlindController>();
+    registry.lazyPut<DaesinBranchController>();
 }

@@ -5,6 +5,7 @@
 #include "screens/board/board_screen.h"
 #include "screens/company/company_screen.h"
 #include "screens/order/order_screen.h"
+#include "screens/partner/partner_screen.h"
 #include "screens/product/product_screen.h"
 #include "screens/restock/restock_screen.h"
 #include "screens/transaction/transaction_screen.h"
@@ -16,6 +17,8 @@ QWidget *buildMainScreen(int index)
     switch (index) {
     case 0:
         return new OrderScreen;
+    case 1:
+        return new PartnerScreen;
     case 2:
         return new TransactionScreen;
     case 3:

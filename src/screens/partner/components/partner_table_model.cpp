@@ -1,0 +1,100 @@
+#include "partner_table_model.h"
+
+#include "partner_labels.h"
+
+using namespace Qt::StringLiterals;
+
+PartnerTableModel::PartnerTableModel(QList<PartnerColumn> columns, QObject *parent)
+    : QAbstractTableModel(parent), m_columns(std::move(columns))
+{
+}
+
+void PartnerTableModel::setRows(QList<QVariantMap> rows)
+{
+    beginResetModel();
+    m_rows = std::move(rows);
+    applySearch();
+    endResetModel();
+}
+
+void PartnerTableModel::setSearch(PartnerSearch search)
+{
+    beginResetModel();
+    m_search = std::move(search);
+    applySearch();
+    endResetModel();
+}
+
+void PartnerTableModel::applySearch()
+{
+    m_shown.clear();
+    m_filtered = !m_search.isEmpty();
+    if (!m_filtered)
+        return;
+    for (int i = 0; i < m_rows.size(); ++i)
+        if (m_search.matches(m_rows.at(i)))
+            m_shown.append(i);
+}
+
+QVariantMap PartnerTableModel::record(int row) const
+{
+    if (row < 0 || row >= rowCount())
+        return {};
+    return m_rows.at(m_filtered ? m_shown.at(row) : row);
+}
+
+int PartnerTableModel::rowCount(const QModelIndex &parent) const
+{
+    if (parent.isValid())
+        return 0;
+    return int(m_filtered ? m_shown.size() : m_rows.size());
+}
+
+int PartnerTableModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+QVariant PartnerTableModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= m_columns.size())
+        return {};
+    const PartnerColumn &column = m_columns.at(index.column());
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::ToolTipRole:
+    case Qt::AccessibleTextRole: {
+        const QVariantMap row = record(index.row());
+        const QString status = row.value(u"status"_s).toString();
+        QString text = column.chip ? partnerStatusLabel(status) : column.text(row);
+        if (role == Qt::ToolTipRole && column.chip)
+            return {};
+        if (role == Qt::AccessibleTextRole)
+            text.replace(u'\n', u' ');
+        return text;
+    }
+    case Qt::TextAlignmentRole:
+        return int(Qt::AlignCenter);
+    case ChipKindRole:
+        if (!column.chip)
+            return {};
+        return partnerStatusChipKind(record(index.row()).value(u"status"_s).toString());
+    case RecordRole:
+        return record(index.row());
+    default:
+        return {};
+    }
+}
+
+QVariant PartnerTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= m_columns.size())
+        return {};
+    if (role == Qt::DisplayRole)
+        return m_columns.at(section).header;
+    if (role == Qt::AccessibleTextRole)
+        return m_columns.at(section).chip ? u"거래상태"_s : m_columns.at(section).header;
+    if (role == Qt::TextAlignmentRole)
+        return int(Qt::AlignCenter);
+    return {};
+}

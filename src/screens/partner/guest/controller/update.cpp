@@ -1,0 +1,25 @@
+#include "partner_guest_controller.h"
+
+#include "backend/supabase_client.h"
+#include "kit/remote_operation.h"
+
+using namespace Qt::StringLiterals;
+
+QCoro::Task<bool> PartnerGuestController::updateGuest()
+{
+    return runRemoteOperation({
+        .feature = featureName.toString(),
+        .kind = RemoteKind::Update,
+        .validate = [this] { return checkInputData(); },
+        .query = [id = guest.value().value(u"id"_s)](RemoteContext ctx) -> QCoro::Task<QueryOutcome> {
+            if (!id.isValid() || id.isNull())
+                throw std::runtime_error("guest without id");
+            const int touched = co_await SupabaseClient::instance()
+                                    .from(table.toString())
+                                    .eq(u"id"_s, id)
+                                    .update(ctx.withAudit(guestRow(ctx.input)));
+            // Removed meanwhile: not found, the form stays.
+            co_return touchedRows(touched);
+        },
+    });
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "partner_list_tab.h"
+
+#include <QPointer>
+#include <QPropertyNotifier>
+
+class PartnerGuestController;
+
+// The "비회원" tab: the guests of PartnerGuestController, as the supplier tab plus the contact
+// person. A tap loads the guest and opens its form.
+class PartnerGuestTab : public PartnerListTab
+{
+    Q_OBJECT
+
+public:
+    explicit PartnerGuestTab(QWidget *parent = nullptr);
+
+    static QList<PartnerColumn> guestColumns();
+
+protected:
+    void openRow(const QVariantMap &record) override;
+
+private:
+    QPointer<PartnerGuestController> m_controller;
+    QPropertyNotifier m_listWatch;
+};

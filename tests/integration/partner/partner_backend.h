@@ -1,0 +1,26 @@
+#pragma once
+
+#include "backend_fixture.h"
+
+#include <QList>
+#include <QString>
+#include <QVariantMap>
+
+// The partner tables as the partner tests use them: rows put in and read back whole (their
+// JSON columns as maps), and the rows found at the start set aside and put back at the end.
+class PartnerBackend : public BackendFixture
+{
+public:
+    // A row straight into "suppliers" or "guests" (its columns as a map); gives its id.
+    QString insert(const QString &table, const QVariantMap &row) const;
+    // Every row of the table as JSON gives it, oldest first.
+    QList<QVariantMap> rows(const QString &table) const;
+    QVariantMap row(const QString &table, const QString &id) const;
+    void clearPartners() const;
+    void savePartners() const;
+    void restorePartners() const;
+};
+
+// Rows as the seed stores them, for tests to vary.
+QVariantMap supplierRow(const QString &bizNo, const QString &name, const QString &status = QStringLiteral("active"));
+QVariantMap guestRow(const QString &bizNo, const QString &name, const QString &status = QStringLiteral("active"));

@@ -1,0 +1,514 @@
+#include "controllers/daesin_branch_controller.h"
+#include "partner_backend.h"
+#include "partner_guest_controller.h"
+#include "partner_supplier_controller.h"
+
+#include "kit/navigator.h"
+#include "kit/overlay.h"
+#include "kit/registry.h"
+#include "kit/text_field_state.h"
+#include "test_window.h"
+
+#include <QTest>
+
+#include <QCoroTask>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+enum class Op { Fetch, FetchOne, Insert, Update, Delete };
+
+const QString supplierTitle = u"거래처"_s;
+const QString guestTitle = u"거래처(비회원)"_s;
+
+// A form state that passes every rule, for either controller.
+void fillForm(PartnerController *c, const QString &bizNo, const QString &name)
+{
+    c->status = u"active"_s;
+    c->bizNoText->text = bizNo;
+    c->bizNameText->text = u" "_s + name + u" "_s;
+    c->bizRepText->text = u"이한빛"_s;
+    c->bizUptaeText->text = u"제조업"_s;
+    c->bizJongmokText->text = u"블라인드"_s;
+    c->bizUpjongText->text = u"커튼 및 블라인드 제조업"_s;
+    c->bizAddress = u"경기도 안산시 단원구 성곡로 120"_s;
+    c->postCodeText->text = u"15588"_s;
+    c->roadAddressText->text = u"경기도 안산시 단원구 성곡로 120"_s;
+    c->detailAddressText->text = u"3층"_s;
+    c->taxEmailText->text = u"tax@hanbit.example.com"_s;
+    c->companyTelText->text = u"031-491-5000"_s;
+    c->companyMobileText->text = u"010-3456-1234"_s;
+    c->companyFaxText->text = u""_s;
+    c->companyEmailText->text = u"sales@hanbit.example.com"_s;
+    c->companyMemoText->text = u"월말 정산"_s;
+    if (auto *g = qobject_cast<PartnerGuestController *>(c)) {
+        g->managerNameText->text = u"강하늘"_s;
+        g->managerContactText->text = u"010-1234-5678"_s;
+        g->receiverNameText->text = u"김배송"_s;
+        g->receiverContactText->text = u"010-6666-5555"_s;
+        g->deliveryType = u"parcel"_s;
+        g->parcelPostCodeText->text = u"35233"_s;
+        g->parcelRoadAddressText->text = u"대전광역시 서구 둔산로 100"_s;
+    }
+}
+
+} // namespace
+
+// The partner controllers against the local backend: what is read and written, the overlay
+// and snackbar texts, and what stays put when something fails.
+class PartnerControllerTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    PartnerBackend m_backend;
+    std::unique_ptr<TestWindow> m_window;
+    PartnerSupplierController *m_suppliers = nullptr;
+    PartnerGuestController *m_guests = nullptr;
+    bool m_ready = false;
+
+    QCoro::Task<bool> start(bool guest, Op op, const QString &id)
+    {
+        if (guest) {
+            switch (op) {
+            case Op::Fetch: return m_guests->fetchGuestList();
+            case Op::FetchOne: return m_guests->fetchGuest(id);
+            case Op::Insert: return m_guests->insertGuest();
+            case Op::Update: return m_guests->updateGuest();
+            case Op::Delete: return m_guests->deleteGuest();
+            }
+        }
+        switch (op) {
+        case Op::Fetch: return m_suppliers->fetchSupplierList();
+        case Op::FetchOne: return m_suppliers->fetchSupplier(id);
+        case Op::Insert: return m_suppliers->insertSupplier();
+        case Op::Update: return m_suppliers->updateSupplier();
+        case Op::Delete: return m_suppliers->deleteSupplier();
+        }
+        Q_UNREACHABLE();
+    }
+
+    bool run(bool guest, Op op, const QString &id = {})
+    {
+        m_window->snacks.clear();
+        m_window->overlayTexts.clear();
+        const bool result = QCoro::waitFor(start(guest, op, id));
+        [] { QVERIFY2(!Overlay::isShowing(), "the overlay outlived the operation"); }();
+        return result;
+    }
+
+    // The page the write operations close when they succeed.
+    void openForm()
+    {
+        // The controllers belong to the page underneath; the form only goes on top.
+        QTRY_COMPARE(Navigator::instance().pageCount(), 1);
+        Navigator::instance().push([] { return new QWidget; });
+        QCOMPARE(Navigator::instance().pageCount(), 2);
+    }
+
+    bool formOpen() const { return Navigator::instance().pageCount() == 2; }
+
+    PartnerController *controller(bool guest) const
+    {
+        return guest ? static_cast<PartnerController *>(m_guests) : m_suppliers;
+    }
+    static QString table(bool guest) { return guest ? u"guests"_s : u"suppliers"_s; }
+    static QString title(bool guest) { return guest ? guestTitle : supplierTitle; }
+    QString stored(bool guest, const QString &bizNo, const QString &name) const
+    {
+        return guest ? m_backend.insert(u"guests"_s, guestRow(bizNo, name))
+                     : m_backend.insert(u"suppliers"_s, supplierRow(bizNo, name));
+    }
+    bool load(bool guest, const QString &id) { return run(guest, Op::FetchOne, id); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QString why;
+        if (!m_backend.setUp(&why))
+            QSKIP(qPrintable(why));
+        m_ready = true;
+        m_backend.savePartners();
+        Registry::instance().lazyPut<PartnerSupplierController>();
+        Registry::instance().lazyPut<PartnerGuestController>();
+        Registry::instance().lazyPut<DaesinBranchController>();
+        m_window = std::make_unique<TestWindow>(QSize(1000, 700));
+    }
+
+    void cleanupTestCase()
+    {
+        if (!m_ready)
+            return;
+        m_backend.restoreConnection();
+        m_backend.restorePartners();
+    }
+
+    void init()
+    {
+        m_backend.restoreConnection();
+        m_backend.rememberAdmin();
+        m_backend.clearPartners();
+        Navigator::instance().replaceAll([] { return new QWidget; });
+        Registry::instance().remove<PartnerSupplierController>();
+        Registry::instance().remove<PartnerGuestController>();
+        m_suppliers = Registry::instance().find<PartnerSupplierController>();
+        m_guests = Registry::instance().find<PartnerGuestController>();
+        // The first lookups started fetches of their own; let them finish.
+        QTRY_VERIFY(!Overlay::isShowing());
+    }
+
+    void fetchListReadsListColumnsAndClearsForm_data()
+    {
+        QTest::addColumn<bool>("guest");
+        QTest::newRow("suppliers") << false;
+        QTest::newRow("guests") << true;
+    }
+
+    void fetchListReadsListColumnsAndClearsForm()
+    {
+        QFETCH(bool, guest);
+        stored(guest, u"1248100998"_s, u"한빛"_s);
+        stored(guest, u"1358712345"_s, u"썬앤쉐이드"_s);
+        PartnerController *c = controller(guest);
+        QVERIFY(load(guest, m_backend.rows(table(guest)).first().value(u"id"_s).toString()));
+        c->statusError = u"남은 오류"_s;
+        QVERIFY(!c->isNew());
+
+        QVERIFY(run(guest, Op::Fetch));
+        QCOMPARE(m_window->overlayTexts, QStringList{title(guest) + u" 데이터 가져오기..."_s});
+        QVERIFY(m_window->snacks.isEmpty());
+        const QList<QVariantMap> list = guest ? m_guests->guestList.value() : m_suppliers->supplierList.value();
+        QCOMPARE(list.size(), 2);
+        QStringList keys = list.first().keys();
+        QCOMPARE(keys, guest ? (QStringList{u"created_at"_s, u"id"_s, u"search"_s, u"status"_s})
+                             : (QStringList{u"biz_no"_s, u"created_at"_s, u"id"_s, u"search"_s, u"status"_s}));
+        QVERIFY(c->isNew());
+        QCOMPARE(c->statusError.value(), QString());
+        QCOMPARE(c->bizNoText->text.value(), QString());
+    }
+
+    void fetchOneFillsTheForm()
+    {
+        const QString id = stored(true, u"1078155843"_s, u"하늘인테리어"_s);
+        QVERIFY(load(true, id));
+        QCOMPARE(m_window->overlayTexts, QStringList{u"거래처(비회원) 데이터 가져오기..."_s});
+        QVERIFY(m_window->snacks.isEmpty());
+        QCOMPARE(m_guests->guest.value().value(u"id"_s).toString(), id);
+        QCOMPARE(m_guests->bizNameText->text.value(), u"하늘인테리어"_s);
+        QCOMPARE(m_guests->managerContactText->text.value(), u"010-1234-5678"_s);
+        QCOMPARE(m_guests->companyTelText->text.value(), u"031-491-5000"_s);
+        QCOMPARE(m_guests->daesinBranch.value().value(u"branch"_s).toString(), u"경기 김포영업소"_s);
+        QCOMPARE(m_guests->storedBizNo(), u"1078155843"_s);
+    }
+
+    void fetchOneFailures_data()
+    {
+        QTest::addColumn<bool>("guest");
+        QTest::addColumn<QString>("broken"); // SQL applied to the stored row
+        QTest::addColumn<QString>("message");
+        const QString fetchFailed = u"서버 오류로 데이터 가져오기를 실패했습니다."_s;
+        QTest::newRow("supplier removed") << false << u"delete from public.suppliers"_s
+                                          << u"존재하지않는 거래처입니다."_s;
+        QTest::newRow("guest removed") << true << u"delete from public.guests"_s
+                                       << u"존재하지않는 거래처(비회원)입니다."_s;
+        QTest::newRow("supplier without tax e-mail")
+            << false << u"update public.suppliers set biz = biz - 'tax_email'"_s << fetchFailed;
+        QTest::newRow("supplier status null")
+            << false << u"update public.suppliers set status = null"_s << fetchFailed;
+        QTest::newRow("guest branch without id")
+            << true << u"update public.guests set delivery = delivery #- '{daesin_freight,id}'"_s << fetchFailed;
+    }
+
+    void fetchOneFailures()
+    {
+        QFETCH(bool, guest);
+        QFETCH(QString, broken);
+        QFETCH(QString, message);
+        const QString id = stored(guest, u"1248100998"_s, u"한빛"_s);
+        m_backend.sql(broken + u";"_s);
+        if (guest && message.startsWith(u"서버"_s))
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"거래처\\(비회원\\) 불러오기 실패"_s));
+        QVERIFY(!load(guest, id));
+        QCOMPARE(m_window->snacks, (QList<QStringList>{{title(guest), message}}));
+    }
+
+    void insertWritesTheRow_data()
+    {
+        QTest::addColumn<bool>("guest");
+        QTest::newRow("supplier") << false;
+        QTest::newRow("guest") << true;
+    }
+
+    void insertWritesTheRow()
+    {
+        QFETCH(bool, guest);
+        PartnerController *c = controller(guest);
+        openForm();
+        fillForm(c, u"1248100998"_s, u"(주)한빛블라인드"_s);
+        QVERIFY(run(guest, Op::Insert));
+        QCOMPARE(m_window->overlayTexts, QStringList{title(guest) + u" 등록중..."_s});
+        QCOMPARE(m_window->snacks, (QList<QStringList>{{title(guest), u"성공적으로 등록했습니다."_s}}));
+        QTRY_VERIFY(!formOpen());
+        const QList<QVariantMap> rows = m_backend.rows(table(guest));
+        QCOMPARE(rows.size(), 1);
+        const QVariantMap row = rows.first();
+        QCOMPARE(row.value(u"created_by"_s).toString(), m_backend.adminId());
+        QVERIFY(row.value(u"updated_by"_s).isNull());
+        QVERIFY(row.value(u"updated_at"_s).isNull());
+        QCOMPARE(row.value(u"status"_s).toString(), u"active"_s);
+        const QVariantMap biz = row.value(u"biz"_s).toMap();
+        QCOMPARE(biz.value(u"name"_s).toString(), u"(주)한빛블라인드"_s);
+        QCOMPARE(biz.value(u"post_code"_s).toString(), u"15588"_s);
+        QCOMPARE(row.value(u"company"_s).toMap().value(u"tel"_s).toString(), u"0314915000"_s);
+        const QVariantMap search = row.value(u"search"_s).toMap();
+        QCOMPARE(search.value(u"biz_name"_s).toString(), u"(주)한빛블라인드"_s);
+        QCOMPARE(search.value(u"company_mobile"_s).toString(), u"01034561234"_s);
+        if (guest) {
+            QVERIFY(!row.contains(u"biz_no"_s));
+            QCOMPARE(search.value(u"biz_no"_s).toString(), u"1248100998"_s);
+            QCOMPARE(search.value(u"company_manager_contact"_s).toString(), u"01012345678"_s);
+            const QVariantMap delivery = row.value(u"delivery"_s).toMap();
+            QCOMPARE(delivery.value(u"daesin_freight"_s).toMap(), PartnerGuestController::emptyBranch());
+            QCOMPARE(delivery.value(u"parcel"_s).toMap().value(u"post_code"_s).toString(), u"35233"_s);
+        } else {
+            QCOMPARE(row.value(u"biz_no"_s).toString(), u"1248100998"_s);
+        }
+    }
+
+    // Stored by a colleague after the lookup said the number was free.
+    void insertRefusesANumberStoredMeanwhile()
+    {
+        openForm();
+        fillForm(m_suppliers, u"1248100998"_s, u"새 공장"_s);
+        m_backend.insert(u"suppliers"_s, supplierRow(u"1248100998"_s, u"동료가 먼저"_s));
+        QVERIFY(!run(false, Op::Insert));
+        QCOMPARE(m_window->snacks, (QList<QStringList>{{supplierTitle, u"이미 등록된 사업자번호입니다."_s}}));
+        QVERIFY(formOpen());
+        QCOMPARE(m_backend.rows(u"suppliers"_s).size(), 1);
+        QCOMPARE(m_suppliers->bizNameText->text.value(), u" 새 공장 "_s);
+    }
+
+    void incompleteInputRunsNoQuery_data()
+    {
+        QTest::addColumn<bool>("guest");
+        QTest::addColumn<bool>("update");
+        QTest::newRow("supplier insert") << false << false;
+        QTest::newRow("guest update") << true << true;
+    }
+
+    void incompleteInputRunsNoQuery()
+    {
+        QFETCH(bool, guest);
+        QFETCH(bool, update);
+        PartnerController *c = controller(guest);
+        const QString id = stored(guest, u"1248100998"_s, u"한빛"_s);
+        if (update)
+            QVERIFY(load(guest, id));
+        openForm();
+        c->taxEmailText->text = QString();
+        QVERIFY(!run(guest, update ? Op::Update : Op::Insert));
+        QVERIFY(m_window->overlayTexts.isEmpty());
+        QCOMPARE(m_window->snacks, (QList<QStringList>{{title(guest), u"필수 입력값을 채워주세요."_s}}));
+        QVERIFY(formOpen());
+        QCOMPARE(m_backend.rows(table(guest)).size(), 1);
+        QVERIFY(m_backend.row(table(guest), id).value(u"updated_at"_s).isNull());
+    }
+
+    void updateWritesFormAndAuditFields_data()
+    {
+        QTest::addColumn<bool>("guest");
+        QTest::newRow("supplier") << false;
+        QTest::newRow("guest") << true;
+    }
+
+    void updateWritesFormAndAuditFields()
+    {
+        QFETCH(bool, guest);
+        PartnerController *c = controller(guest);
+        const QString id = stored(guest, u"1248100998"_s, u"한빛"_s);
+        const QString other = stored(guest, u"1358712345"_s, u"썬앤쉐이드"_s);
+        QVERIFY(load(guest, id));
+        openForm();
+        c->bizNameText->text = u"한빛 새이름"_s;
+        c->status = u"inactive"_s;
+        c->companyFaxText->text = u"02-123-4567"_s;
+        QVERIFY(run(guest, Op::Update));
+        QCOMPARE(m_window->overlayTexts, QStringList{title(guest) + u" 수정중..."_s});
+        QCOMPARE(m_window->snacks, (QList<QStringList>{{title(guest), u"성공적으로 수정했습니다."_s}}));
+        QTRY_VERIFY(!formOpen());
+        const QVariantMap row = m_backend.row(table(guest), id);
+        QCOMPARE(row.value(u"status"_s).toString(), u"inactive"_s);
+        QCOMPARE(row.value(u"biz"_s).toMap().value(u"name"_s).toString(), u"한빛 새이름"_s);
+        QCOMPARE(row.value(u"search"_s).toMap().value(u"biz_name"_s).toString(), u"한빛 새이름"_s);
+        QCOMPARE(row.value(u"company"_s).toMap().value(u"fax"_s).toString(), u"021234567"_s);
+        QCOMPARE(row.value(u"updated_by"_s).toString(), m_backend.adminId());
+        QVERIFY(!row.value(u"updated_at"_s).isNull());
+        QVERIFY(m_backend.row(table(guest), other).value(u"updated_at"_s).isNull());
+    }
+
+    void deleteRemovesOnlyThatRow_data()
+    {
+        QTest::addColumn<bool>("guest");
+        QTest::newRow("supplier") << false;
+        QTest::newRow("guest") << true;
+    }
+
+    void deleteRemovesOnlyThatRow()
+    {
+        QFETCH(bool, guest);
+        const QString id = stored(guest, u"1248100998"_s, u"한빛"_s);
+        const QString other = stored(guest, u"1358712345"_s, u"썬앤쉐이드"_s);
+        QVERIFY(load(guest, id));
+        openForm();
+        QVERIFY(run(guest, Op::Delete));
+        QCOMPARE(m_window->overlayTexts, QStringList{title(guest) + u" 삭제중..."_s});
+        QCOMPARE(m_window->snacks, (QList<QStringList>{{title(guest), u"성공적으로 삭제했습니다."_s}}));
+        QTRY_VERIFY(!formOpen());
+        const QList<QVariantMap> rows = m_backend.rows(table(guest));
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().value(u"id"_s).toString(), other);
+    }
+
+    // A partner removed by someone else while its form was open.
+    void writesOfARemovedPartnerAreNotFound_data()
+    {
+        QTest::addColumn<bool>("guest");
+        QTest::addColumn<bool>("update");
+        QTest::newRow("supplier update") << false << true;
+        QTest::newRow("supplier delete") << false << false;
+        QTest::newRow("guest update") << true << true;
+        QTest::newRow("guest delete") << true << false;
+    }
+
+    void writesOfARemovedPartnerAreNotFound()
+    {
+        QFETCH(bool, guest);
+        QFETCH(bool, update);
+        const QString id = stored(guest, u"1248100998"_s, u"한빛"_s);
+        QVERIFY(load(guest, id));
+        openForm();
+        m_backend.sql(u"delete from public.%1;"_s.arg(table(guest)));
+        QVERIFY(!run(guest, update ? Op::Update : Op::Delete));
+        QCOMPARE(m_window->snacks, (QList<QStringList>{{title(guest), u"존재하지않는 "_s + title(guest) + u"입니다."_s}}));
+        QVERIFY(formOpen());
+        QVERIFY(m_backend.rows(table(guest)).isEmpty());
+    }
+
+    void deadNetwork_data()
+    {
+        QTest::addColumn<bool>("guest");
+        QTest::addColumn<int>("op");
+        QTest::addColumn<QString>("message");
+        for (const bool guest : {false, true}) {
+            const char *who = guest ? "guest " : "supplier ";
+            QTest::addRow("%sfetch list", who) << guest << int(Op::Fetch) << u"서버 오류로 데이터 가져오기를 실패했습니다."_s;
+            QTest::addRow("%sfetch one", who) << guest << int(Op::FetchOne) << u"서버 오류로 데이터 가져오기를 실패했습니다."_s;
+            QTest::addRow("%sinsert", who) << guest << int(Op::Insert) << u"서버 오류로 등록을 실패했습니다."_s;
+            QTest::addRow("%supdate", who) << guest << int(Op::Update) << u"서버 오류로 수정을 실패했습니다."_s;
+            QTest::addRow("%sdelete", who) << guest << int(Op::Delete) << u"서버 오류로 삭제를 실패했습니다."_s;
+        }
+    }
+
+    void deadNetwork()
+    {
+        QFETCH(bool, guest);
+        QFETCH(int, op);
+        QFETCH(QString, message);
+        PartnerController *c = controller(guest);
+        const QString id = stored(guest, u"1248100998"_s, u"한빛"_s);
+        QVERIFY(run(guest, Op::Fetch));
+        const int listed = guest ? m_guests->guestList.value().size() : m_suppliers->supplierList.value().size();
+        QVERIFY(load(guest, id));
+        fillForm(c, u"1248100998"_s, u"바뀐 이름"_s);
+        openForm();
+        m_backend.breakConnection();
+        if (guest && Op(op) == Op::FetchOne)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"불러오기 실패"_s));
+        QVERIFY(!run(guest, Op(op), id));
+        QCOMPARE(m_window->snacks, (QList<QStringList>{{title(guest), message}}));
+        QVERIFY(formOpen());
+        // Nothing the user typed is lost, and the list keeps its rows.
+        QCOMPARE(c->bizNameText->text.value(), u" 바뀐 이름 "_s);
+        QCOMPARE(guest ? m_guests->guestList.value().size() : m_suppliers->supplierList.value().size(), listed);
+        m_backend.restoreConnection();
+        QCOMPARE(m_backend.row(table(guest), id).value(u"biz"_s).toMap().value(u"name"_s).toString(), u"한빛"_s);
+    }
+
+    void missingAdminRecordFailsWrites()
+    {
+        openForm();
+        fillForm(m_suppliers, u"1248100998"_s, u"한빛"_s);
+        m_backend.forgetAdmin();
+        QVERIFY(!run(false, Op::Insert));
+        QCOMPARE(m_window->snacks, (QList<QStringList>{{supplierTitle, u"서버 오류로 등록을 실패했습니다."_s}}));
+        QVERIFY(m_backend.rows(u"suppliers"_s).isEmpty());
+    }
+
+    void duplicateChecks_data()
+    {
+        QTest::addColumn<bool>("guest");
+        QTest::addColumn<int>("copies");
+        QTest::addColumn<bool>("expected");
+        for (const bool guest : {false, true}) {
+            const char *who = guest ? "guest" : "supplier";
+            QTest::addRow("%s, none", who) << guest << 0 << false;
+            QTest::addRow("%s, one", who) << guest << 1 << true;
+            // Saved twice (a guest after "예", or a race): still found.
+            QTest::addRow("%s, stored twice", who) << guest << 2 << true;
+        }
+    }
+
+    void duplicateChecks()
+    {
+        QFETCH(bool, guest);
+        QFETCH(int, copies);
+        QFETCH(bool, expected);
+        stored(guest, u"1358712345"_s, u"다른 번호"_s);
+        for (int i = 0; i < copies; ++i)
+            stored(guest, u"1248100998"_s, u"한빛"_s);
+        const std::optional<bool> existed =
+            QCoro::waitFor(guest ? m_guests->isExistedGuest(u"1248100998"_s) : m_suppliers->isExistedSupplier(u"1248100998"_s));
+        QCOMPARE(existed, std::optional<bool>(expected));
+        QVERIFY(!Overlay::isShowing());
+    }
+
+    // biz->no compared as JSON would read the ten digits as a number and never match the text.
+    void guestNumberIsComparedAsText()
+    {
+        stored(true, u"0123456789"_s, u"영으로 시작"_s);
+        QCOMPARE(QCoro::waitFor(m_guests->isExistedGuest(u"0123456789"_s)), std::optional<bool>(true));
+        QCOMPARE(QCoro::waitFor(m_guests->isExistedGuest(u"123456789"_s)), std::optional<bool>(false));
+    }
+
+    void failedDuplicateCheckGivesNothing()
+    {
+        m_window->snacks.clear();
+        m_backend.breakConnection();
+        QCOMPARE(QCoro::waitFor(m_suppliers->isExistedSupplier(u"1248100998"_s)), std::optional<bool>());
+        QCOMPARE(QCoro::waitFor(m_guests->isExistedGuest(u"1248100998"_s)), std::optional<bool>());
+        QVERIFY(m_window->snacks.isEmpty());
+    }
+
+    void branchesLoadQuietly()
+    {
+        Registry::instance().remove<DaesinBranchController>();
+        auto *branches = Registry::instance().find<DaesinBranchController>();
+        QTRY_COMPARE(branches->daesinBranchList.value().size(), 13);
+        const QVariantMap first = branches->daesinBranchList.value().first();
+        QCOMPARE(first.keys(), (QStringList{u"branch"_s, u"code"_s, u"id"_s}));
+
+        m_window->snacks.clear();
+        m_window->overlayTexts.clear();
+        m_backend.breakConnection();
+        QVERIFY(!QCoro::waitFor(branches->fetchDaesinBranchList()));
+        QCOMPARE(branches->daesinBranchList.value().size(), 13);
+        QVERIFY(m_window->snacks.isEmpty());
+        QVERIFY(m_window->overlayTexts.isEmpty());
+    }
+};
+
+QTEST_MAIN(PartnerControllerTest)
+#include "tst_partner_controller.moc"
