@@ -59,6 +59,25 @@ check "second localbase runs" alive "$lb2"
 check "second backend answers" login "$(value "$state/localbase.env" LOCALBASE_URL)" "$(value "$state/localbase.env" ANON_KEY)"
 check "a fresh secret each start" test "$(value "$state/localbase.env" ANON_KEY)" != "$anon"
 
+# PostgreSQL going away: 503 without libpq's text (socket paths), and back to normal once it returns.
+url2=$(value "$state/localbase.env" LOCALBASE_URL)
+anon2=$(value "$state/localbase.env" ANON_KEY)
+pg_ctl=$(ls /usr/lib/postgresql/15/bin/pg_ctl 2>/dev/null || echo "$(pg_config --bindir)/pg_ctl")
+as_pg() { if [ "$(id -u)" -eq 0 ]; then runuser -u postgres -- "$@"; else "$@"; fi; }
+holidays() { curl -sS -o "$state/answer" -w '%{http_code}' "$url2/rest/v1/holidays?select=id&limit=1" -H "apikey: $anon2" -H "Authorization: Bearer $token2"; }
+token2=$(curl -fsS -X POST "$url2/rest/v1/rpc/admin_login" -H "apikey: $anon2" -H "Content-Type: application/json" \
+  -d "{\"p_admin_id\":\"$(value "$state/localbase.env" DEMO_ADMIN_ID)\",\"p_admin_pwd\":\"$(value "$state/localbase.env" DEMO_ADMIN_PWD)\"}" \
+  | sed -n 's/.*"token" *: *"\([^"]*\)".*/\1/p')
+check "reads before the database stops" test "$(holidays)" = 200
+as_pg "$pg_ctl" -D "$state/pg/data" -m fast -w stop >/dev/null 2>&1
+check "503 while the database is down" test "$(holidays)" = 503
+check "no libpq text in the answer" bash -c "! grep -qiE 'socket|PGSQL|$state|connection to server' '$state/answer'"
+as_pg "$pg_ctl" -D "$state/pg/data" -l "$state/pg/postgres.log" -w -t 60 restart >/dev/null 2>&1
+recovered=1
+for _ in $(seq 30); do [ "$(holidays)" = 200 ] || recovered=0; done
+check "every read succeeds once the database is back" test "$recovered" = 1
+pg2=$(head -1 "$state/pg/data/postmaster.pid")
+
 # Without --state: a fresh folder, printed.
 out=$("$up" 2>&1)
 other=$(printf '%s\n' "$out" | sed -n 's/^  state folder *//p')

@@ -17,6 +17,8 @@
 
 #include <QCoroTask>
 #include <QDateTime>
+#include <QJsonObject>
+#include <QJsonValue>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
@@ -112,6 +114,8 @@ void TestSigninLogin::refusedLoginStoresNothing_data()
     QTest::newRow("wrong password") << u"wrong-pwd"_s << u"아이디 또는 비밀번호가 올바르지 않습니다."_s;
     QTest::newRow("unknown id") << u"unknown-id"_s << u"아이디 또는 비밀번호가 올바르지 않습니다."_s;
     QTest::newRow("barred administrator") << u"barred"_s << u"로그인 불가능한 아이디입니다"_s;
+    QTest::newRow("too many failed attempts")
+        << u"throttled"_s << u"로그인 시도가 너무 많습니다. 잠시 후 다시 시도해주세요."_s;
 }
 
 void TestSigninLogin::refusedLoginStoresNothing()
@@ -123,7 +127,16 @@ void TestSigninLogin::refusedLoginStoresNothing()
         pwd += u"x"_s;
     else if (which == u"unknown-id")
         id = u"nobody-here"_s;
-    else
+    else if (which == u"throttled") {
+        // Five failures lock an ID (known or not) in the database for a while.
+        id = u"guessed-%1"_s.arg(QDateTime::currentMSecsSinceEpoch());
+        const QString function = u"admin_login"_s;
+        const QJsonObject args{{u"p_admin_id"_s, id}, {u"p_admin_pwd"_s, pwd}};
+        for (int i = 0; i < 5; ++i) {
+            const QJsonValue answer = QCoro::waitFor(SupabaseClient::instance().rpc(function, args));
+            QCOMPARE(answer.toObject().value(u"status"_s).toString(), u"fail"_s);
+        }
+    } else
         id = m_env.barredId, pwd = m_env.barredPwd;
 
     // An ID remembered earlier stays as it was: a refused login changes neither box.
