@@ -14,7 +14,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
-#include <QTest>
 
 #include <QCoroTask>
 
@@ -50,10 +49,10 @@ QList<QVariantMap> makeRows(int count, unsigned seed)
                      {u"created_at"_s, u"2025-0%1-1%2T10:20:30+00:00"_s.arg(1 + i % 9).arg(i % 10)},
                      {u"biz_no"_s, bizNo},
                      {u"status"_s, statuses.at(int(random() % statuses.size()))},
-                     {u"search"_s, QVariantMap{{u"biz_name"_s, names.at(int(random() % names.size())) + u' ' + QString::number(i)},
+                     {u"search"_s, QVariantMap{{u"biz_name"_s, QString(names.at(int(random() % names.size())) + u' ' + QString::number(i))},
                                                {u"biz_rep"_s, u"대표 %1"_s.arg(i)},
-                                               {u"company_tel"_s, u"031"_s + digits(random, 7)},
-                                               {u"company_mobile"_s, u"010"_s + digits(random, 8)}}}});
+                                               {u"company_tel"_s, QString(u"031"_s + digits(random, 7))},
+                                               {u"company_mobile"_s, QString(u"010"_s + digits(random, 8))}}}});
     }
     return rows;
 }
@@ -143,7 +142,7 @@ void BM_SearchAndShow(benchmark::State &state)
 BENCHMARK(BM_SearchAndShow)->Args({rowCount, 0})->Args({rowCount, 1})->Unit(benchmark::kMillisecond);
 
 // The whole refresh: read the suppliers from the local backend and show them, with a search
-// in force.
+// in force. The second argument is the client's page size (rows per request).
 void BM_FetchAndShow(benchmark::State &state)
 {
     PartnerBackend backend;
@@ -159,6 +158,8 @@ void BM_FetchAndShow(benchmark::State &state)
                 " jsonb_build_object('biz_name', '거래처 ' || i, 'biz_rep', '대표 ' || i,"
                 "   'company_tel', '031' || lpad(i::text, 7, '0'), 'company_mobile', '010' || lpad(i::text, 8, '0')),"
                 " '{}'::jsonb, '{}'::jsonb from generate_series(1, %1) as i;"_s.arg(state.range(0)));
+    const int pageSize = TableQuery::pageSize();
+    TableQuery::setPageSize(int(state.range(1)));
     ShownTab shown;
     shown.search(u"회사명"_s, u"거래처 1"_s);
     for (auto _ : state) {
@@ -169,12 +170,13 @@ void BM_FetchAndShow(benchmark::State &state)
         }
         shown.paint();
     }
+    TableQuery::setPageSize(pageSize);
     state.counters["listed_rows"] = double(controller()->supplierList.value().size());
     state.counters["shown_rows"] = double(shown.tab->tableView()->model()->rowCount());
     state.counters["peak_MB"] = peakMegabytes();
     backend.restorePartners();
 }
-BENCHMARK(BM_FetchAndShow)->Arg(rowCount)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FetchAndShow)->Args({rowCount, 1000})->Args({rowCount, rowCount})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -65,7 +65,7 @@ void BM_StartupBesideBareWindow(benchmark::State &state)
         auto box = Box::open(store, u"secure"_s, key);
         box->put(u"admin"_s, QVariantMap{{u"id"_s, u"00000000-0000-4000-8000-000000000001"_s},
                                          {u"admin_id"_s, u"demo"_s}});
-        // Without a session token the program asks for a login instead of opening the main page.
+        // A record without its token is signed out at start.
         box->put(u"session_token"_s, u"header.payload.signature"_s);
         box->close();
     }

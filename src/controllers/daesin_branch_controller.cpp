@@ -1,6 +1,7 @@
 #include "daesin_branch_controller.h"
 
 #include "backend/supabase_client.h"
+#include "kit/bound_task.h"
 
 #include <QPointer>
 
@@ -12,7 +13,7 @@ DaesinBranchController::~DaesinBranchController() = default;
 
 void DaesinBranchController::onInit()
 {
-    fetchDaesinBranchList();
+    runFor(this, fetchDaesinBranchList());
 }
 
 namespace {

@@ -4,12 +4,12 @@
 
 #include <QAbstractButton>
 
-CheckFieldState::CheckFieldState(QObject *parent) : QObject(parent) {}
+CheckFieldState::CheckFieldState(QObject *parent) : FieldState(parent) {}
 
 CheckFieldState::CheckFieldState(bool initiallyChecked, QObject *parent)
-    : QObject(parent), checked(initiallyChecked)
-{
-}
+    : FieldState(parent),
+      checked(initiallyChecked)
+{}
 
 void CheckFieldState::reset(bool on)
 {
@@ -21,9 +21,4 @@ void CheckFieldState::bind(QAbstractButton *button)
 {
     FieldBinding::bindChecked(button, checked, this);
     FieldBinding::bindErrorMark(button, errorText, this);
-}
-
-void CheckFieldState::bindError(QLabel *label)
-{
-    FieldBinding::bindErrorLabel(label, errorText, this);
 }

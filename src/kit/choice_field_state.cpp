@@ -4,12 +4,12 @@
 
 #include <QComboBox>
 
-ChoiceFieldState::ChoiceFieldState(QObject *parent) : QObject(parent) {}
+ChoiceFieldState::ChoiceFieldState(QObject *parent) : FieldState(parent) {}
 
 ChoiceFieldState::ChoiceFieldState(const QString &initialValue, QObject *parent)
-    : QObject(parent), value(initialValue)
-{
-}
+    : FieldState(parent),
+      value(initialValue)
+{}
 
 void ChoiceFieldState::reset(const QString &newValue)
 {
@@ -21,9 +21,4 @@ void ChoiceFieldState::bind(QComboBox *box)
 {
     FieldBinding::bindChoice(box, value, this);
     FieldBinding::bindErrorMark(box, errorText, this);
-}
-
-void ChoiceFieldState::bindError(QLabel *label)
-{
-    FieldBinding::bindErrorLabel(label, errorText, this);
 }

@@ -36,7 +36,8 @@ template<typename Property, typename Handler>
 Binding *observe(QObject *widget, Property &property, QObject *owner, Handler handler)
 {
     auto *binding = new Binding(widget, owner);
-    binding->notifier = std::make_unique<QPropertyNotifier>(property.addNotifier(std::move(handler)));
+    binding->notifier =
+        std::make_unique<QPropertyNotifier>(property.addNotifier(std::move(handler)));
     return binding;
 }
 

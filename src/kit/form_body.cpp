@@ -57,8 +57,8 @@ private:
         // The plain-text layout counts lines, wrapped lines included.
         const int lines = std::max(m_minLines, int(document()->size().height()));
         const QMargins m = contentsMargins();
-        const int height = lines * fontMetrics().lineSpacing() + int(2 * document()->documentMargin())
-                           + m.top() + m.bottom() + 2 * frameWidth() + 4;
+        const int height = lines * fontMetrics().lineSpacing()
+            + int(2 * document()->documentMargin()) + m.top() + m.bottom() + 2 * frameWidth() + 4;
         if (height != this->height())
             setFixedHeight(height);
     }
@@ -71,9 +71,9 @@ class DatePickerOpener : public QObject
 {
 public:
     DatePickerOpener(QObject *field, std::function<void()> open)
-        : QObject(field), m_open(std::move(open))
-    {
-    }
+        : QObject(field),
+          m_open(std::move(open))
+    {}
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -86,8 +86,8 @@ protected:
         if (event->type() == QEvent::KeyPress) {
             const auto *key = static_cast<QKeyEvent *>(event);
             const bool opens = key->key() == Qt::Key_Space || key->key() == Qt::Key_Return
-                               || key->key() == Qt::Key_Enter || key->key() == Qt::Key_F4
-                               || (key->key() == Qt::Key_Down && key->modifiers() & Qt::AltModifier);
+                || key->key() == Qt::Key_Enter || key->key() == Qt::Key_F4
+                || (key->key() == Qt::Key_Down && key->modifiers() & Qt::AltModifier);
             if (opens) {
                 m_open();
                 return true;
@@ -109,7 +109,8 @@ QString accessibleNameFor(const QString &label, const QString &hint)
 } // namespace
 
 FormBody::FormBody(const QString &namePrefix, const QString &part, QWidget *parent)
-    : QScrollArea(parent), m_prefix(namePrefix)
+    : QScrollArea(parent),
+      m_prefix(namePrefix)
 {
     setObjectName(namePrefix + part + u"ScrollArea"_s);
     m_content = new QWidget;
@@ -273,8 +274,8 @@ QLineEdit *FormBody::addDateField(const QString &key, const QString &label, Date
     edit->setProperty("role", u"dateField"_s);
     QColor iconColor = colorScheme(ThemeMode::instance().mode()).onSurface;
     iconColor.setAlphaF(0.54f);
-    QAction *calendar = edit->addAction(svgIcon(u":/icons/calendar.svg"_s, iconColor),
-                                        QLineEdit::TrailingPosition);
+    QAction *calendar =
+        edit->addAction(svgIcon(u":/icons/calendar.svg"_s, iconColor), QLineEdit::TrailingPosition);
     calendar->setObjectName(name(key, u"PickerAction"_s));
     calendar->setToolTip(u"날짜 선택"_s);
     QLabel *error = newErrorLabel(key);

@@ -20,9 +20,12 @@
 
 using namespace Qt::StringLiterals;
 
-FormScaffold::FormScaffold(Kind kind, const QString &namePrefix, bool editing,
-                           const QString &title, QWidget *parent)
-    : QWidget(parent), m_kind(kind), m_prefix(namePrefix), m_editing(editing)
+FormScaffold::FormScaffold(Kind kind, const QString &namePrefix, bool editing, const QString &title,
+                           QWidget *parent)
+    : QWidget(parent),
+      m_kind(kind),
+      m_prefix(namePrefix),
+      m_editing(editing)
 {
     m_title = new QLabel(title);
     m_layout = new QVBoxLayout(this);
@@ -120,9 +123,7 @@ QPushButton *FormScaffold::makeDeleteButton()
 
 QPushButton *FormScaffold::makeSubmitButton()
 {
-    const QString text = !m_submitText.isEmpty() ? m_submitText
-                         : m_editing             ? u"수정"_s
-                                                 : u"등록"_s;
+    const QString text = !m_submitText.isEmpty() ? m_submitText : m_editing ? u"수정"_s : u"등록"_s;
     auto *button = new QPushButton(text);
     button->setObjectName(m_prefix + u"SubmitButton"_s);
     button->setProperty("variant", u"filled"_s);

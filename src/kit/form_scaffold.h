@@ -23,8 +23,8 @@ using FormWrite = std::function<QCoro::Task<bool>()>;
 struct FormActions
 {
     QObject *owner = nullptr;
-    FormWrite submit;  // insert in add mode, update in edit mode
-    FormWrite remove;  // "삭제", edit mode only; runs at once, without asking
+    FormWrite submit; // insert in add mode, update in edit mode
+    FormWrite remove; // "삭제", edit mode only; runs at once, without asking
     FormWrite refresh;
 };
 
@@ -35,8 +35,8 @@ struct FormActions
 // Page: a title bar with a back button, the title and the buttons ("삭제" and the submit
 // button), then either one FormBody or a tab bar with one FormBody per tab (addTab).
 //
-//   auto *form = new FormScaffold(FormScaffold::Dialog, u"restock"_s, editing,
-//                                 editing ? u"… 수정"_s : u"… 등록"_s);
+//   auto *form = new FormScaffold(FormScaffold::Dialog, u"restock"_s, c->isEditing(),
+//                                 u"… 등록"_s, u"… 수정"_s);
 //   form->body()->addLineEdit(u"Name"_s, u" 제품명"_s, c->nameInput, u"제품명을 입력해주세요"_s);
 //   form->setActions({.owner = c,
 //                     .submit = [c, editing] { return editing ? c->update() : c->insert(); },
@@ -55,6 +55,11 @@ public:
 
     FormScaffold(Kind kind, const QString &namePrefix, bool editing, const QString &title,
                  QWidget *parent = nullptr);
+    // The title for the mode: addTitle while adding, editTitle while editing.
+    FormScaffold(Kind kind, const QString &namePrefix, bool editing, const QString &addTitle,
+                 const QString &editTitle, QWidget *parent = nullptr)
+        : FormScaffold(kind, namePrefix, editing, editing ? editTitle : addTitle, parent)
+    {}
 
     bool isEditing() const { return m_editing; }
     Kind kind() const { return m_kind; }

@@ -110,8 +110,8 @@ QPushButton *TabbedScreen::makeFloatingButton(const ScreenTab &tab)
     button->setProperty("variant", u"extendedFab"_s);
     button->setCursor(Qt::PointingHandCursor);
     button->setIconSize(QSize(24, 24));
-    button->setIcon(svgIcon(u":/icons/add.svg"_s,
-                            colorScheme(ThemeMode::instance().mode()).onPrimary));
+    button->setIcon(
+        svgIcon(u":/icons/add.svg"_s, colorScheme(ThemeMode::instance().mode()).onPrimary));
     auto *shadow = new QGraphicsDropShadowEffect(button);
     shadow->setBlurRadius(12);
     shadow->setOffset(0, 3);
@@ -132,8 +132,8 @@ QPushButton *TabbedScreen::makeFloatingButton(const ScreenTab &tab)
 void TabbedScreen::styleFloatingButtons()
 {
     // The label's colour comes from the theme; the icon is painted, so it follows by hand.
-    const QIcon icon = svgIcon(u":/icons/add.svg"_s,
-                               colorScheme(ThemeMode::instance().mode()).onPrimary);
+    const QIcon icon =
+        svgIcon(u":/icons/add.svg"_s, colorScheme(ThemeMode::instance().mode()).onPrimary);
     for (const TabParts &parts : std::as_const(m_parts)) {
         if (parts.floating)
             parts.floating->setIcon(icon);

@@ -5,10 +5,10 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
-TextFieldState::TextFieldState(QObject *parent) : QObject(parent) {}
+TextFieldState::TextFieldState(QObject *parent) : FieldState(parent) {}
 
 TextFieldState::TextFieldState(const QString &initialText, QObject *parent)
-    : QObject(parent), text(initialText)
+    : FieldState(parent), text(initialText)
 {
 }
 
@@ -28,9 +28,4 @@ void TextFieldState::bind(QPlainTextEdit *edit)
 {
     FieldBinding::bindText(edit, text, this);
     FieldBinding::bindErrorMark(edit, errorText, this);
-}
-
-void TextFieldState::bindError(QLabel *label)
-{
-    FieldBinding::bindErrorLabel(label, errorText, this);
 }

@@ -7,10 +7,8 @@
 #include "partner_supplier_tab.h"
 
 #include "kit/registry.h"
-#include "kit/tabbed_screen.h"
 
 #include <QLabel>
-#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -30,23 +28,19 @@ QWidget *memberPlaceholder()
 } // namespace
 
 PartnerScreen::PartnerScreen(QWidget *parent)
-    : QWidget(parent),
+    : TabbedScreen(u"거래처"_s, u"partner"_s, parent),
       // The first lookups build the controllers, which start reading their lists.
       m_guests(Registry::instance().find<PartnerGuestController>()),
       m_suppliers(Registry::instance().find<PartnerSupplierController>())
 {
-    setObjectName(u"partnerScreen"_s);
-    m_screen = new TabbedScreen(u"거래처"_s, u"partner"_s);
-
-    m_screen->addTab({.label = u"회원"_s, .page = memberPlaceholder()});
+    addTab({.label = u"회원"_s, .page = memberPlaceholder()});
 
     PartnerGuestController *guests = m_guests;
-    m_screen->addTab({
+    addTab({
         .label = u"비회원"_s,
         .page = new PartnerGuestTab,
         .owner = guests,
-        .actions = {TabbedScreen::refreshAction(u"partnerGuestRefreshButton"_s,
-                                                [guests] { return guests->fetchGuestList(); })},
+        .actions = {refreshAction(u"partnerGuestRefreshButton"_s, [guests] { return guests->fetchGuestList(); })},
         .addText = u"비회원"_s,
         .addObjectName = u"partnerGuestAddButton"_s,
         .onAdd =
@@ -57,12 +51,12 @@ PartnerScreen::PartnerScreen(QWidget *parent)
     });
 
     PartnerSupplierController *suppliers = m_suppliers;
-    m_screen->addTab({
+    addTab({
         .label = u"공장"_s,
         .page = new PartnerSupplierTab,
         .owner = suppliers,
-        .actions = {TabbedScreen::refreshAction(u"partnerSupplierRefreshButton"_s,
-                                                [suppliers] { return suppliers->fetchSupplierList(); })},
+        .actions = {refreshAction(u"partnerSupplierRefreshButton"_s,
+                                  [suppliers] { return suppliers->fetchSupplierList(); })},
         .addText = u"공장"_s,
         .addObjectName = u"partnerSupplierAddButton"_s,
         .onAdd =
@@ -71,8 +65,4 @@ PartnerScreen::PartnerScreen(QWidget *parent)
                 PartnerForms::openSupplierForm();
             },
     });
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_screen);
 }

@@ -1,12 +1,12 @@
 // Not a test: renders the company screen's tabs and dialogs to PNG files so a person can look
 // at them. Usage: company_screenshots OUT_DIR (run offscreen or under xvfb).
-#include "app/app_theme.h"
 #include "backend/supabase_client.h"
 #include "company_holiday_alert_dialog.h"
 #include "company_holiday_controller.h"
 #include "company_opening_controller.h"
 #include "company_screen.h"
 #include "config/env_config.h"
+#include "gui_support.h"
 #include "kit/navigator.h"
 #include "kit/registry.h"
 #include "kit/text_field_state.h"
@@ -54,8 +54,7 @@ int main(int argc, char **argv)
     Registry::instance().lazyPut<CompanyOpeningController>();
 
     for (const QString mode : {u"light"_s, u"dark"_s}) {
-        ThemeMode::instance().setMode(mode);
-        applyTheme(mode);
+        TestGui::useTheme(mode);
         WindowHost host;
         host.resize(1100, 720);
         host.show();

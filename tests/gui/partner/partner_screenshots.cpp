@@ -50,6 +50,13 @@ QVariantMap guest(int n, const QString &bizNo, const QString &status, const QStr
     return {{u"id"_s, u"g-%1"_s.arg(n)}, {u"created_at"_s, createdAt}, {u"status"_s, status}, {u"search"_s, values}};
 }
 
+void settle()
+{
+    QTest::qWait(100);
+    QTRY_VERIFY_WITH_TIMEOUT(!Overlay::isShowing(), 5000);
+    QTest::qWait(1800); // the failed first fetches' snackbars slide away
+}
+
 void shoot(QWidget *window, const QString &path)
 {
     QTest::qWait(300); // layouts settle over a few event loop turns
@@ -76,7 +83,7 @@ int main(int argc, char **argv)
     SupabaseClient::instance().initialize(u"http://127.0.0.1:9"_s, u"anon"_s);
     Registry::instance().lazyPut<PartnerGuestController>();
     Registry::instance().lazyPut<PartnerSupplierController>();
-    Clock::setFixed(QDateTime(QDate(2025, 3, 10), QTime(14, 0), QTimeZone::UTC));
+    Clock::setFixed(QDateTime(QDate(2025, 3, 10), QTime(14, 0), QTimeZone::utc()));
 
     const QList<QVariantMap> suppliers{
         supplier(1, u"1248100998"_s, u"active"_s, u"2025-03-10T13:59:40+00:00"_s,
@@ -113,12 +120,11 @@ int main(int argc, char **argv)
             layout->addWidget(new PartnerScreen);
             return page;
         });
-        QTRY_VERIFY_WITH_TIMEOUT(!Overlay::isShowing(), 5000);
-        QTest::qWait(1800); // the failed first fetches' snackbars slide away
+        settle();
         auto *screen = Navigator::instance().currentPage()->findChild<PartnerScreen *>();
         Registry::instance().find<PartnerSupplierController>()->supplierList = suppliers;
         Registry::instance().find<PartnerGuestController>()->guestList = guests;
-        QTabWidget *tabs = screen->tabbedScreen()->tabWidget();
+        QTabWidget *tabs = screen->tabWidget();
 
         shoot(&host, out.filePath(u"member_%1.png"_s.arg(mode)));
         tabs->setCurrentIndex(PartnerScreen::SupplierTab);

@@ -3,7 +3,8 @@
 
 #include "restock_blind_alert_dialog.h"
 #include "restock_blind_controller.h"
-#include "restock_gui_support.h"
+#include "gui_support.h"
+#include "restock_entry.h"
 #include "restock_screen.h"
 
 #include "backend/supabase_client.h"
@@ -20,7 +21,7 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
-using RestockGui::entry;
+
 
 namespace {
 
@@ -40,9 +41,9 @@ void shoot(QWidget *window, const QString &path)
 
 void click(const QString &name)
 {
-    auto *button = qobject_cast<QPushButton *>(RestockGui::inDialog(name));
+    auto *button = qobject_cast<QPushButton *>(TestGui::inDialog(name));
     if (!button)
-        button = RestockGui::currentPage()->findChild<QPushButton *>(name);
+        button = TestGui::currentPage()->findChild<QPushButton *>(name);
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
@@ -58,33 +59,33 @@ int main(int argc, char **argv)
     Registry::instance().lazyPut<RestockBlindController>();
 
     const QList<QVariantMap> list{
-        entry(1, u"vertical"_s, u"버티컬 PVC 화이트"_s, u""_s),
-        entry(2, u"wood"_s, u"우드 50mm 월넛"_s, u"단종"_s),
-        entry(3, u"combi"_s, u"콤비 베이직 아이보리"_s, u"품절"_s),
-        entry(4, u"venetian"_s, u"베니션 (옛 분류)"_s, u"품절"_s),
-        entry(5, u"sunscreen"_s, u"썬스크린 5% 차콜"_s, u"확인중"_s),
-        entry(6, u"combi"_s, u"콤비 프리미엄 그레이"_s, u"01.15(목)"_s),
-        entry(7, u"roll"_s, u"롤스크린 암막 네이비"_s, u"02.03(화)"_s),
-        entry(8, u"leather"_s, u"우드(가죽) 브라운"_s, u"03.02(월)"_s),
+        restockEntry(1, u"vertical"_s, u"버티컬 PVC 화이트"_s, u""_s),
+        restockEntry(2, u"wood"_s, u"우드 50mm 월넛"_s, u"단종"_s),
+        restockEntry(3, u"combi"_s, u"콤비 베이직 아이보리"_s, u"품절"_s),
+        restockEntry(4, u"venetian"_s, u"베니션 (옛 분류)"_s, u"품절"_s),
+        restockEntry(5, u"sunscreen"_s, u"썬스크린 5% 차콜"_s, u"확인중"_s),
+        restockEntry(6, u"combi"_s, u"콤비 프리미엄 그레이"_s, u"01.15(목)"_s),
+        restockEntry(7, u"roll"_s, u"롤스크린 암막 네이비"_s, u"02.03(화)"_s),
+        restockEntry(8, u"leather"_s, u"우드(가죽) 브라운"_s, u"03.02(월)"_s),
     };
 
     for (const QString &mode : {u"light"_s, u"dark"_s}) {
-        RestockGui::useTheme(mode);
+        TestGui::useTheme(mode);
         WindowHost host;
         host.resize(1180, 720);
         host.show();
         Registry::instance().remove<RestockBlindController>();
         Navigator::instance().replaceAll([] { return new RestockScreen; });
         settle();
-        auto *screen = RestockGui::currentPageAs<RestockScreen>();
+        auto *screen = TestGui::currentPageAs<RestockScreen>();
         auto *controller = Registry::instance().find<RestockBlindController>();
         controller->restockBlindList = list;
         shoot(&host, out.filePath(u"tab_%1.png"_s.arg(mode)));
 
-        RestockGui::typeText(screen->findChild<QLineEdit *>(u"restockSearchLineEdit"_s), u"우드"_s);
+        TestGui::typeText(screen->findChild<QLineEdit *>(u"restockSearchLineEdit"_s), u"우드"_s);
         click(u"restockSearchButton"_s);
         shoot(&host, out.filePath(u"search_%1.png"_s.arg(mode)));
-        RestockGui::typeText(screen->findChild<QLineEdit *>(u"restockSearchLineEdit"_s), QString());
+        TestGui::typeText(screen->findChild<QLineEdit *>(u"restockSearchLineEdit"_s), QString());
         click(u"restockSearchButton"_s);
 
         click(u"restockAddButton"_s);

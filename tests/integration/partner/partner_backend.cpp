@@ -1,84 +1,11 @@
 #include "partner_backend.h"
 
-#include "backend/supabase_client.h"
-#include "config/env_config.h"
-#include "store/local_store.h"
-#include "store/store_key.h"
-
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
-#include <QProcessEnvironment>
-#include <QTcpServer>
-
-#include <QCoroTask>
+#include <QStringList>
 
 using namespace Qt::StringLiterals;
-
-bool PartnerBackend::setUp(QString *why)
-{
-    const QString envFile = qEnvironmentVariable("SOLMARU_TEST_ENV");
-    const QString state = qEnvironmentVariable("LOCALBASE_STATE");
-    if (envFile.isEmpty() || state.isEmpty()) {
-        *why = u"no local backend (SOLMARU_TEST_ENV / LOCALBASE_STATE unset)"_s;
-        return false;
-    }
-    QFile localbaseEnv(state + u"/localbase.env"_s);
-    if (!localbaseEnv.open(QIODevice::ReadOnly)) {
-        *why = u"cannot read "_s + localbaseEnv.fileName();
-        return false;
-    }
-    m_localbase = EnvConfig::parse(QString::fromUtf8(localbaseEnv.readAll()));
-    EnvConfig::instance().load(envFile);
-    m_url = EnvConfig::instance().value(u"SUPABASE_URL"_s);
-    m_anonKey = EnvConfig::instance().value(u"SUPABASE_ANON_KEY"_s);
-    restoreConnection();
-
-    QVariantMap admin = QCoro::waitFor(SupabaseClient::instance().rpc(
-                                           u"admin_login"_s,
-                                           {{u"p_admin_id"_s, m_localbase.value(u"DEMO_ADMIN_ID"_s)},
-                                            {u"p_admin_pwd"_s, m_localbase.value(u"DEMO_ADMIN_PWD"_s)}}))
-                            .toObject()
-                            .toVariantMap();
-    if (admin.take(u"status"_s).toString() != u"ok"_s) {
-        *why = u"the demo administrator could not sign in"_s;
-        return false;
-    }
-    m_token = admin.take(u"token"_s).toString();
-    m_admin = admin;
-    m_adminId = admin.value(u"id"_s).toString();
-    restoreConnection();
-
-    LocalStore::instance().openBox(u"secure"_s,
-                                   parseStoreKey(EnvConfig::instance().value(u"LOCAL_STORE_KEY"_s)));
-    rememberAdmin();
-    return true;
-}
-
-QString PartnerBackend::lookupUrl() const
-{
-    return EnvConfig::instance().value(u"APICK_API_URL"_s);
-}
-
-QString PartnerBackend::sql(const QString &statement, const QStringList &values) const
-{
-    QProcess psql;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const QString &key : {u"PGHOST"_s, u"PGPORT"_s, u"PGUSER"_s, u"PGDATABASE"_s})
-        env.insert(key, m_localbase.value(key));
-    psql.setProcessEnvironment(env);
-    QStringList args{u"-X"_s, u"-A"_s, u"-t"_s, u"-q"_s, u"-v"_s, u"ON_ERROR_STOP=1"_s};
-    for (qsizetype i = 0; i < values.size(); ++i)
-        args << u"-v"_s << u"v%1=%2"_s.arg(i + 1).arg(values.at(i));
-    psql.start(u"psql"_s, args);
-    psql.write(statement.toUtf8() + '\n');
-    psql.closeWriteChannel();
-    if (!psql.waitForFinished(30000) || psql.exitStatus() != QProcess::NormalExit || psql.exitCode() != 0)
-        qFatal("psql failed: %s", psql.readAllStandardError().constData());
-    return QString::fromUtf8(psql.readAllStandardOutput()).trimmed();
-}
 
 QString PartnerBackend::insert(const QString &table, const QVariantMap &row) const
 {
@@ -110,51 +37,26 @@ QVariantMap PartnerBackend::row(const QString &table, const QString &id) const
     return {};
 }
 
+namespace {
+const QStringList partnerTables{QStringLiteral("suppliers"), QStringLiteral("guests")};
+} // namespace
+
 void PartnerBackend::clearPartners() const
 {
-    sql(u"delete from public.suppliers; delete from public.guests;"_s);
+    for (const QString &table : partnerTables)
+        clearTable(table);
 }
 
 void PartnerBackend::savePartners() const
 {
-    // A copy left by a run that died before restoring is the real original: keep it.
-    sql(u"create schema if not exists partner_test;"
-        " create table if not exists partner_test.suppliers as table public.suppliers;"
-        " create table if not exists partner_test.guests as table public.guests;"_s);
+    for (const QString &table : partnerTables)
+        saveTable(table);
 }
 
 void PartnerBackend::restorePartners() const
 {
-    sql(u"delete from public.suppliers; delete from public.guests;"
-        " insert into public.suppliers select * from partner_test.suppliers;"
-        " insert into public.guests select * from partner_test.guests;"
-        " drop schema partner_test cascade;"_s);
-}
-
-void PartnerBackend::breakConnection()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = probe.serverPort();
-    probe.close();
-    SupabaseClient::instance().initialize(u"http://127.0.0.1:%1"_s.arg(port), m_anonKey);
-    SupabaseClient::instance().setSessionToken(m_token);
-}
-
-void PartnerBackend::restoreConnection()
-{
-    SupabaseClient::instance().initialize(m_url, m_anonKey);
-    SupabaseClient::instance().setSessionToken(m_token);
-}
-
-void PartnerBackend::forgetAdmin()
-{
-    LocalStore::instance().box(u"secure"_s)->remove(u"admin"_s);
-}
-
-void PartnerBackend::rememberAdmin()
-{
-    LocalStore::instance().box(u"secure"_s)->put(u"admin"_s, m_admin);
+    for (const QString &table : partnerTables)
+        restoreTable(table);
 }
 
 QVariantMap supplierRow(const QString &bizNo, const QString &name, const QString &status)

@@ -14,21 +14,14 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-bool editingNow()
-{
-    return Registry::instance().find<CompanyHolidayController>()->isEditing();
-}
-
-} // namespace
-
 CompanyHolidayAlertDialog::CompanyHolidayAlertDialog(QWidget *parent)
-    : FormScaffold(Dialog, u"holiday"_s, editingNow(),
-                   editingNow() ? u"휴무일 수정"_s : u"휴무일 등록"_s, parent)
+    : CompanyHolidayAlertDialog(Registry::instance().find<CompanyHolidayController>(), parent)
+{}
+
+CompanyHolidayAlertDialog::CompanyHolidayAlertDialog(CompanyHolidayController *c, QWidget *parent)
+    : FormScaffold(Dialog, u"holiday"_s, c->isEditing(), u"휴무일 등록"_s, u"휴무일 수정"_s, parent)
 {
     setObjectName(u"companyHolidayAlertDialog"_s);
-    auto *c = Registry::instance().find<CompanyHolidayController>();
 
     FormBody *form = body();
     form->setContentWidth(contentWidth, contentWidth);
@@ -42,8 +35,8 @@ CompanyHolidayAlertDialog::CompanyHolidayAlertDialog(QWidget *parent)
         return QDate::fromString(controller->holiday.value().value(u"date"_s).toString(),
                                  u"yyyy-MM-dd"_s);
     });
-    QLineEdit *content = form->addLineEdit(u"Content"_s, u" 내용"_s, c->contentInput,
-                                           u"휴무 내용을 입력해주세요"_s);
+    QLineEdit *content =
+        form->addLineEdit(u"Content"_s, u" 내용"_s, c->contentInput, u"휴무 내용을 입력해주세요"_s);
 
     setActions({
         .owner = c,
@@ -57,5 +50,6 @@ CompanyHolidayAlertDialog::CompanyHolidayAlertDialog(QWidget *parent)
 
 void CompanyHolidayAlertDialog::open()
 {
-    runDetached(Navigator::instance().showDialog([] { return new CompanyHolidayAlertDialog; }, false));
+    runDetached(
+        Navigator::instance().showDialog([] { return new CompanyHolidayAlertDialog; }, false));
 }

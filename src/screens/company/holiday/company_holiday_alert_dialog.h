@@ -2,6 +2,8 @@
 
 #include "kit/form_scaffold.h"
 
+class CompanyHolidayController;
+
 // Adds a holiday, or changes or deletes the one in the controller's form state. The mode is
 // fixed when the dialog is built: editing when the form holds a stored holiday.
 class CompanyHolidayAlertDialog : public FormScaffold
@@ -15,4 +17,7 @@ public:
     static void open();
 
     static constexpr int contentWidth = 320;
+
+private:
+    CompanyHolidayAlertDialog(CompanyHolidayController *controller, QWidget *parent);
 };

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "kit/controller.h"
+#include "kit/focus_handle.h"
+#include "kit/text_field_state.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -8,12 +10,11 @@
 #include <QProperty>
 #include <QString>
 #include <QVariantMap>
+// focus_handle.h needs the full QWidget for its QPointer.
+#include <QWidget>
 
 #include <optional>
 #include <stdexcept>
-
-class FocusHandle;
-class TextFieldState;
 
 // A stored partner row that lacks a value the form needs, or holds it in another kind.
 class PartnerRowError : public std::runtime_error

@@ -2,34 +2,42 @@
 
 #include "partner_table_model.h"
 
-#include "ui/custom_chip.h"
+#include "themes/color_scheme.h"
+#include "themes/theme_mode.h"
 
 #include <QApplication>
 #include <QPainter>
 
 using namespace Qt::StringLiterals;
 
-PartnerChipDelegate::PartnerChipDelegate(QObject *parent) : QStyledItemDelegate(parent) {}
+namespace {
 
-PartnerChipDelegate::~PartnerChipDelegate()
+// CustomChip's colours: the theme's primary for "primary", grey for anything else.
+QColor chipColor(const QString &kind)
 {
-    delete m_primary;
-    delete m_default;
+    if (kind == u"primary"_s)
+        return colorScheme(ThemeMode::instance().mode()).primary;
+    return QColor(0x9E, 0x9E, 0x9E);
 }
 
-CustomChip *PartnerChipDelegate::chip(const QString &kind) const
+QFont chipFont(QFont font)
 {
-    // One hidden chip per kind, relabelled for each cell it draws.
-    CustomChip *&chip = kind == u"primary"_s ? m_primary : m_default;
-    if (!chip) {
-        chip = new CustomChip(kind == u"primary"_s ? u"primary"_s : u"default"_s, QString());
-        chip->setAttribute(Qt::WA_DontShowOnScreen);
-    }
-    return chip;
+    font.setPixelSize(12);
+    return font;
 }
 
-void PartnerChipDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
-                                const QModelIndex &index) const
+} // namespace
+
+QRect PartnerChipDelegate::chipRect(const QRect &cell, const QFont &font, const QString &label)
+{
+    // The size CustomChip asks for.
+    const QFontMetrics metrics(chipFont(font));
+    const QSize size(metrics.horizontalAdvance(label) + 20, metrics.height() + 8);
+    return QRect(QPoint(cell.x() + (cell.width() - size.width()) / 2, cell.y() + (cell.height() - size.height()) / 2),
+                 size);
+}
+
+void PartnerChipDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     // Selection and hover backgrounds as in every other cell, without the text.
     QStyleOptionViewItem background = option;
@@ -42,12 +50,17 @@ void PartnerChipDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     const QString label = index.data(Qt::DisplayRole).toString();
     if (label.isEmpty())
         return;
-    CustomChip *view = chip(index.data(PartnerTableModel::ChipKindRole).toString());
-    view->setText(label);
-    view->resize(view->sizeHint());
-    const QRect cell = option.rect;
-    const QPoint at(cell.x() + (cell.width() - view->width()) / 2, cell.y() + (cell.height() - view->height()) / 2);
+    const QColor color = chipColor(index.data(PartnerTableModel::ChipKindRole).toString());
+    QColor fill = color;
+    fill.setAlphaF(0.1f);
+    const QRectF chip = QRectF(chipRect(option.rect, option.font, label)).adjusted(0.5, 0.5, -0.5, -0.5);
     painter->save();
-    view->render(painter, at, QRegion(), QWidget::DrawChildren);
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(QPen(color, 0.5));
+    painter->setBrush(fill);
+    painter->drawRoundedRect(chip, chip.height() / 2, chip.height() / 2);
+    painter->setFont(chipFont(option.font));
+    painter->setPen(color);
+    painter->drawText(chip, Qt::AlignCenter, label);
     painter->restore();
 }

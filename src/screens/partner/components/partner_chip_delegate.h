@@ -2,23 +2,18 @@
 
 #include <QStyledItemDelegate>
 
-class CustomChip;
-
-// Draws the status column's chip with the program's CustomChip, centred in the cell. The
-// chip's label also comes from the model as the cell's text, for screen readers.
+// Draws the status column's chip as CustomChip looks (a pill in the kind's colour: fill at
+// 10 %, thin outline, 12 px label), centred in the cell. The label also comes from the model
+// as the cell's text, so screen readers read it.
 class PartnerChipDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
 
 public:
-    explicit PartnerChipDelegate(QObject *parent = nullptr);
-    ~PartnerChipDelegate() override;
+    using QStyledItemDelegate::QStyledItemDelegate;
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
-private:
-    CustomChip *chip(const QString &kind) const;
-
-    mutable CustomChip *m_primary = nullptr;
-    mutable CustomChip *m_default = nullptr;
+    // The chip's rectangle for a label, centred in the cell.
+    static QRect chipRect(const QRect &cell, const QFont &font, const QString &label);
 };

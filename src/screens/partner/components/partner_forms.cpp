@@ -1,5 +1,6 @@
 #include "partner_forms.h"
 
+#include "kit/bound_task.h"
 #include "kit/navigator.h"
 
 #include <QWidget>
@@ -23,8 +24,7 @@ void open(const PartnerForms::Builder &builder)
     if (!builder)
         return;
     // The page's result is of no interest: the form refreshes the list itself after a save.
-    QCoro::Task<QVariant> page = Navigator::instance().push(builder);
-    Q_UNUSED(page);
+    runDetached(Navigator::instance().push(builder));
 }
 
 } // namespace

@@ -18,6 +18,11 @@ QString searchValue(const QVariantMap &row, const QString &key)
     return row.value(u"search"_s).toMap().value(key).toString();
 }
 
+QString twoLines(const QString &first, const QString &second)
+{
+    return u"%1\n%2"_s.arg(first, second);
+}
+
 } // namespace
 
 QList<PartnerColumn> PartnerSupplierTab::supplierColumns()
@@ -26,12 +31,12 @@ QList<PartnerColumn> PartnerSupplierTab::supplierColumns()
         {u"사업자번호"_s, 130, [](const QVariantMap &row) { return formatBizNo(row.value(u"biz_no"_s)); }},
         {u"회사명"_s, 0,
          [](const QVariantMap &row) {
-             return searchValue(row, u"biz_name"_s) + u"\n("_s + searchValue(row, u"biz_rep"_s) + u')';
+             return u"%1\n(%2)"_s.arg(searchValue(row, u"biz_name"_s), searchValue(row, u"biz_rep"_s));
          }},
         {u"회사 연락처"_s, 140,
          [](const QVariantMap &row) {
-             return formatContact(searchValue(row, u"company_tel"_s)) + u'\n'
-                 + formatContact(searchValue(row, u"company_mobile"_s));
+             return twoLines(formatContact(searchValue(row, u"company_tel"_s)),
+                             formatContact(searchValue(row, u"company_mobile"_s)));
          }},
         {u"등록일"_s, 120, [](const QVariantMap &row) { return formatRelativeDateTime(row.value(u"created_at"_s)); }},
         {QString(), 100, {}, true},

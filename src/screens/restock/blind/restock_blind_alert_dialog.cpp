@@ -16,11 +16,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-bool editingNow()
-{
-    return Registry::instance().find<RestockBlindController>()->isEditing();
-}
-
 QList<ChoiceItem> categoryItems()
 {
     QList<ChoiceItem> items;
@@ -32,19 +27,22 @@ QList<ChoiceItem> categoryItems()
 } // namespace
 
 RestockBlindAlertDialog::RestockBlindAlertDialog(QWidget *parent)
-    : FormScaffold(Dialog, u"restock"_s, editingNow(),
-                   editingNow() ? u"블라인드 재입고일정 수정"_s : u"블라인드 재입고일정 등록"_s, parent)
+    : RestockBlindAlertDialog(Registry::instance().find<RestockBlindController>(), parent)
+{}
+
+RestockBlindAlertDialog::RestockBlindAlertDialog(RestockBlindController *c, QWidget *parent)
+    : FormScaffold(Dialog, u"restock"_s, c->isEditing(), u"블라인드 재입고일정 등록"_s,
+                   u"블라인드 재입고일정 수정"_s, parent)
 {
     setObjectName(u"restockBlindAlertDialog"_s);
-    auto *c = Registry::instance().find<RestockBlindController>();
 
     FormBody *form = body();
     form->setContentWidth(minContentWidth, maxContentWidth);
     // A code outside the table (an old row) selects nothing and shows the hint.
     form->addComboBox(u"Category"_s, u" 분류"_s, c->selectedCategory, c->categoryError, c,
                       categoryItems(), u"분류"_s);
-    QLineEdit *name = form->addLineEdit(u"Name"_s, u" 제품명"_s, c->nameInput,
-                                        u"제품명을 입력해주세요"_s);
+    QLineEdit *name =
+        form->addLineEdit(u"Name"_s, u" 제품명"_s, c->nameInput, u"제품명을 입력해주세요"_s);
     QLineEdit *date = form->addLineEdit(u"Date"_s, u" 재입고 날짜"_s, c->dateInput,
                                         u"ex) 단종, 품절, 확인중, 01.01(목)"_s);
     setMaximumWidth(maxContentWidth + 48);
@@ -52,7 +50,8 @@ RestockBlindAlertDialog::RestockBlindAlertDialog(QWidget *parent)
     const bool editing = isEditing();
     setActions({
         .owner = c,
-        .submit = [c, editing] { return editing ? c->updateRestockBlind() : c->insertRestockBlind(); },
+        .submit = [c,
+                   editing] { return editing ? c->updateRestockBlind() : c->insertRestockBlind(); },
         .remove = [c] { return c->deleteRestockBlind(); },
         .refresh = [c] { return c->fetchRestockBlindList(); },
     });
@@ -63,5 +62,6 @@ RestockBlindAlertDialog::RestockBlindAlertDialog(QWidget *parent)
 
 void RestockBlindAlertDialog::open()
 {
-    runDetached(Navigator::instance().showDialog([] { return new RestockBlindAlertDialog; }, false));
+    runDetached(
+        Navigator::instance().showDialog([] { return new RestockBlindAlertDialog; }, false));
 }

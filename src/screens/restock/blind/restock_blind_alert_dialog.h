@@ -2,6 +2,8 @@
 
 #include "kit/form_scaffold.h"
 
+class RestockBlindController;
+
 // Adds a blind restock entry, or changes or deletes the one in the controller's form state.
 // The mode is fixed when the dialog is built: editing when the form holds a stored entry.
 class RestockBlindAlertDialog : public FormScaffold
@@ -16,4 +18,7 @@ public:
 
     static constexpr int minContentWidth = 320;
     static constexpr int maxContentWidth = 400;
+
+private:
+    RestockBlindAlertDialog(RestockBlindController *controller, QWidget *parent);
 };

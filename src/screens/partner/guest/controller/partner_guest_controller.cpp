@@ -3,6 +3,7 @@
 #include "partner_labels.h"
 
 #include "backend/supabase_client.h"
+#include "kit/bound_task.h"
 #include "kit/focus_handle.h"
 #include "kit/text_field_state.h"
 #include "utils/digits.h"
@@ -29,7 +30,7 @@ PartnerGuestController::~PartnerGuestController() = default;
 
 void PartnerGuestController::onInit()
 {
-    fetchGuestList();
+    runFor(this, fetchGuestList());
 }
 
 QVariantMap PartnerGuestController::emptyBranch()

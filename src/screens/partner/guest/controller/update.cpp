@@ -14,12 +14,12 @@ QCoro::Task<bool> PartnerGuestController::updateGuest()
         .query = [id = guest.value().value(u"id"_s)](RemoteContext ctx) -> QCoro::Task<QueryOutcome> {
             if (!id.isValid() || id.isNull())
                 throw std::runtime_error("guest without id");
-            co_await SupabaseClient::instance()
+            const int touched = co_await SupabaseClient::instance()
                                     .from(table.toString())
                                     .eq(u"id"_s, id)
                                     .update(ctx.withAudit(guestRow(ctx.input)));
             // Removed meanwhile: not found, the form stays.
-            co_return QueryOutcome::Done; // until writes report the rows they touched
+            co_return touchedRows(touched);
         },
     });
 }

@@ -14,8 +14,8 @@ QCoro::Task<bool> PartnerSupplierController::deleteSupplier()
         .query = [id = supplier.value().value(u"id"_s)](RemoteContext) -> QCoro::Task<QueryOutcome> {
             if (!id.isValid() || id.isNull())
                 throw std::runtime_error("supplier without id");
-            co_await SupabaseClient::instance().from(table.toString()).eq(u"id"_s, id).remove();
-            co_return QueryOutcome::Done; // until writes report the rows they touched
+            const int touched = co_await SupabaseClient::instance().from(table.toString()).eq(u"id"_s, id).remove();
+            co_return touchedRows(touched);
         },
     });
 }

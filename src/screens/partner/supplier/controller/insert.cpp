@@ -20,7 +20,7 @@ QCoro::Task<bool> PartnerSupplierController::insertSupplier()
                                                   .eq(u"biz_no"_s, row.value(u"biz_no"_s))
                                                   .list();
             if (!stored.isEmpty())
-                throw std::runtime_error("duplicate biz_no"); // until the helper takes a message
+                throw OperationFailure(u"이미 등록된 사업자번호입니다."_s);
             co_await SupabaseClient::instance().from(table.toString()).insert(row);
             co_return QueryOutcome::Done;
         },

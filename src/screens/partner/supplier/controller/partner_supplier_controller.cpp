@@ -5,6 +5,7 @@
 #include "utils/format_contact.h"
 
 #include "backend/supabase_client.h"
+#include "kit/bound_task.h"
 
 using namespace Qt::StringLiterals;
 
@@ -14,7 +15,7 @@ PartnerSupplierController::~PartnerSupplierController() = default;
 
 void PartnerSupplierController::onInit()
 {
-    fetchSupplierList();
+    runFor(this, fetchSupplierList());
 }
 
 void PartnerSupplierController::clearSupplier()

@@ -14,12 +14,12 @@ QCoro::Task<bool> PartnerSupplierController::updateSupplier()
         .query = [id = supplier.value().value(u"id"_s)](RemoteContext ctx) -> QCoro::Task<QueryOutcome> {
             if (!id.isValid() || id.isNull())
                 throw std::runtime_error("supplier without id");
-            co_await SupabaseClient::instance()
+            const int touched = co_await SupabaseClient::instance()
                                     .from(table.toString())
                                     .eq(u"id"_s, id)
                                     .update(ctx.withAudit(supplierRow(ctx.input)));
             // Removed meanwhile: not found, the form stays.
-            co_return QueryOutcome::Done; // until writes report the rows they touched
+            co_return touchedRows(touched);
         },
     });
 }

@@ -134,4 +134,4 @@ private Q_SLOTS:
 };
 
 QTEST_MAIN(SearchBizAnswerTest)
-#include "search_biz_answer_test.moc"
+#include "tst_search_biz_answer.moc"

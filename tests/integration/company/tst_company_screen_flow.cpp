@@ -7,7 +7,9 @@
 #include "kit/navigator.h"
 #include "kit/overlay.h"
 #include "kit/registry.h"
-#include "kit/window_host.h"
+#include "company_screen_setup.h"
+#include "gui_support.h"
+#include "test_window.h"
 #include "ui/snackbar_presenter.h"
 #include "utils/clock.h"
 
@@ -29,17 +31,10 @@ class CompanyScreenFlowTest : public QObject
 
 private:
     CompanyBackend m_backend;
-    std::unique_ptr<WindowHost> m_host;
+    std::unique_ptr<TestWindow> m_window;
 
     QWidget *screen() const { return qobject_cast<CompanyScreen *>(Navigator::instance().currentPage()); }
     CompanyOpeningController *monitor() const { return Registry::instance().find<CompanyOpeningController>(); }
-
-    template<typename T>
-    T *inDialog(const QString &name) const
-    {
-        QWidget *dialog = Navigator::instance().currentDialog();
-        return dialog ? dialog->findChild<T *>(name) : nullptr;
-    }
 
     QList<CompanyHolidayCard *> cards() const
     {
@@ -52,7 +47,7 @@ private:
 
     void pickDate(const QDate &expectedStart, const QDate &date)
     {
-        auto *edit = inDialog<QLineEdit>(u"holidayDateLineEdit"_s);
+        auto *edit = TestGui::inDialogAs<QLineEdit>(u"holidayDateLineEdit"_s);
         QVERIFY(edit);
         QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(20, edit->height() / 2));
         auto *picker = qobject_cast<DatePicker *>(Navigator::instance().currentDialog());
@@ -76,20 +71,14 @@ private Q_SLOTS:
         QString why;
         if (!m_backend.setUp(&why))
             QFAIL(qPrintable(why));
-        m_host = std::make_unique<WindowHost>();
-        m_host->resize(1100, 720);
-        m_host->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
+        m_window = std::make_unique<TestWindow>(QSize(1100, 720));
+        QVERIFY(QTest::qWaitForWindowExposed(m_window->host()));
     }
 
     void init()
     {
         m_backend.clearHolidays();
-        Clock::setFixed(QDateTime(QDate(2025, 3, 3), QTime(10, 0))); // a Monday morning
-        Registry::instance().reset();
-        Registry::instance().lazyPut<CompanyHolidayController>();
-        Registry::instance().lazyPut<CompanyOpeningController>();
-        Navigator::instance().replaceAll([] { return new CompanyScreen; });
+        openCompanyScreen(QDateTime(QDate(2025, 3, 3), QTime(10, 0))); // a Monday morning
         QTRY_VERIFY(!Overlay::isShowing());
     }
 
@@ -97,8 +86,7 @@ private Q_SLOTS:
     {
         Clock::reset();
         // Close what a test left open before the next one replaces the page.
-        while (Navigator::instance().dialogCount() > 0)
-            Navigator::instance().back();
+        TestGui::closeDialogs();
     }
 
     void addMoveAndDeleteAHoliday()
@@ -111,9 +99,9 @@ private Q_SLOTS:
         QTest::mouseClick(screen()->findChild<QPushButton *>(u"holidayAddButton"_s), Qt::LeftButton);
         pickDate(QDate(2025, 3, 3), QDate(2025, 3, 3));
         // Typed as a whole: key clicks carry Latin-1 only.
-        inDialog<QLineEdit>(u"holidayContentLineEdit"_s)->insert(u"임시휴무"_s);
+        TestGui::inDialogAs<QLineEdit>(u"holidayContentLineEdit"_s)->insert(u"임시휴무"_s);
         QSignalSpy snacks(&SnackbarPresenter::instance(), &SnackbarPresenter::shown);
-        QTest::mouseClick(inDialog<QPushButton>(u"holidaySubmitButton"_s), Qt::LeftButton);
+        QTest::mouseClick(TestGui::inDialogAs<QPushButton>(u"holidaySubmitButton"_s), Qt::LeftButton);
         QTRY_COMPARE(cards().size(), 1);
         QTRY_VERIFY(!Overlay::isShowing());
         QCOMPARE(Navigator::instance().dialogCount(), 0);
@@ -126,9 +114,9 @@ private Q_SLOTS:
 
         // Move it to tomorrow: the picker opens on the stored date; today is open again.
         QTest::mouseClick(cards().first(), Qt::LeftButton);
-        QCOMPARE(inDialog<QLabel>(u"holidayDialogTitleLabel"_s)->text(), u"휴무일 수정"_s);
+        QCOMPARE(TestGui::inDialogAs<QLabel>(u"holidayDialogTitleLabel"_s)->text(), u"휴무일 수정"_s);
         pickDate(QDate(2025, 3, 3), QDate(2025, 3, 4));
-        QTest::mouseClick(inDialog<QPushButton>(u"holidaySubmitButton"_s), Qt::LeftButton);
+        QTest::mouseClick(TestGui::inDialogAs<QPushButton>(u"holidaySubmitButton"_s), Qt::LeftButton);
         QTRY_VERIFY(monitor()->isOpen.value());
         QTRY_VERIFY(!Overlay::isShowing());
         QCOMPARE(snacks.last().at(1).toString(), u"성공적으로 수정했습니다."_s);
@@ -138,7 +126,7 @@ private Q_SLOTS:
 
         // Delete it without a question; the card goes after the refetch.
         QTest::mouseClick(cards().first(), Qt::LeftButton);
-        QTest::mouseClick(inDialog<QPushButton>(u"holidayDeleteButton"_s), Qt::LeftButton);
+        QTest::mouseClick(TestGui::inDialogAs<QPushButton>(u"holidayDeleteButton"_s), Qt::LeftButton);
         QTRY_COMPARE(cards().size(), 0);
         QTRY_VERIFY(!Overlay::isShowing());
         QCOMPARE(snacks.last().at(1).toString(), u"성공적으로 삭제했습니다."_s);
@@ -149,12 +137,11 @@ private Q_SLOTS:
 
     void cleanupTestCase()
     {
-        if (m_host)
+        if (m_window)
             m_backend.clearHolidays();
-        Registry::instance().reset();
-        m_host.reset();
+        m_window.reset();
     }
 };
 
 QTEST_MAIN(CompanyScreenFlowTest)
-#include "company_screen_flow_test.moc"
+#include "tst_company_screen_flow.moc"

@@ -5,14 +5,12 @@
 
 #include "backend/supabase_client.h"
 #include "config/env_config.h"
-#include "kit/loading_overlay.h"
 #include "kit/navigator.h"
 #include "kit/overlay.h"
 #include "kit/registry.h"
 #include "kit/route_frame.h"
 #include "kit/text_field_state.h"
-#include "kit/window_host.h"
-#include "ui/snackbar_presenter.h"
+#include "test_window.h"
 #include "utils/search_biz/search_biz.h"
 
 #include <QPushButton>
@@ -62,12 +60,10 @@ class PartnerLookupTest : public QObject
 
 private:
     PartnerBackend m_backend;
-    std::unique_ptr<WindowHost> m_host;
+    std::unique_ptr<TestWindow> m_window;
     PartnerSupplierController *m_suppliers = nullptr;
     PartnerGuestController *m_guests = nullptr;
     QMap<QString, QString> m_env;
-    QList<QStringList> m_snacks;
-    QStringList m_overlayTexts;
     bool m_ready = false;
 
     void setEnv(const QString &key, const QString &value)
@@ -88,8 +84,8 @@ private:
     // Runs the flow to its end: the typed text as the field shows it.
     void runFlow(PartnerController *c, PartnerKind kind, const QString &typed)
     {
-        m_snacks.clear();
-        m_overlayTexts.clear();
+        m_window->snacks.clear();
+        m_window->overlayTexts.clear();
         c->searchBizNoText->text = typed;
         QCoro::waitFor(searchPartnerBiz(c, kind));
         QVERIFY(!Overlay::isShowing());
@@ -115,15 +111,7 @@ private Q_SLOTS:
         m_env = EnvConfig::parse(QString::fromUtf8(env.readAll()));
         Registry::instance().lazyPut<PartnerSupplierController>();
         Registry::instance().lazyPut<PartnerGuestController>();
-        m_host = std::make_unique<WindowHost>();
-        m_host->resize(1000, 700);
-        m_host->show();
-        connect(&SnackbarPresenter::instance(), &SnackbarPresenter::shown, this,
-                [this](const QString &title, const QString &message) { m_snacks.append({title, message}); });
-        connect(m_host->overlay(), &LoadingOverlay::showingChanged, this, [this](bool showing) {
-            if (showing)
-                m_overlayTexts << Overlay::text();
-        });
+        m_window = std::make_unique<TestWindow>(QSize(1000, 700));
     }
 
     void cleanupTestCase()
@@ -220,14 +208,14 @@ private Q_SLOTS:
 
         // The flow gives up the same way and takes its overlay down.
         runFlow(m_suppliers, PartnerKind::Supplier, u"214-87-11111"_s);
-        QCOMPARE(m_snacks, (QList<QStringList>{{u"Fail"_s, serverText}}));
+        QCOMPARE(m_window->snacks, (QList<QStringList>{{u"Fail"_s, serverText}}));
     }
 
     void supplierFlowSuccess()
     {
         runFlow(m_suppliers, PartnerKind::Supplier, u"214-87-11111"_s);
-        QCOMPARE(m_overlayTexts, QStringList{u"사업자 조회중..."_s});
-        QCOMPARE(m_snacks, (QList<QStringList>{{u"Success"_s, successText}}));
+        QCOMPARE(m_window->overlayTexts, QStringList{u"사업자 조회중..."_s});
+        QCOMPARE(m_window->snacks, (QList<QStringList>{{u"Success"_s, successText}}));
         QCOMPARE(bizFields(m_suppliers),
                  (QStringList{u"2148711111"_s, u"(주)새빛창호"_s, u"오새빛"_s, u"도소매"_s, u"창호, 블라인드"_s,
                               u"건축자재 도매업"_s, u"서울특별시 송파구 올림픽로 300"_s}));
@@ -264,7 +252,7 @@ private Q_SLOTS:
             setEnv(u"APICK_API_URL"_s, counter.url());
         m_suppliers->bizNameText->text = u"그대로"_s;
         runFlow(m_suppliers, PartnerKind::Supplier, typed);
-        QCOMPARE(m_snacks, (QList<QStringList>{{u"Fail"_s, message}}));
+        QCOMPARE(m_window->snacks, (QList<QStringList>{{u"Fail"_s, message}}));
         QCOMPARE(counter.connections, 0);
         QCOMPARE(m_suppliers->bizNameText->text.value(), u"그대로"_s);
         QCOMPARE(m_suppliers->bizNoText->text.value(), QString());
@@ -276,11 +264,11 @@ private Q_SLOTS:
         m_backend.insert(u"suppliers"_s, supplierRow(u"1358712345"_s, u"썬앤쉐이드"_s));
         QVERIFY(QCoro::waitFor(m_suppliers->fetchSupplier(id)));
         runFlow(m_suppliers, PartnerKind::Supplier, u"124-81-00998"_s);
-        QCOMPARE(m_snacks, (QList<QStringList>{{u"Success"_s, successText}}));
+        QCOMPARE(m_window->snacks, (QList<QStringList>{{u"Success"_s, successText}}));
         QCOMPARE(m_suppliers->bizNameText->text.value(), u"(주)한빛블라인드"_s);
         // Another stored supplier's number is still refused.
         runFlow(m_suppliers, PartnerKind::Supplier, u"135-87-12345"_s);
-        QCOMPARE(m_snacks, (QList<QStringList>{{u"Fail"_s, existedText}}));
+        QCOMPARE(m_window->snacks, (QList<QStringList>{{u"Fail"_s, existedText}}));
     }
 
     void failedDuplicateCheckIsAServerError()
@@ -289,7 +277,7 @@ private Q_SLOTS:
         setEnv(u"APICK_API_URL"_s, counter.url());
         m_backend.breakConnection();
         runFlow(m_guests, PartnerKind::Guest, u"124-81-00998"_s);
-        QCOMPARE(m_snacks, (QList<QStringList>{{u"Fail"_s, serverText}}));
+        QCOMPARE(m_window->snacks, (QList<QStringList>{{u"Fail"_s, serverText}}));
         QCOMPARE(counter.connections, 0);
     }
 
@@ -307,7 +295,7 @@ private Q_SLOTS:
         QFETCH(QString, answer);
         QFETCH(bool, looksUp);
         m_backend.insert(u"guests"_s, guestRow(u"1078155843"_s, u"하늘인테리어"_s));
-        m_snacks.clear();
+        m_window->snacks.clear();
         m_guests->searchBizNoText->text = u"107-81-55843"_s;
         std::optional<QCoro::Task<>> flow(searchPartnerBiz(m_guests, PartnerKind::Guest));
         QTRY_COMPARE(Navigator::instance().dialogCount(), 1);
@@ -326,14 +314,14 @@ private Q_SLOTS:
         QVERIFY(!Overlay::isShowing());
         QTRY_COMPARE(Navigator::instance().dialogCount(), 0);
         if (looksUp) {
-            QCOMPARE(m_snacks, (QList<QStringList>{{u"Success"_s, successText}}));
+            QCOMPARE(m_window->snacks, (QList<QStringList>{{u"Success"_s, successText}}));
             QCOMPARE(m_guests->bizNameText->text.value(), u"하늘인테리어"_s);
         } else {
-            QVERIFY(m_snacks.isEmpty());
+            QVERIFY(m_window->snacks.isEmpty());
             QCOMPARE(m_guests->bizNoText->text.value(), QString());
         }
     }
 };
 
 QTEST_MAIN(PartnerLookupTest)
-#include "partner_lookup_test.moc"
+#include "tst_partner_lookup.moc"

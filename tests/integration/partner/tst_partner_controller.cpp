@@ -3,13 +3,11 @@
 #include "partner_guest_controller.h"
 #include "partner_supplier_controller.h"
 
-#include "kit/loading_overlay.h"
 #include "kit/navigator.h"
 #include "kit/overlay.h"
 #include "kit/registry.h"
 #include "kit/text_field_state.h"
-#include "kit/window_host.h"
-#include "ui/snackbar_presenter.h"
+#include "test_window.h"
 
 #include <QTest>
 
@@ -67,11 +65,9 @@ class PartnerControllerTest : public QObject
 
 private:
     PartnerBackend m_backend;
-    std::unique_ptr<WindowHost> m_host;
+    std::unique_ptr<TestWindow> m_window;
     PartnerSupplierController *m_suppliers = nullptr;
     PartnerGuestController *m_guests = nullptr;
-    QList<QStringList> m_snacks; // title, message
-    QStringList m_overlayTexts;
     bool m_ready = false;
 
     QCoro::Task<bool> start(bool guest, Op op, const QString &id)
@@ -97,8 +93,8 @@ private:
 
     bool run(bool guest, Op op, const QString &id = {})
     {
-        m_snacks.clear();
-        m_overlayTexts.clear();
+        m_window->snacks.clear();
+        m_window->overlayTexts.clear();
         const bool result = QCoro::waitFor(start(guest, op, id));
         [] { QVERIFY2(!Overlay::isShowing(), "the overlay outlived the operation"); }();
         return result;
@@ -139,15 +135,7 @@ private Q_SLOTS:
         Registry::instance().lazyPut<PartnerSupplierController>();
         Registry::instance().lazyPut<PartnerGuestController>();
         Registry::instance().lazyPut<DaesinBranchController>();
-        m_host = std::make_unique<WindowHost>();
-        m_host->resize(1000, 700);
-        m_host->show();
-        connect(&SnackbarPresenter::instance(), &SnackbarPresenter::shown, this,
-                [this](const QString &title, const QString &message) { m_snacks.append({title, message}); });
-        connect(m_host->overlay(), &LoadingOverlay::showingChanged, this, [this](bool showing) {
-            if (showing)
-                m_overlayTexts << Overlay::text();
-        });
+        m_window = std::make_unique<TestWindow>(QSize(1000, 700));
     }
 
     void cleanupTestCase()
@@ -190,8 +178,8 @@ private Q_SLOTS:
         QVERIFY(!c->isNew());
 
         QVERIFY(run(guest, Op::Fetch));
-        QCOMPARE(m_overlayTexts, QStringList{title(guest) + u" 데이터 가져오기..."_s});
-        QVERIFY(m_snacks.isEmpty());
+        QCOMPARE(m_window->overlayTexts, QStringList{title(guest) + u" 데이터 가져오기..."_s});
+        QVERIFY(m_window->snacks.isEmpty());
         const QList<QVariantMap> list = guest ? m_guests->guestList.value() : m_suppliers->supplierList.value();
         QCOMPARE(list.size(), 2);
         QStringList keys = list.first().keys();
@@ -206,8 +194,8 @@ private Q_SLOTS:
     {
         const QString id = stored(true, u"1078155843"_s, u"하늘인테리어"_s);
         QVERIFY(load(true, id));
-        QCOMPARE(m_overlayTexts, QStringList{u"거래처(비회원) 데이터 가져오기..."_s});
-        QVERIFY(m_snacks.isEmpty());
+        QCOMPARE(m_window->overlayTexts, QStringList{u"거래처(비회원) 데이터 가져오기..."_s});
+        QVERIFY(m_window->snacks.isEmpty());
         QCOMPARE(m_guests->guest.value().value(u"id"_s).toString(), id);
         QCOMPARE(m_guests->bizNameText->text.value(), u"하늘인테리어"_s);
         QCOMPARE(m_guests->managerContactText->text.value(), u"010-1234-5678"_s);
@@ -244,7 +232,7 @@ private Q_SLOTS:
         if (guest && message.startsWith(u"서버"_s))
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"거래처\\(비회원\\) 불러오기 실패"_s));
         QVERIFY(!load(guest, id));
-        QCOMPARE(m_snacks, (QList<QStringList>{{title(guest), message}}));
+        QCOMPARE(m_window->snacks, (QList<QStringList>{{title(guest), message}}));
     }
 
     void insertWritesTheRow_data()
@@ -261,8 +249,8 @@ private Q_SLOTS:
         openForm();
         fillForm(c, u"1248100998"_s, u"(주)한빛블라인드"_s);
         QVERIFY(run(guest, Op::Insert));
-        QCOMPARE(m_overlayTexts, QStringList{title(guest) + u" 등록중..."_s});
-        QCOMPARE(m_snacks, (QList<QStringList>{{title(guest), u"성공적으로 등록했습니다."_s}}));
+        QCOMPARE(m_window->overlayTexts, QStringList{title(guest) + u" 등록중..."_s});
+        QCOMPARE(m_window->snacks, (QList<QStringList>{{title(guest), u"성공적으로 등록했습니다."_s}}));
         QTRY_VERIFY(!formOpen());
         const QList<QVariantMap> rows = m_backend.rows(table(guest));
         QCOMPARE(rows.size(), 1);
@@ -297,7 +285,7 @@ private Q_SLOTS:
         fillForm(m_suppliers, u"1248100998"_s, u"새 공장"_s);
         m_backend.insert(u"suppliers"_s, supplierRow(u"1248100998"_s, u"동료가 먼저"_s));
         QVERIFY(!run(false, Op::Insert));
-        QCOMPARE(m_snacks, (QList<QStringList>{{supplierTitle, u"이미 등록된 사업자번호입니다."_s}}));
+        QCOMPARE(m_window->snacks, (QList<QStringList>{{supplierTitle, u"이미 등록된 사업자번호입니다."_s}}));
         QVERIFY(formOpen());
         QCOMPARE(m_backend.rows(u"suppliers"_s).size(), 1);
         QCOMPARE(m_suppliers->bizNameText->text.value(), u" 새 공장 "_s);
@@ -322,8 +310,8 @@ private Q_SLOTS:
         openForm();
         c->taxEmailText->text = QString();
         QVERIFY(!run(guest, update ? Op::Update : Op::Insert));
-        QVERIFY(m_overlayTexts.isEmpty());
-        QCOMPARE(m_snacks, (QList<QStringList>{{title(guest), u"필수 입력값을 채워주세요."_s}}));
+        QVERIFY(m_window->overlayTexts.isEmpty());
+        QCOMPARE(m_window->snacks, (QList<QStringList>{{title(guest), u"필수 입력값을 채워주세요."_s}}));
         QVERIFY(formOpen());
         QCOMPARE(m_backend.rows(table(guest)).size(), 1);
         QVERIFY(m_backend.row(table(guest), id).value(u"updated_at"_s).isNull());
@@ -348,8 +336,8 @@ private Q_SLOTS:
         c->status = u"inactive"_s;
         c->companyFaxText->text = u"02-123-4567"_s;
         QVERIFY(run(guest, Op::Update));
-        QCOMPARE(m_overlayTexts, QStringList{title(guest) + u" 수정중..."_s});
-        QCOMPARE(m_snacks, (QList<QStringList>{{title(guest), u"성공적으로 수정했습니다."_s}}));
+        QCOMPARE(m_window->overlayTexts, QStringList{title(guest) + u" 수정중..."_s});
+        QCOMPARE(m_window->snacks, (QList<QStringList>{{title(guest), u"성공적으로 수정했습니다."_s}}));
         QTRY_VERIFY(!formOpen());
         const QVariantMap row = m_backend.row(table(guest), id);
         QCOMPARE(row.value(u"status"_s).toString(), u"inactive"_s);
@@ -376,8 +364,8 @@ private Q_SLOTS:
         QVERIFY(load(guest, id));
         openForm();
         QVERIFY(run(guest, Op::Delete));
-        QCOMPARE(m_overlayTexts, QStringList{title(guest) + u" 삭제중..."_s});
-        QCOMPARE(m_snacks, (QList<QStringList>{{title(guest), u"성공적으로 삭제했습니다."_s}}));
+        QCOMPARE(m_window->overlayTexts, QStringList{title(guest) + u" 삭제중..."_s});
+        QCOMPARE(m_window->snacks, (QList<QStringList>{{title(guest), u"성공적으로 삭제했습니다."_s}}));
         QTRY_VERIFY(!formOpen());
         const QList<QVariantMap> rows = m_backend.rows(table(guest));
         QCOMPARE(rows.size(), 1);
@@ -404,7 +392,7 @@ private Q_SLOTS:
         openForm();
         m_backend.sql(u"delete from public.%1;"_s.arg(table(guest)));
         QVERIFY(!run(guest, update ? Op::Update : Op::Delete));
-        QCOMPARE(m_snacks, (QList<QStringList>{{title(guest), u"존재하지않는 "_s + title(guest) + u"입니다."_s}}));
+        QCOMPARE(m_window->snacks, (QList<QStringList>{{title(guest), u"존재하지않는 "_s + title(guest) + u"입니다."_s}}));
         QVERIFY(formOpen());
         QVERIFY(m_backend.rows(table(guest)).isEmpty());
     }
@@ -440,7 +428,7 @@ private Q_SLOTS:
         if (guest && Op(op) == Op::FetchOne)
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"불러오기 실패"_s));
         QVERIFY(!run(guest, Op(op), id));
-        QCOMPARE(m_snacks, (QList<QStringList>{{title(guest), message}}));
+        QCOMPARE(m_window->snacks, (QList<QStringList>{{title(guest), message}}));
         QVERIFY(formOpen());
         // Nothing the user typed is lost, and the list keeps its rows.
         QCOMPARE(c->bizNameText->text.value(), u" 바뀐 이름 "_s);
@@ -455,7 +443,7 @@ private Q_SLOTS:
         fillForm(m_suppliers, u"1248100998"_s, u"한빛"_s);
         m_backend.forgetAdmin();
         QVERIFY(!run(false, Op::Insert));
-        QCOMPARE(m_snacks, (QList<QStringList>{{supplierTitle, u"서버 오류로 등록을 실패했습니다."_s}}));
+        QCOMPARE(m_window->snacks, (QList<QStringList>{{supplierTitle, u"서버 오류로 등록을 실패했습니다."_s}}));
         QVERIFY(m_backend.rows(u"suppliers"_s).isEmpty());
     }
 
@@ -497,11 +485,11 @@ private Q_SLOTS:
 
     void failedDuplicateCheckGivesNothing()
     {
-        m_snacks.clear();
+        m_window->snacks.clear();
         m_backend.breakConnection();
         QCOMPARE(QCoro::waitFor(m_suppliers->isExistedSupplier(u"1248100998"_s)), std::optional<bool>());
         QCOMPARE(QCoro::waitFor(m_guests->isExistedGuest(u"1248100998"_s)), std::optional<bool>());
-        QVERIFY(m_snacks.isEmpty());
+        QVERIFY(m_window->snacks.isEmpty());
     }
 
     void branchesLoadQuietly()
@@ -512,15 +500,15 @@ private Q_SLOTS:
         const QVariantMap first = branches->daesinBranchList.value().first();
         QCOMPARE(first.keys(), (QStringList{u"branch"_s, u"code"_s, u"id"_s}));
 
-        m_snacks.clear();
-        m_overlayTexts.clear();
+        m_window->snacks.clear();
+        m_window->overlayTexts.clear();
         m_backend.breakConnection();
         QVERIFY(!QCoro::waitFor(branches->fetchDaesinBranchList()));
         QCOMPARE(branches->daesinBranchList.value().size(), 13);
-        QVERIFY(m_snacks.isEmpty());
-        QVERIFY(m_overlayTexts.isEmpty());
+        QVERIFY(m_window->snacks.isEmpty());
+        QVERIFY(m_window->overlayTexts.isEmpty());
     }
 };
 
 QTEST_MAIN(PartnerControllerTest)
-#include "partner_controller_test.moc"
+#include "tst_partner_controller.moc"

@@ -104,4 +104,4 @@ private Q_SLOTS:
 };
 
 QTEST_MAIN(CompanyInfoTabTest)
-#include "company_info_tab_test.moc"
+#include "tst_company_info_tab.moc"

@@ -3,13 +3,14 @@
 #include "partner_guest_controller.h"
 #include "partner_screen.h"
 #include "partner_supplier_controller.h"
+#include "partner_table_model.h"
 
 #include "kit/navigator.h"
+#include "pages/main/main_screens.h"
 #include "kit/overlay.h"
 #include "kit/registry.h"
 #include "kit/tabbed_screen.h"
-#include "kit/window_host.h"
-#include "ui/snackbar_presenter.h"
+#include "test_window.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -45,9 +46,8 @@ class PartnerScreenTest : public QObject
 
 private:
     PartnerBackend m_backend;
-    std::unique_ptr<WindowHost> m_host;
+    std::unique_ptr<TestWindow> m_window;
     QPointer<PartnerScreen> m_screen;
-    QList<QStringList> m_snacks;
     bool m_ready = false;
     QString m_hanbit;
 
@@ -65,7 +65,7 @@ private:
 
     void showTab(int index)
     {
-        QTabWidget *tabs = m_screen->tabbedScreen()->tabWidget();
+        QTabWidget *tabs = m_screen->tabWidget();
         tabs->setCurrentIndex(index);
         QTRY_VERIFY(tabs->currentWidget()->isVisible());
     }
@@ -102,6 +102,23 @@ private:
             QTest::mouseClick(find<QPushButton>(prefix + u"SearchButton"_s), Qt::LeftButton);
     }
 
+    // The backend gives no order: rows are found by their id.
+    int rowOf(const QString &table, const QString &id) const
+    {
+        auto *view = find<QTableView>(table);
+        for (int r = 0; r < view->model()->rowCount(); ++r)
+            if (view->model()->index(r, 0).data(PartnerTableModel::RecordRole).toMap().value(u"id"_s).toString() == id)
+                return r;
+        return -1;
+    }
+
+    QStringList sortedColumn(const QString &table, int c) const
+    {
+        QStringList texts = column(table, c);
+        texts.sort();
+        return texts;
+    }
+
     void tapRow(const QString &table, int row)
     {
         auto *view = find<QTableView>(table);
@@ -117,12 +134,7 @@ private Q_SLOTS:
             QSKIP(qPrintable(why));
         m_ready = true;
         m_backend.savePartners();
-        m_host = std::make_unique<WindowHost>();
-        m_host->resize(1280, 720);
-        m_host->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
-        connect(&SnackbarPresenter::instance(), &SnackbarPresenter::shown, this,
-                [this](const QString &title, const QString &message) { m_snacks.append({title, message}); });
+        m_window = std::make_unique<TestWindow>(QSize(1280, 720));
         PartnerForms::setSupplierFormBuilder([] { return new FormStub(u"supplierFormStub"_s); });
         PartnerForms::setGuestFormBuilder([] { return new FormStub(u"guestFormStub"_s); });
     }
@@ -148,7 +160,7 @@ private Q_SLOTS:
         Registry::instance().reset();
         Registry::instance().lazyPut<PartnerGuestController>();
         Registry::instance().lazyPut<PartnerSupplierController>();
-        m_snacks.clear();
+        m_window->snacks.clear();
         m_screen = nullptr;
         Navigator::instance().replaceAll([] {
             auto *page = new QWidget;
@@ -161,8 +173,8 @@ private Q_SLOTS:
 
     void opensOnTheMemberTab()
     {
-        QCOMPARE(m_screen->tabbedScreen()->titleLabel()->text(), u"거래처"_s);
-        QTabWidget *tabs = m_screen->tabbedScreen()->tabWidget();
+        QCOMPARE(m_screen->titleLabel()->text(), u"거래처"_s);
+        QTabWidget *tabs = m_screen->tabWidget();
         QCOMPARE(tabs->count(), 3);
         QCOMPARE((QStringList{tabs->tabText(0), tabs->tabText(1), tabs->tabText(2)}),
                  (QStringList{u"회원"_s, u"비회원"_s, u"공장"_s}));
@@ -174,6 +186,13 @@ private Q_SLOTS:
         // Building the screen started both controllers and their lists.
         QVERIFY(Registry::instance().isAlive<PartnerGuestController>());
         QCOMPARE(Registry::instance().find<PartnerSupplierController>()->supplierList.value().size(), 2);
+    }
+
+    void railEntryOneIsThisScreen()
+    {
+        std::unique_ptr<QWidget> screen(buildMainScreen(1));
+        QVERIFY(qobject_cast<PartnerScreen *>(screen.get()));
+        QCOMPARE(screen->objectName(), u"partnerScreen"_s);
     }
 
     void actionsFollowTheTab_data()
@@ -205,10 +224,15 @@ private Q_SLOTS:
     void listsShowTheirColumns()
     {
         showTab(2);
-        QCOMPARE(column(u"partnerSupplierTableView"_s, 0), (QStringList{u"124-81-00998"_s, u"220-81-62517"_s}));
-        QCOMPARE(column(u"partnerSupplierTableView"_s, 1).first(), u"(주)한빛블라인드\n(대표)"_s);
-        QCOMPARE(column(u"partnerSupplierTableView"_s, 3).first(), u"방금"_s);
-        QCOMPARE(column(u"partnerSupplierTableView"_s, 4), (QStringList{u"거래중"_s, u"거래중단"_s}));
+        const QString table = u"partnerSupplierTableView"_s;
+        QCOMPARE(sortedColumn(table, 0), (QStringList{u"124-81-00998"_s, u"220-81-62517"_s}));
+        const int hanbit = rowOf(table, m_hanbit);
+        QVERIFY(hanbit >= 0);
+        QCOMPARE(column(table, 1).at(hanbit), u"(주)한빛블라인드\n(대표)"_s);
+        QCOMPARE(column(table, 2).at(hanbit), u"031-491-5000\n010-3456-1234"_s);
+        QCOMPARE(column(table, 3).at(hanbit), u"방금"_s);
+        QCOMPARE(column(table, 4).at(hanbit), u"거래중"_s);
+        QCOMPARE(column(table, 4).at(1 - hanbit), u"거래중단"_s);
         auto *view = find<QTableView>(u"partnerSupplierTableView"_s);
         QCOMPARE(view->horizontalHeader()->sectionSize(0), 130);
         QCOMPARE(view->horizontalHeader()->sectionSize(4), 100);
@@ -246,8 +270,8 @@ private Q_SLOTS:
         m_backend.insert(u"suppliers"_s, supplierRow(u"1358712345"_s, u"Woodstock 블라인드"_s));
         m_backend.insert(u"suppliers"_s, supplierRow(u"4128654321"_s, u"다온데코"_s));
         QTest::mouseClick(visibleButton(u"partnerSupplierRefreshButton"_s), Qt::LeftButton);
-        QTRY_COMPARE(column(table, 0).size(), 2);
-        QCOMPARE(column(table, 0), (QStringList{u"220-81-62517"_s, u"135-87-12345"_s}));
+        QTRY_COMPARE(Registry::instance().find<PartnerSupplierController>()->supplierList.value().size(), 4);
+        QCOMPARE(sortedColumn(table, 0), (QStringList{u"135-87-12345"_s, u"220-81-62517"_s}));
 
         search(u"partnerSupplier"_s, u"회사명"_s, u"없는 회사"_s);
         QVERIFY(find<QLabel>(u"partnerSupplierNoMatchLabel"_s)->isVisible());
@@ -260,21 +284,22 @@ private Q_SLOTS:
     void tappingARowLoadsItAndOpensTheForm()
     {
         showTab(2);
-        tapRow(u"partnerSupplierTableView"_s, 0);
+        tapRow(u"partnerSupplierTableView"_s, rowOf(u"partnerSupplierTableView"_s, m_hanbit));
         QTRY_COMPARE(Navigator::instance().pageCount(), 2);
         QCOMPARE(Navigator::instance().currentPage()->objectName(), u"supplierFormStub"_s);
         auto *suppliers = Registry::instance().find<PartnerSupplierController>();
         QCOMPARE(suppliers->supplier.value().value(u"id"_s).toString(), m_hanbit);
         QCOMPARE(suppliers->bizNameText->text.value(), u"(주)한빛블라인드"_s);
-        QVERIFY(m_snacks.isEmpty());
+        QVERIFY(m_window->snacks.isEmpty());
     }
 
     void tappingARemovedRowShowsWhyAndOpensNothing()
     {
         showTab(2);
+        const int row = rowOf(u"partnerSupplierTableView"_s, m_hanbit);
         m_backend.sql(u"delete from public.suppliers where id = :'v1';"_s, {m_hanbit});
-        tapRow(u"partnerSupplierTableView"_s, 0);
-        QTRY_COMPARE(m_snacks, (QList<QStringList>{{u"거래처"_s, u"존재하지않는 거래처입니다."_s}}));
+        tapRow(u"partnerSupplierTableView"_s, row);
+        QTRY_COMPARE(m_window->snacks, (QList<QStringList>{{u"거래처"_s, u"존재하지않는 거래처입니다."_s}}));
         QTRY_VERIFY(!Overlay::isShowing());
         QCOMPARE(Navigator::instance().pageCount(), 1);
     }
@@ -298,11 +323,11 @@ private Q_SLOTS:
         showTab(2);
         m_backend.insert(u"suppliers"_s, supplierRow(u"1358712345"_s, u"나중에 들어옴"_s));
         openScreen();
-        QCOMPARE(m_screen->tabbedScreen()->tabWidget()->currentIndex(), 0);
+        QCOMPARE(m_screen->tabWidget()->currentIndex(), 0);
         // The controllers lived on; nothing fetched the list again.
         QCOMPARE(Registry::instance().find<PartnerSupplierController>()->supplierList.value().size(), 2);
     }
 };
 
 QTEST_MAIN(PartnerScreenTest)
-#include "partner_screen_test.moc"
+#include "tst_partner_screen.moc"

@@ -2,14 +2,15 @@
 #include "restock_blind_controller.h"
 #include "restock_blind_tab.h"
 #include "restock_blind_table_model.h"
-#include "restock_gui_support.h"
+#include "gui_support.h"
+#include "restock_entry.h"
 
 #include "backend/supabase_client.h"
 #include "kit/navigator.h"
 #include "kit/overlay.h"
 #include "kit/registry.h"
 #include "kit/text_field_state.h"
-#include "kit/window_host.h"
+#include "test_window.h"
 #include "themes/color_scheme.h"
 #include "ui/snackbar_presenter.h"
 
@@ -22,8 +23,8 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
-using RestockGui::entry;
-using RestockGui::inDialog;
+
+using TestGui::inDialog;
 
 namespace {
 
@@ -31,11 +32,11 @@ using Model = RestockBlindTableModel;
 
 const QList<QVariantMap> sampleList()
 {
-    return {entry(11, u"vertical"_s, u"버티컬 PVC 화이트"_s, u""_s),
-            entry(12, u"wood"_s, u"우드 50mm 월넛"_s, u"단종"_s),
-            entry(13, u"combi"_s, u"콤비 베이직 아이보리"_s, u"품절"_s),
-            entry(14, u"roll"_s, u"롤스크린 암막 네이비"_s, u"02.03(화)"_s),
-            entry(15, u"leather"_s, u"우드(가죽) 브라운"_s, u"03.02(월)"_s)};
+    return {restockEntry(11, u"vertical"_s, u"버티컬 PVC 화이트"_s, u""_s),
+            restockEntry(12, u"wood"_s, u"우드 50mm 월넛"_s, u"단종"_s),
+            restockEntry(13, u"combi"_s, u"콤비 베이직 아이보리"_s, u"품절"_s),
+            restockEntry(14, u"roll"_s, u"롤스크린 암막 네이비"_s, u"02.03(화)"_s),
+            restockEntry(15, u"leather"_s, u"우드(가죽) 브라운"_s, u"03.02(월)"_s)};
 }
 
 } // namespace
@@ -46,7 +47,7 @@ class RestockBlindViewTest : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<WindowHost> m_host;
+    std::unique_ptr<TestWindow> m_window;
     RestockBlindController *m_controller = nullptr;
     RestockBlindTab *m_tab = nullptr;
 
@@ -56,7 +57,7 @@ private:
     void search(const QString &text, bool withEnter)
     {
         auto *edit = m_tab->findChild<QLineEdit *>(u"restockSearchLineEdit"_s);
-        RestockGui::typeText(edit, text);
+        TestGui::typeText(edit, text);
         if (withEnter)
             QTest::keyClick(edit, Qt::Key_Return);
         else
@@ -80,19 +81,17 @@ private Q_SLOTS:
     {
         // Nobody listens there: the first fetch fails quickly and leaves the list empty.
         SupabaseClient::instance().initialize(u"http://127.0.0.1:9"_s, u"anon"_s);
-        m_host = std::make_unique<WindowHost>();
-        m_host->resize(1280, 720);
-        m_host->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
+        m_window = std::make_unique<TestWindow>(QSize(1280, 720));
+        QVERIFY(QTest::qWaitForWindowExposed(m_window->host()));
     }
 
     void init()
     {
-        RestockGui::useTheme(u"light"_s);
+        TestGui::useTheme(u"light"_s);
         Registry::instance().reset();
         Registry::instance().lazyPut<RestockBlindController>();
         Navigator::instance().replaceAll([] { return new RestockBlindTab; });
-        m_tab = RestockGui::currentPageAs<RestockBlindTab>();
+        m_tab = TestGui::currentPageAs<RestockBlindTab>();
         QVERIFY(m_tab);
         m_controller = Registry::instance().find<RestockBlindController>();
         QTRY_VERIFY(!Overlay::isShowing());
@@ -100,8 +99,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        while (Navigator::instance().dialogCount() > 0)
-            Navigator::instance().back();
+        TestGui::closeDialogs();
     }
 
     void emptyListShowsNoData()
@@ -123,14 +121,14 @@ private Q_SLOTS:
         QTest::addColumn<QVariantMap>("record");
         QTest::addColumn<QString>("category");
         QTest::addColumn<bool>("highlighted");
-        QTest::newRow("sold out") << entry(1, u"combi"_s, u"콤비"_s, u"품절"_s) << u"콤비"_s << true;
-        QTest::newRow("discontinued") << entry(1, u"leather"_s, u"가죽"_s, u"단종"_s) << u"우드(가죽)"_s << true;
-        QTest::newRow("to be confirmed") << entry(1, u"roll"_s, u"롤"_s, u"확인중"_s) << u"롤스크린"_s << false;
-        QTest::newRow("dated") << entry(1, u"arad"_s, u"아라드"_s, u"01.02(금)"_s) << u"아라드"_s << false;
-        QTest::newRow("word with space is not exact") << entry(1, u"roman"_s, u"로만"_s, u" 품절"_s) << u"로만"_s << false;
-        QTest::newRow("longer word") << entry(1, u"roman"_s, u"로만"_s, u"품절임박"_s) << u"로만"_s << false;
-        QTest::newRow("unknown category") << entry(1, u"curtain"_s, u"커튼"_s, u"단종"_s) << u"-"_s << true;
-        QTest::newRow("missing category and date") << entry(1, QVariant(), u"없음"_s, QVariant()) << u"-"_s << false;
+        QTest::newRow("sold out") << restockEntry(1, u"combi"_s, u"콤비"_s, u"품절"_s) << u"콤비"_s << true;
+        QTest::newRow("discontinued") << restockEntry(1, u"leather"_s, u"가죽"_s, u"단종"_s) << u"우드(가죽)"_s << true;
+        QTest::newRow("to be confirmed") << restockEntry(1, u"roll"_s, u"롤"_s, u"확인중"_s) << u"롤스크린"_s << false;
+        QTest::newRow("dated") << restockEntry(1, u"arad"_s, u"아라드"_s, u"01.02(금)"_s) << u"아라드"_s << false;
+        QTest::newRow("word with space is not exact") << restockEntry(1, u"roman"_s, u"로만"_s, u" 품절"_s) << u"로만"_s << false;
+        QTest::newRow("longer word") << restockEntry(1, u"roman"_s, u"로만"_s, u"품절임박"_s) << u"로만"_s << false;
+        QTest::newRow("unknown category") << restockEntry(1, u"curtain"_s, u"커튼"_s, u"단종"_s) << u"-"_s << true;
+        QTest::newRow("missing category and date") << restockEntry(1, QVariant(), u"없음"_s, QVariant()) << u"-"_s << false;
     }
 
     void cellsShowEntries()
@@ -138,7 +136,7 @@ private Q_SLOTS:
         QFETCH(QVariantMap, record);
         QFETCH(QString, category);
         QFETCH(bool, highlighted);
-        const QVariantMap first = entry(9, u"wood"_s, u"첫 줄"_s, u"확인중"_s);
+        const QVariantMap first = restockEntry(9, u"wood"_s, u"첫 줄"_s, u"확인중"_s);
         m_controller->restockBlindList = QList<QVariantMap>{first, record};
         const QAbstractItemModel *model = table()->model();
         QCOMPARE(model->rowCount(), 2);
@@ -159,8 +157,8 @@ private Q_SLOTS:
             QCOMPARE(model->index(1, column).data(Qt::ForegroundRole).value<QColor>() == error, highlighted);
         QVERIFY(!model->index(1, Model::NoColumn).data(Qt::ForegroundRole).isValid());
         // As drawn, under the program's style sheet.
-        QCOMPARE(RestockGui::pixelsNear(table(), 1, Model::NameColumn, error) > 0, highlighted);
-        QCOMPARE(RestockGui::pixelsNear(table(), 1, Model::NoColumn, error), 0);
+        QCOMPARE(TestGui::pixelsNear(table(), 1, Model::NameColumn, error) > 0, highlighted);
+        QCOMPARE(TestGui::pixelsNear(table(), 1, Model::NoColumn, error), 0);
     }
 
     void highlightFollowsTheme_data()
@@ -174,19 +172,19 @@ private Q_SLOTS:
     {
         QFETCH(QString, mode);
         m_controller->restockBlindList = sampleList();
-        RestockGui::useTheme(mode);
+        TestGui::useTheme(mode);
         const QColor error = colorScheme(mode).error;
-        QVERIFY(RestockGui::pixelsNear(table(), 1, Model::DateColumn, error) > 0); // 단종
-        QVERIFY(RestockGui::pixelsNear(table(), 2, Model::CategoryColumn, error) > 0); // 품절
-        QCOMPARE(RestockGui::pixelsNear(table(), 3, Model::NameColumn, error), 0);
+        QVERIFY(TestGui::pixelsNear(table(), 1, Model::DateColumn, error) > 0); // 단종
+        QVERIFY(TestGui::pixelsNear(table(), 2, Model::CategoryColumn, error) > 0); // 품절
+        QCOMPARE(TestGui::pixelsNear(table(), 3, Model::NameColumn, error), 0);
     }
 
     void rowsKeepListOrderAndWidths()
     {
         m_controller->restockBlindList = sampleList();
-        QCOMPARE(RestockGui::columnTexts(table(), Model::NoColumn),
+        QCOMPARE(TestGui::columnTexts(table(), Model::NoColumn),
                  (QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s}));
-        QCOMPARE(RestockGui::columnTexts(table(), Model::CategoryColumn),
+        QCOMPARE(TestGui::columnTexts(table(), Model::CategoryColumn),
                  (QStringList{u"버티컬"_s, u"우드"_s, u"콤비"_s, u"롤스크린"_s, u"우드(가죽)"_s}));
         QCOMPARE(table()->width(), RestockBlindTab::tableMaxWidth);
         QCOMPARE(m_tab->findChild<QWidget *>(u"restockSearchRow"_s)->width(),
@@ -218,7 +216,7 @@ private Q_SLOTS:
         m_controller->restockBlindList = sampleList();
         search(text, withEnter);
         // Numbers are positions in the whole list, not in the narrowed table.
-        QCOMPARE(RestockGui::columnTexts(table(), Model::NoColumn), numbers);
+        QCOMPARE(TestGui::columnTexts(table(), Model::NoColumn), numbers);
         QCOMPARE(table()->isVisible(), !numbers.isEmpty());
         QLabel *noMatch = label(u"restockNoMatchLabel"_s);
         QCOMPARE(noMatch->isVisible(), numbers.isEmpty());
@@ -230,16 +228,16 @@ private Q_SLOTS:
     {
         m_controller->restockBlindList = sampleList();
         auto *edit = m_tab->findChild<QLineEdit *>(u"restockSearchLineEdit"_s);
-        RestockGui::typeText(edit, u"콤비"_s);
+        TestGui::typeText(edit, u"콤비"_s);
         // Typing alone changes nothing.
         QCOMPARE(table()->model()->rowCount(), 5);
         QTest::keyClick(edit, Qt::Key_Enter);
-        QCOMPARE(RestockGui::columnTexts(table(), Model::NameColumn), QStringList{u"콤비 베이직 아이보리"_s});
+        QCOMPARE(TestGui::columnTexts(table(), Model::NameColumn), QStringList{u"콤비 베이직 아이보리"_s});
         // A fresh list is narrowed the same way.
         QList<QVariantMap> refreshed = sampleList();
-        refreshed.prepend(entry(20, u"combi"_s, u"콤비 프리미엄"_s, u"확인중"_s));
+        refreshed.prepend(restockEntry(20, u"combi"_s, u"콤비 프리미엄"_s, u"확인중"_s));
         m_controller->restockBlindList = refreshed;
-        QCOMPARE(RestockGui::columnTexts(table(), Model::NameColumn),
+        QCOMPARE(TestGui::columnTexts(table(), Model::NameColumn),
                  (QStringList{u"콤비 프리미엄"_s, u"콤비 베이직 아이보리"_s}));
         // An empty list says there is no data, whatever the search.
         m_controller->restockBlindList = QList<QVariantMap>();
@@ -333,7 +331,7 @@ private Q_SLOTS:
 
     void dropDownAndControllerStayInStep()
     {
-        m_controller->fetchRestockBlind(entry(5, u"venetian"_s, u"옛 분류"_s, u"품절"_s));
+        m_controller->fetchRestockBlind(restockEntry(5, u"venetian"_s, u"옛 분류"_s, u"품절"_s));
         RestockBlindAlertDialog::open();
         auto *combo = qobject_cast<QComboBox *>(inDialog(u"restockCategoryComboBox"_s));
         // A code outside the table selects nothing; the hint shows.
@@ -358,7 +356,7 @@ private Q_SLOTS:
         QTest::newRow("add, no date") << QVariantMap() << u"콤비"_s << u"restockDateErrorLabel"_s
                                       << u"재입고일정을 입력해주세요"_s;
         QTest::newRow("edit, unlisted category")
-            << entry(5, u"venetian"_s, u"옛 분류"_s, u"품절"_s) << u"옛 분류"_s
+            << restockEntry(5, u"venetian"_s, u"옛 분류"_s, u"품절"_s) << u"옛 분류"_s
             << u"restockCategoryErrorLabel"_s << u"카테고리를 선택해주세요"_s;
     }
 
@@ -373,7 +371,7 @@ private Q_SLOTS:
         else
             m_controller->fetchRestockBlind(record);
         RestockBlindAlertDialog::open();
-        RestockGui::typeText(qobject_cast<QLineEdit *>(inDialog(u"restockNameLineEdit"_s)), name);
+        TestGui::typeText(qobject_cast<QLineEdit *>(inDialog(u"restockNameLineEdit"_s)), name);
         QSignalSpy snacks(&SnackbarPresenter::instance(), &SnackbarPresenter::shown);
         QTest::mouseClick(qobject_cast<QPushButton *>(inDialog(u"restockSubmitButton"_s)), Qt::LeftButton);
         QCOMPARE(snacks.count(), 1);
@@ -395,7 +393,7 @@ private Q_SLOTS:
         const QList<QVariantMap> list = sampleList();
         m_controller->restockBlindList = list;
         clickRow(3);
-        RestockGui::typeText(qobject_cast<QLineEdit *>(inDialog(u"restockNameLineEdit"_s)), u"바꾼 이름"_s);
+        TestGui::typeText(qobject_cast<QLineEdit *>(inDialog(u"restockNameLineEdit"_s)), u"바꾼 이름"_s);
         QSignalSpy snacks(&SnackbarPresenter::instance(), &SnackbarPresenter::shown);
         QTest::mouseClick(qobject_cast<QPushButton *>(inDialog(u"restockCloseButton"_s)), Qt::LeftButton);
         QTRY_COMPARE(Navigator::instance().dialogCount(), 0);
@@ -410,10 +408,9 @@ private Q_SLOTS:
 
     void cleanupTestCase()
     {
-        Registry::instance().reset();
-        m_host.reset();
+        m_window.reset();
     }
 };
 
 QTEST_MAIN(RestockBlindViewTest)
-#include "restock_blind_view_test.moc"
+#include "tst_restock_blind_view.moc"

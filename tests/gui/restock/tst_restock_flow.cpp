@@ -3,13 +3,14 @@
 #include "restock_blind_controller.h"
 #include "restock_blind_tab.h"
 #include "restock_blind_table_model.h"
-#include "restock_gui_support.h"
+#include "gui_support.h"
+#include "restock_entry.h"
 #include "restock_screen.h"
 
 #include "kit/navigator.h"
 #include "kit/overlay.h"
 #include "kit/registry.h"
-#include "kit/window_host.h"
+#include "test_window.h"
 #include "ui/snackbar_presenter.h"
 
 #include <QComboBox>
@@ -20,7 +21,7 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
-using RestockGui::inDialog;
+using TestGui::inDialog;
 using Model = RestockBlindTableModel;
 
 // Adding, changing and deleting entries through the screen against the local backend.
@@ -30,15 +31,14 @@ class RestockFlowTest : public QObject
 
 private:
     RestockBackend m_backend;
-    std::unique_ptr<WindowHost> m_host;
+    std::unique_ptr<TestWindow> m_window;
     RestockScreen *m_screen = nullptr;
-    QList<QStringList> m_snacks;
 
     QTableView *table() const { return m_screen->findChild<RestockBlindTab *>()->tableView(); }
 
     QStringList shownNames() const
     {
-        return table()->isVisible() ? RestockGui::columnTexts(table(), Model::NameColumn) : QStringList();
+        return table()->isVisible() ? TestGui::columnTexts(table(), Model::NameColumn) : QStringList();
     }
 
     void clickRowNamed(const QString &name)
@@ -55,7 +55,7 @@ private:
     {
         auto *edit = qobject_cast<QLineEdit *>(inDialog(field));
         QVERIFY(edit);
-        RestockGui::typeText(edit, text);
+        TestGui::typeText(edit, text);
     }
 
     void chooseCategory(const QString &label)
@@ -71,7 +71,7 @@ private:
     {
         auto *widget = qobject_cast<QPushButton *>(inDialog(button));
         QVERIFY2(widget, qPrintable(button));
-        m_snacks.clear();
+        m_window->snacks.clear();
         QTest::mouseClick(widget, Qt::LeftButton);
     }
 
@@ -90,13 +90,9 @@ private Q_SLOTS:
         if (!m_backend.setUp(&why))
             QSKIP(qPrintable(why));
         m_backend.saveRestocks();
-        RestockGui::useTheme(u"light"_s);
-        m_host = std::make_unique<WindowHost>();
-        m_host->resize(1280, 720);
-        m_host->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
-        connect(&SnackbarPresenter::instance(), &SnackbarPresenter::shown, this,
-                [this](const QString &title, const QString &message) { m_snacks.append({title, message}); });
+        TestGui::useTheme(u"light"_s);
+        m_window = std::make_unique<TestWindow>(QSize(1280, 720));
+        QVERIFY(QTest::qWaitForWindowExposed(m_window->host()));
     }
 
     void init()
@@ -109,15 +105,14 @@ private Q_SLOTS:
         Registry::instance().reset();
         Registry::instance().lazyPut<RestockBlindController>();
         Navigator::instance().replaceAll([] { return new RestockScreen; });
-        m_screen = RestockGui::currentPageAs<RestockScreen>();
+        m_screen = TestGui::currentPageAs<RestockScreen>();
         QTRY_COMPARE(shownNames(), (QStringList{u"우드 50mm"_s, u"롤스크린 암막"_s}));
         settle();
     }
 
     void cleanup()
     {
-        while (Navigator::instance().dialogCount() > 0)
-            Navigator::instance().back();
+        TestGui::closeDialogs();
         QTRY_VERIFY(!Overlay::isShowing());
     }
 
@@ -130,9 +125,9 @@ private Q_SLOTS:
         press(u"restockSubmitButton"_s);
         settle();
         QCOMPARE(Navigator::instance().dialogCount(), 0);
-        QCOMPARE(m_snacks.value(0), (QStringList{u"블라인드 재입고일정"_s, u"성공적으로 등록했습니다."_s}));
+        QCOMPARE(m_window->snacks.value(0), (QStringList{u"블라인드 재입고일정"_s, u"성공적으로 등록했습니다."_s}));
         // The list was read again; the success message stays the one shown.
-        QCOMPARE(m_snacks.size(), 1);
+        QCOMPARE(m_window->snacks.size(), 1);
         QCOMPARE(shownNames(), (QStringList{u"우드 50mm"_s, u"허니콤 암막"_s, u"롤스크린 암막"_s}));
         const QVariantMap row = m_backend.rows().last();
         QCOMPARE(row.value(u"type"_s).toString(), u"blind"_s);
@@ -149,7 +144,7 @@ private Q_SLOTS:
         press(u"restockSubmitButton"_s);
         settle();
         QCOMPARE(Navigator::instance().dialogCount(), 0);
-        QCOMPARE(m_snacks.value(0), (QStringList{u"블라인드 재입고일정"_s, u"성공적으로 수정했습니다."_s}));
+        QCOMPARE(m_window->snacks.value(0), (QStringList{u"블라인드 재입고일정"_s, u"성공적으로 수정했습니다."_s}));
         QCOMPARE(shownNames(), (QStringList{u"우드 50mm"_s, u"롤스크린 암막"_s}));
         QCOMPARE(table()->model()->index(1, Model::DateColumn).data().toString(), u"품절"_s);
         QVERIFY(table()->model()->index(1, Model::NameColumn).data(Qt::ForegroundRole).isValid());
@@ -164,7 +159,7 @@ private Q_SLOTS:
         press(u"restockDeleteButton"_s);
         settle();
         QCOMPARE(Navigator::instance().dialogCount(), 0);
-        QCOMPARE(m_snacks.value(0), (QStringList{u"블라인드 재입고일정"_s, u"성공적으로 삭제했습니다."_s}));
+        QCOMPARE(m_window->snacks.value(0), (QStringList{u"블라인드 재입고일정"_s, u"성공적으로 삭제했습니다."_s}));
         QCOMPARE(shownNames(), QStringList{u"롤스크린 암막"_s});
         QStringList stored;
         for (const QVariantMap &row : m_backend.rows())
@@ -179,7 +174,7 @@ private Q_SLOTS:
         m_backend.breakConnection();
         press(u"restockSubmitButton"_s);
         settle();
-        QCOMPARE(m_snacks, (QList<QStringList>{{u"블라인드 재입고일정"_s, u"서버 오류로 수정을 실패했습니다."_s}}));
+        QCOMPARE(m_window->snacks, (QList<QStringList>{{u"블라인드 재입고일정"_s, u"서버 오류로 수정을 실패했습니다."_s}}));
         QCOMPARE(Navigator::instance().dialogCount(), 1);
         QCOMPARE(qobject_cast<QLineEdit *>(inDialog(u"restockNameLineEdit"_s))->text(), u"바꾸려던 이름"_s);
         QCOMPARE(shownNames(), (QStringList{u"우드 50mm"_s, u"롤스크린 암막"_s}));
@@ -197,12 +192,11 @@ private Q_SLOTS:
 
     void cleanupTestCase()
     {
-        if (m_host)
+        if (m_window)
             m_backend.restoreRestocks();
-        Registry::instance().reset();
-        m_host.reset();
+        m_window.reset();
     }
 };
 
 QTEST_MAIN(RestockFlowTest)
-#include "restock_flow_test.moc"
+#include "tst_restock_flow.moc"

@@ -115,4 +115,4 @@ private Q_SLOTS:
 };
 
 QTEST_MAIN(CompanyOpeningControllerTest)
-#include "company_opening_controller_test.moc"
+#include "tst_company_opening_controller.moc"

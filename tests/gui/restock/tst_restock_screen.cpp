@@ -1,6 +1,7 @@
 #include "restock_blind_alert_dialog.h"
 #include "restock_blind_controller.h"
-#include "restock_gui_support.h"
+#include "gui_support.h"
+#include "restock_entry.h"
 #include "restock_screen.h"
 
 #include "backend/supabase_client.h"
@@ -8,7 +9,7 @@
 #include "kit/overlay.h"
 #include "kit/registry.h"
 #include "kit/text_field_state.h"
-#include "kit/window_host.h"
+#include "test_window.h"
 #include "ui/snackbar_presenter.h"
 
 #include <QComboBox>
@@ -21,7 +22,7 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
-using RestockGui::inDialog;
+using TestGui::inDialog;
 
 // The restock screen: title, tabs, the actions and floating button that follow the tab.
 class RestockScreenTest : public QObject
@@ -29,7 +30,7 @@ class RestockScreenTest : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<WindowHost> m_host;
+    std::unique_ptr<TestWindow> m_window;
     RestockScreen *m_screen = nullptr;
 
     QPushButton *visibleButton(const QString &name) const
@@ -42,11 +43,9 @@ private Q_SLOTS:
     void initTestCase()
     {
         SupabaseClient::instance().initialize(u"http://127.0.0.1:9"_s, u"anon"_s);
-        RestockGui::useTheme(u"light"_s);
-        m_host = std::make_unique<WindowHost>();
-        m_host->resize(1280, 720);
-        m_host->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
+        TestGui::useTheme(u"light"_s);
+        m_window = std::make_unique<TestWindow>(QSize(1280, 720));
+        QVERIFY(QTest::qWaitForWindowExposed(m_window->host()));
     }
 
     void init()
@@ -54,15 +53,14 @@ private Q_SLOTS:
         Registry::instance().reset();
         Registry::instance().lazyPut<RestockBlindController>();
         Navigator::instance().replaceAll([] { return new RestockScreen; });
-        m_screen = RestockGui::currentPageAs<RestockScreen>();
+        m_screen = TestGui::currentPageAs<RestockScreen>();
         QVERIFY(m_screen);
         QTRY_VERIFY(!Overlay::isShowing());
     }
 
     void cleanup()
     {
-        while (Navigator::instance().dialogCount() > 0)
-            Navigator::instance().back();
+        TestGui::closeDialogs();
     }
 
     void buildingTheScreenStartsTheController()
@@ -127,7 +125,7 @@ private Q_SLOTS:
     void floatingButtonOpensAnEmptyAddDialog()
     {
         auto *controller = Registry::instance().find<RestockBlindController>();
-        controller->fetchRestockBlind(RestockGui::entry(3, u"wood"_s, u"편집 중"_s, u"품절"_s));
+        controller->fetchRestockBlind(restockEntry(3, u"wood"_s, u"편집 중"_s, u"품절"_s));
         controller->nameInput->setError(u"남은 오류"_s);
         QTest::mouseClick(visibleButton(u"restockAddButton"_s), Qt::LeftButton);
         auto *dialog = qobject_cast<RestockBlindAlertDialog *>(Navigator::instance().currentDialog());
@@ -145,10 +143,9 @@ private Q_SLOTS:
 
     void cleanupTestCase()
     {
-        Registry::instance().reset();
-        m_host.reset();
+        m_window.reset();
     }
 };
 
 QTEST_MAIN(RestockScreenTest)
-#include "restock_screen_test.moc"
+#include "tst_restock_screen.moc"

@@ -225,4 +225,4 @@ private Q_SLOTS:
 };
 
 QTEST_MAIN(PartnerRowsTest)
-#include "partner_rows_test.moc"
+#include "tst_partner_rows.moc"

@@ -15,7 +15,7 @@ namespace {
 QVariantMap supplier(const QString &bizNo, const QString &name, const QString &rep, const QString &tel,
                      const QString &mobile, const QString &status, const QString &createdAt)
 {
-    return {{u"id"_s, u"id-"_s + bizNo},
+    return {{u"id"_s, QString(u"id-"_s + bizNo)},
             {u"created_at"_s, createdAt},
             {u"biz_no"_s, bizNo},
             {u"status"_s, status},
@@ -37,7 +37,7 @@ QList<QVariantMap> suppliers()
 
 QVariantMap guest(const QString &bizNo, const QString &name, const QString &manager, const QString &contact)
 {
-    return {{u"id"_s, u"g-"_s + bizNo},
+    return {{u"id"_s, QString(u"g-"_s + bizNo)},
             {u"created_at"_s, u"2025-03-01T11:00:00+00:00"_s},
             {u"status"_s, u"active"_s},
             {u"search"_s, QVariantMap{{u"biz_no"_s, bizNo}, {u"biz_name"_s, name}, {u"biz_rep"_s, u"대표"_s},
@@ -76,7 +76,7 @@ private Q_SLOTS:
 
     void supplierCells()
     {
-        Clock::setFixed(QDateTime(QDate(2025, 3, 1), QTime(12, 0), QTimeZone::UTC));
+        Clock::setFixed(QDateTime(QDate(2025, 3, 1), QTime(12, 0), QTimeZone::utc()));
         PartnerTableModel model(PartnerSupplierTab::supplierColumns());
         model.setRows(suppliers());
         QCOMPARE(model.columnCount(), 5);
@@ -174,4 +174,4 @@ private Q_SLOTS:
 };
 
 QTEST_MAIN(PartnerListTest)
-#include "partner_list_test.moc"
+#include "tst_partner_list.moc"

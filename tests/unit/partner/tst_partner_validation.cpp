@@ -348,4 +348,4 @@ private Q_SLOTS:
 };
 
 QTEST_MAIN(PartnerValidationTest)
-#include "partner_validation_test.moc"
+#include "tst_partner_validation.moc"

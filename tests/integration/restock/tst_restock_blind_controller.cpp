@@ -1,13 +1,11 @@
 #include "restock_backend.h"
+#include "test_window.h"
 #include "restock_blind_controller.h"
 
-#include "kit/loading_overlay.h"
 #include "kit/navigator.h"
 #include "kit/overlay.h"
 #include "kit/registry.h"
 #include "kit/text_field_state.h"
-#include "kit/window_host.h"
-#include "ui/snackbar_presenter.h"
 
 #include <QTest>
 
@@ -42,10 +40,8 @@ class RestockBlindControllerTest : public QObject
 
 private:
     RestockBackend m_backend;
-    std::unique_ptr<WindowHost> m_host;
+    std::unique_ptr<TestWindow> m_window;
     RestockBlindController *m_controller = nullptr;
-    QList<QStringList> m_snacks; // title, message
-    QStringList m_overlayTexts;
 
     QCoro::Task<bool> start(Op op)
     {
@@ -64,8 +60,8 @@ private:
 
     bool run(Op op)
     {
-        m_snacks.clear();
-        m_overlayTexts.clear();
+        m_window->snacks.clear();
+        m_window->overlayTexts.clear();
         const bool result = QCoro::waitFor(start(op));
         [] { QVERIFY2(!Overlay::isShowing(), "the overlay outlived the operation"); }();
         return result;
@@ -104,8 +100,8 @@ private:
 
     void expectSnack(const QString &message)
     {
-        QCOMPARE(m_snacks.size(), 1);
-        QCOMPARE(m_snacks.first(), (QStringList{feature, message}));
+        QCOMPARE(m_window->snacks.size(), 1);
+        QCOMPARE(m_window->snacks.first(), (QStringList{feature, message}));
     }
 
 private Q_SLOTS:
@@ -116,15 +112,7 @@ private Q_SLOTS:
             QSKIP(qPrintable(why));
         m_backend.saveRestocks();
         Registry::instance().lazyPut<RestockBlindController>();
-        m_host = std::make_unique<WindowHost>();
-        m_host->resize(1000, 700);
-        m_host->show();
-        connect(&SnackbarPresenter::instance(), &SnackbarPresenter::shown, this,
-                [this](const QString &title, const QString &message) { m_snacks.append({title, message}); });
-        connect(m_host->overlay(), &LoadingOverlay::showingChanged, this, [this](bool showing) {
-            if (showing)
-                m_overlayTexts << Overlay::text();
-        });
+        m_window = std::make_unique<TestWindow>();
     }
 
     void init()
@@ -164,8 +152,8 @@ private Q_SLOTS:
         m_controller->nameInput->setError(u"남은 오류"_s);
 
         QVERIFY(run(Op::Fetch));
-        QCOMPARE(m_overlayTexts, QStringList{u"블라인드 재입고일정 데이터 가져오기..."_s});
-        QVERIFY(m_snacks.isEmpty());
+        QCOMPARE(m_window->overlayTexts, QStringList{u"블라인드 재입고일정 데이터 가져오기..."_s});
+        QVERIFY(m_window->snacks.isEmpty());
         QCOMPARE(names(m_controller->restockBlindList.value()),
                  (QStringList{u"날짜 없음"_s, u"단종 우드"_s, u"품절 콤비"_s, u"롤 0102"_s,
                               u"우 0102"_s, u"우드 0115"_s, u"로만 1201"_s}));
@@ -183,7 +171,7 @@ private Q_SLOTS:
         openForm();
         fill(u"leather"_s, u"  가죽 우드 브라운 "_s, u"\t01.15(목) "_s);
         QVERIFY(run(Op::Insert));
-        QCOMPARE(m_overlayTexts, QStringList{u"블라인드 재입고일정 등록중..."_s});
+        QCOMPARE(m_window->overlayTexts, QStringList{u"블라인드 재입고일정 등록중..."_s});
         expectSnack(u"성공적으로 등록했습니다."_s);
         QTRY_COMPARE(Navigator::instance().dialogCount(), 0);
         const QList<QVariantMap> rows = m_backend.rows();
@@ -237,7 +225,7 @@ private Q_SLOTS:
 
         QVERIFY(!run(update ? Op::Update : Op::Insert));
         expectSnack(u"필수 입력값을 채워주세요."_s);
-        QVERIFY(m_overlayTexts.isEmpty());
+        QVERIFY(m_window->overlayTexts.isEmpty());
         QCOMPARE((QStringList{m_controller->categoryError.value(),
                               m_controller->nameInput->errorText.value(),
                               m_controller->dateInput->errorText.value()}),
@@ -262,7 +250,7 @@ private Q_SLOTS:
         openForm();
         fill(u"honeycomb"_s, u" 새 이름 "_s, u"02.03(화)"_s);
         QVERIFY(run(Op::Update));
-        QCOMPARE(m_overlayTexts, QStringList{u"블라인드 재입고일정 수정중..."_s});
+        QCOMPARE(m_window->overlayTexts, QStringList{u"블라인드 재입고일정 수정중..."_s});
         expectSnack(u"성공적으로 수정했습니다."_s);
         QTRY_COMPARE(Navigator::instance().dialogCount(), 0);
 
@@ -289,7 +277,7 @@ private Q_SLOTS:
         fill(QString(), QString(), QString());
         openForm();
         QVERIFY(run(Op::Delete));
-        QCOMPARE(m_overlayTexts, QStringList{u"블라인드 재입고일정 삭제중..."_s});
+        QCOMPARE(m_window->overlayTexts, QStringList{u"블라인드 재입고일정 삭제중..."_s});
         expectSnack(u"성공적으로 삭제했습니다."_s);
         QTRY_COMPARE(Navigator::instance().dialogCount(), 0);
         const QList<QVariantMap> rows = m_backend.rows();
@@ -423,7 +411,7 @@ private Q_SLOTS:
         m_controller->categoryError = u"오류"_s;
         m_controller->nameInput->setError(u"오류"_s);
         m_controller->dateInput->setError(u"오류"_s);
-        m_snacks.clear();
+        m_window->snacks.clear();
         m_controller->fetchRestockBlind(record);
         QCOMPARE(m_controller->restockBlind.value(), record);
         QCOMPARE((QStringList{m_controller->selectedCategory.value(),
@@ -436,17 +424,16 @@ private Q_SLOTS:
         QCOMPARE(m_controller->dateInput->errorText.value(), QString());
         // No backend call, no overlay, no snackbar.
         QVERIFY(!Overlay::isShowing());
-        QVERIFY(m_snacks.isEmpty());
+        QVERIFY(m_window->snacks.isEmpty());
     }
 
     void cleanupTestCase()
     {
-        if (m_host)
+        if (m_window)
             m_backend.restoreRestocks();
-        Registry::instance().reset();
-        m_host.reset();
+        m_window.reset();
     }
 };
 
 QTEST_MAIN(RestockBlindControllerTest)
-#include "restock_blind_controller_test.moc"
+#include "tst_restock_blind_controller.moc"

@@ -1,4 +1,4 @@
-#include "restock_gui_support.h"
+#include "gui_support.h"
 
 #include "app/app_theme.h"
 #include "kit/navigator.h"
@@ -14,19 +14,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace RestockGui {
-
-QVariantMap entry(qint64 id, const QVariant &category, const QVariant &name, const QVariant &date)
-{
-    QVariantMap row{{u"id"_s, id}, {u"type"_s, u"blind"_s}};
-    if (category.isValid())
-        row.insert(u"category"_s, category);
-    if (name.isValid())
-        row.insert(u"name"_s, name);
-    if (date.isValid())
-        row.insert(u"date"_s, date);
-    return row;
-}
+namespace TestGui {
 
 void useTheme(const QString &mode)
 {
@@ -39,6 +27,18 @@ QWidget *currentPage()
     return Navigator::instance().currentPage();
 }
 
+QWidget *inDialog(const QString &name)
+{
+    QWidget *dialog = Navigator::instance().currentDialog();
+    return dialog ? dialog->findChild<QWidget *>(name) : nullptr;
+}
+
+void closeDialogs()
+{
+    while (Navigator::instance().dialogCount() > 0)
+        Navigator::instance().back();
+}
+
 void typeText(QLineEdit *edit, const QString &text)
 {
     edit->setFocus();
@@ -47,12 +47,6 @@ void typeText(QLineEdit *edit, const QString &text)
     QInputMethodEvent commit;
     commit.setCommitString(text);
     QCoreApplication::sendEvent(edit, &commit);
-}
-
-QWidget *inDialog(const QString &name)
-{
-    QWidget *dialog = Navigator::instance().currentDialog();
-    return dialog ? dialog->findChild<QWidget *>(name) : nullptr;
 }
 
 QStringList columnTexts(const QTableView *table, int column)
@@ -73,8 +67,8 @@ int pixelsNear(QTableView *table, int row, int column, const QColor &color)
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
             const QColor pixel = image.pixelColor(x, y);
-            const int distance = qAbs(pixel.red() - color.red()) + qAbs(pixel.green() - color.green())
-                                 + qAbs(pixel.blue() - color.blue());
+            const int distance = qAbs(pixel.red() - color.red())
+                + qAbs(pixel.green() - color.green()) + qAbs(pixel.blue() - color.blue());
             if (distance < 60)
                 ++count;
         }
@@ -82,4 +76,4 @@ int pixelsNear(QTableView *table, int row, int column, const QColor &color)
     return count;
 }
 
-} // namespace RestockGui
+} // namespace TestGui

@@ -7,7 +7,9 @@
 #include "kit/overlay.h"
 #include "kit/registry.h"
 #include "kit/text_field_state.h"
-#include "kit/window_host.h"
+#include "company_screen_setup.h"
+#include "gui_support.h"
+#include "test_window.h"
 #include "utils/clock.h"
 
 #include <QLabel>
@@ -24,7 +26,7 @@ class CompanyScreenTest : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<WindowHost> m_host;
+    std::unique_ptr<TestWindow> m_window;
 
     QWidget *screen() const { return qobject_cast<CompanyScreen *>(Navigator::instance().currentPage()); }
     QTabWidget *tabs() const { return screen()->findChild<QTabWidget *>(u"companyTabWidget"_s); }
@@ -44,19 +46,13 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        m_host = std::make_unique<WindowHost>();
-        m_host->resize(1100, 720);
-        m_host->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
+        m_window = std::make_unique<TestWindow>(QSize(1100, 720));
+        QVERIFY(QTest::qWaitForWindowExposed(m_window->host()));
     }
 
     void init()
     {
-        Clock::setFixed(QDateTime(QDate(2025, 3, 3), QTime(10, 0)));
-        Registry::instance().reset();
-        Registry::instance().lazyPut<CompanyHolidayController>();
-        Registry::instance().lazyPut<CompanyOpeningController>();
-        Navigator::instance().replaceAll([] { return new CompanyScreen; });
+        openCompanyScreen(QDateTime(QDate(2025, 3, 3), QTime(10, 0)));
         QTRY_VERIFY(!Overlay::isShowing());
     }
 
@@ -64,8 +60,7 @@ private Q_SLOTS:
     {
         Clock::reset();
         // Close what a test left open before the next one replaces the page.
-        while (Navigator::instance().dialogCount() > 0)
-            Navigator::instance().back();
+        TestGui::closeDialogs();
     }
 
     void createsBothControllersOnTheFirstTab()
@@ -122,7 +117,7 @@ private Q_SLOTS:
         auto *controller = Registry::instance().find<CompanyHolidayController>();
         controller->fetchHoliday({{u"id"_s, 4}, {u"date"_s, u"2025-01-01"_s}, {u"content"_s, u"신정"_s}});
         QStringList overlayTexts;
-        auto watch = connect(m_host->overlay(), &LoadingOverlay::showingChanged, this,
+        auto watch = connect(m_window->host()->overlay(), &LoadingOverlay::showingChanged, this,
                              [&](bool showing) { if (showing) overlayTexts << Overlay::text(); });
         QTest::mouseClick(screen()->findChild<QPushButton *>(u"holidayRefreshButton"_s), Qt::LeftButton);
         QTRY_VERIFY(!Overlay::isShowing());
@@ -132,10 +127,9 @@ private Q_SLOTS:
 
     void cleanupTestCase()
     {
-        Registry::instance().reset();
-        m_host.reset();
+        m_window.reset();
     }
 };
 
 QTEST_MAIN(CompanyScreenTest)
-#include "company_screen_test.moc"
+#include "tst_company_screen.moc"

@@ -151,4 +151,4 @@ private Q_SLOTS:
 };
 
 QTEST_GUILESS_MAIN(CompanyOpeningScheduleTest)
-#include "company_opening_schedule_test.moc"
+#include "tst_company_opening_schedule.moc"

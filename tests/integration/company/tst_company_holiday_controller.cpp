@@ -1,12 +1,10 @@
 #include "company_backend.h"
+#include "test_window.h"
 #include "company_holiday_controller.h"
-#include "kit/loading_overlay.h"
 #include "kit/navigator.h"
 #include "kit/overlay.h"
 #include "kit/registry.h"
 #include "kit/text_field_state.h"
-#include "kit/window_host.h"
-#include "ui/snackbar_presenter.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -17,12 +15,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Snack
-{
-    QString title;
-    QString message;
-};
-
 } // namespace
 
 // The holiday operations against the local backend: rows, overlay texts, snackbars, results.
@@ -32,10 +24,8 @@ class CompanyHolidayControllerTest : public QObject
 
 private:
     CompanyBackend m_backend;
-    std::unique_ptr<WindowHost> m_host;
+    std::unique_ptr<TestWindow> m_window;
     CompanyHolidayController *m_controller = nullptr;
-    QList<Snack> m_snacks;
-    QStringList m_overlayTexts;
 
     // A page that owns the controller, and a dialog on top as the form that writes close.
     void openForm()
@@ -54,8 +44,8 @@ private:
     // Starts the operation with fresh records of snackbars and overlay texts and waits for it.
     bool run(const std::function<QCoro::Task<bool>()> &operation)
     {
-        m_snacks.clear();
-        m_overlayTexts.clear();
+        m_window->snacks.clear();
+        m_window->overlayTexts.clear();
         return QCoro::waitFor(operation());
     }
 
@@ -76,9 +66,8 @@ private:
 
     void expectSnack(const QString &message)
     {
-        QCOMPARE(m_snacks.size(), 1);
-        QCOMPARE(m_snacks.first().title, u"휴무일"_s);
-        QCOMPARE(m_snacks.first().message, message);
+        QCOMPARE(m_window->snacks.size(), 1);
+        QCOMPARE(m_window->snacks.first(), (QStringList{u"휴무일"_s, message}));
     }
 
 private Q_SLOTS:
@@ -90,16 +79,7 @@ private Q_SLOTS:
         if (!m_backend.setUp(&why))
             QFAIL(qPrintable(why));
         Registry::instance().lazyPut<CompanyHolidayController>();
-        m_host = std::make_unique<WindowHost>();
-        m_host->resize(1000, 700);
-        m_host->show();
-        connect(&SnackbarPresenter::instance(), &SnackbarPresenter::shown, this,
-                [this](const QString &title, const QString &message) { m_snacks.append({title, message}); });
-        // Record the overlay text each time it appears.
-        connect(m_host->overlay(), &LoadingOverlay::showingChanged, this, [this](bool showing) {
-            if (showing)
-                m_overlayTexts << Overlay::text();
-        });
+        m_window = std::make_unique<TestWindow>();
     }
 
     void init()
@@ -112,7 +92,7 @@ private Q_SLOTS:
         // Built without onInit's fetch racing the test: the first lookup starts it, we wait.
         m_controller = Registry::instance().find<CompanyHolidayController>();
         QTRY_VERIFY(!Overlay::isShowing());
-        m_snacks.clear();
+        m_window->snacks.clear();
     }
 
     void cleanup()
@@ -131,8 +111,8 @@ private Q_SLOTS:
         m_controller->dateInput->setError(u"남은 오류"_s);
 
         QVERIFY(run([this] { return m_controller->fetchHolidayList(); }));
-        QCOMPARE(m_overlayTexts, QStringList{u"휴무일 데이터 가져오기..."_s});
-        QVERIFY(m_snacks.isEmpty());
+        QCOMPARE(m_window->overlayTexts, QStringList{u"휴무일 데이터 가져오기..."_s});
+        QVERIFY(m_window->snacks.isEmpty());
         QStringList dates;
         for (const auto &row : m_controller->holidayList.value())
             dates << row.value(u"date"_s).toString();
@@ -149,7 +129,7 @@ private Q_SLOTS:
         openForm();
         fill(u"2025-05-05"_s, u"  어린이날  "_s);
         QVERIFY(run([this] { return m_controller->insertHoliday(); }));
-        QCOMPARE(m_overlayTexts, QStringList{u"휴무일 등록중..."_s});
+        QCOMPARE(m_window->overlayTexts, QStringList{u"휴무일 등록중..."_s});
         expectSnack(u"성공적으로 등록했습니다."_s);
         QTRY_COMPARE(Navigator::instance().dialogCount(), 0);
         const auto rows = rowsById();
@@ -188,7 +168,7 @@ private Q_SLOTS:
         fill(date, content);
         QVERIFY(!run([&] { return update ? m_controller->updateHoliday() : m_controller->insertHoliday(); }));
         expectSnack(u"필수 입력값을 채워주세요."_s);
-        QVERIFY(m_overlayTexts.isEmpty());
+        QVERIFY(m_window->overlayTexts.isEmpty());
         QCOMPARE(m_controller->dateInput->errorText.value(), dateError);
         QCOMPARE(m_controller->contentInput->errorText.value(), contentError);
         QCOMPARE(Navigator::instance().dialogCount(), 1);
@@ -214,7 +194,7 @@ private Q_SLOTS:
         openForm();
         fill(u"2025-03-10"_s, u" 바뀜 "_s);
         QVERIFY(run([this] { return m_controller->updateHoliday(); }));
-        QCOMPARE(m_overlayTexts, QStringList{u"휴무일 수정중..."_s});
+        QCOMPARE(m_window->overlayTexts, QStringList{u"휴무일 수정중..."_s});
         expectSnack(u"성공적으로 수정했습니다."_s);
         QTRY_COMPARE(Navigator::instance().dialogCount(), 0);
         const auto rows = rowsById();
@@ -238,7 +218,7 @@ private Q_SLOTS:
         m_controller->contentInput->text = QString();
         openForm();
         QVERIFY(run([this] { return m_controller->deleteHoliday(); }));
-        QCOMPARE(m_overlayTexts, QStringList{u"휴무일 삭제중..."_s});
+        QCOMPARE(m_window->overlayTexts, QStringList{u"휴무일 삭제중..."_s});
         expectSnack(u"성공적으로 삭제했습니다."_s);
         QTRY_COMPARE(Navigator::instance().dialogCount(), 0);
         const auto rows = rowsById();
@@ -329,12 +309,11 @@ private Q_SLOTS:
 
     void cleanupTestCase()
     {
-        if (m_host)
+        if (m_window)
             m_backend.clearHolidays();
-        Registry::instance().reset();
-        m_host.reset();
+        m_window.reset();
     }
 };
 
 QTEST_MAIN(CompanyHolidayControllerTest)
-#include "company_holiday_controller_test.moc"
+#include "tst_company_holiday_controller.moc"

@@ -7,7 +7,8 @@
 #include "kit/overlay.h"
 #include "kit/registry.h"
 #include "kit/text_field_state.h"
-#include "kit/window_host.h"
+#include "gui_support.h"
+#include "test_window.h"
 #include "ui/snackbar_presenter.h"
 #include "utils/clock.h"
 
@@ -27,26 +28,19 @@ class CompanyHolidayViewTest : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<WindowHost> m_host;
+    std::unique_ptr<TestWindow> m_window;
     CompanyHolidayController *m_controller = nullptr;
 
     QList<CompanyHolidayCard *> cards() const
     {
         QList<CompanyHolidayCard *> out;
-        for (auto *card : m_host->findChildren<CompanyHolidayCard *>())
-            if (card->isVisibleTo(m_host.get()))
+        for (auto *card : m_window->host()->findChildren<CompanyHolidayCard *>())
+            if (card->isVisibleTo(m_window->host()))
                 out << card;
         std::sort(out.begin(), out.end(), [this](QWidget *a, QWidget *b) {
-            return a->mapTo(m_host.get(), QPoint()).y() < b->mapTo(m_host.get(), QPoint()).y();
+            return a->mapTo(m_window->host(), QPoint()).y() < b->mapTo(m_window->host(), QPoint()).y();
         });
         return out;
-    }
-
-    template<typename T>
-    T *inDialog(const QString &name) const
-    {
-        QWidget *dialog = Navigator::instance().currentDialog();
-        return dialog ? dialog->findChild<T *>(name) : nullptr;
     }
 
     CompanyHolidayAlertDialog *openDialog()
@@ -54,14 +48,14 @@ private:
         CompanyHolidayAlertDialog::open();
         auto *dialog = qobject_cast<CompanyHolidayAlertDialog *>(Navigator::instance().currentDialog());
         if (dialog)
-            QTest::qWaitForWindowExposed(m_host.get());
+            QTest::qWaitForWindowExposed(m_window->host());
         return dialog;
     }
 
     // Clicks the date field and gives the picker that opened.
     DatePicker *openPicker()
     {
-        auto *edit = inDialog<QLineEdit>(u"holidayDateLineEdit"_s);
+        auto *edit = TestGui::inDialogAs<QLineEdit>(u"holidayDateLineEdit"_s);
         if (!edit)
             return nullptr;
         QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(20, edit->height() / 2));
@@ -81,10 +75,8 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        m_host = std::make_unique<WindowHost>();
-        m_host->resize(1000, 700);
-        m_host->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
+        m_window = std::make_unique<TestWindow>(QSize(1000, 700));
+        QVERIFY(QTest::qWaitForWindowExposed(m_window->host()));
     }
 
     void init()
@@ -102,13 +94,12 @@ private Q_SLOTS:
     {
         Clock::reset();
         // Close what a test left open before the next one replaces the page.
-        while (Navigator::instance().dialogCount() > 0)
-            Navigator::instance().back();
+        TestGui::closeDialogs();
     }
 
     void emptyListSaysSo()
     {
-        auto *empty = m_host->findChild<QLabel *>(u"holidayEmptyLabel"_s);
+        auto *empty = m_window->host()->findChild<QLabel *>(u"holidayEmptyLabel"_s);
         QVERIFY(empty);
         QVERIFY(empty->isVisible());
         QCOMPARE(empty->text(), u"데이터가 없습니다."_s);
@@ -147,8 +138,8 @@ private Q_SLOTS:
             QVERIFY(shown[i]->width() <= 300);
         }
         // Centred in the tab.
-        const QRect geometry(shown[0]->mapTo(m_host.get(), QPoint()), shown[0]->size());
-        QVERIFY(qAbs(geometry.center().x() - m_host->width() / 2) <= 20);
+        const QRect geometry(shown[0]->mapTo(m_window->host(), QPoint()), shown[0]->size());
+        QVERIFY(qAbs(geometry.center().x() - m_window->host()->width() / 2) <= 20);
     }
 
     void cardOpensEditDialog()
@@ -159,11 +150,11 @@ private Q_SLOTS:
         QVERIFY(dialog);
         QVERIFY(dialog->isEditing());
         QCOMPARE(m_controller->holiday.value().value(u"id"_s).toInt(), 7);
-        QCOMPARE(inDialog<QLabel>(u"holidayDialogTitleLabel"_s)->text(), u"휴무일 수정"_s);
-        QCOMPARE(inDialog<QPushButton>(u"holidayDeleteButton"_s)->text(), u"삭제"_s);
-        QCOMPARE(inDialog<QPushButton>(u"holidaySubmitButton"_s)->text(), u"수정"_s);
-        QCOMPARE(inDialog<QLineEdit>(u"holidayDateLineEdit"_s)->text(), u"2025-03-06"_s);
-        QCOMPARE(inDialog<QLineEdit>(u"holidayContentLineEdit"_s)->text(), u"창립기념일"_s);
+        QCOMPARE(TestGui::inDialogAs<QLabel>(u"holidayDialogTitleLabel"_s)->text(), u"휴무일 수정"_s);
+        QCOMPARE(TestGui::inDialogAs<QPushButton>(u"holidayDeleteButton"_s)->text(), u"삭제"_s);
+        QCOMPARE(TestGui::inDialogAs<QPushButton>(u"holidaySubmitButton"_s)->text(), u"수정"_s);
+        QCOMPARE(TestGui::inDialogAs<QLineEdit>(u"holidayDateLineEdit"_s)->text(), u"2025-03-06"_s);
+        QCOMPARE(TestGui::inDialogAs<QLineEdit>(u"holidayContentLineEdit"_s)->text(), u"창립기념일"_s);
         // A click outside does not close it.
         QTest::mouseClick(Navigator::instance().topRoute(), Qt::LeftButton, {}, QPoint(5, 5));
         QCOMPARE(Navigator::instance().currentDialog(), dialog);
@@ -175,19 +166,19 @@ private Q_SLOTS:
         auto *dialog = openDialog();
         QVERIFY(dialog);
         QVERIFY(!dialog->isEditing());
-        QCOMPARE(inDialog<QLabel>(u"holidayDialogTitleLabel"_s)->text(), u"휴무일 등록"_s);
-        QVERIFY(!inDialog<QPushButton>(u"holidayDeleteButton"_s));
-        QCOMPARE(inDialog<QPushButton>(u"holidaySubmitButton"_s)->text(), u"등록"_s);
-        QCOMPARE(inDialog<QPushButton>(u"holidayCloseButton"_s)->text(), u"닫기"_s);
-        QCOMPARE(inDialog<QLabel>(u"holidayDateLabel"_s)->text(), u" 휴무날짜"_s);
-        QCOMPARE(inDialog<QLabel>(u"holidayContentLabel"_s)->text(), u" 내용"_s);
-        QCOMPARE(inDialog<QLineEdit>(u"holidayContentLineEdit"_s)->placeholderText(), u"휴무 내용을 입력해주세요"_s);
-        QVERIFY(inDialog<QLineEdit>(u"holidayDateLineEdit"_s)->isReadOnly());
-        QCOMPARE(inDialog<QWidget>(u"holidayDialogContentWidget"_s)->width(), 320);
+        QCOMPARE(TestGui::inDialogAs<QLabel>(u"holidayDialogTitleLabel"_s)->text(), u"휴무일 등록"_s);
+        QVERIFY(!TestGui::inDialogAs<QPushButton>(u"holidayDeleteButton"_s));
+        QCOMPARE(TestGui::inDialogAs<QPushButton>(u"holidaySubmitButton"_s)->text(), u"등록"_s);
+        QCOMPARE(TestGui::inDialogAs<QPushButton>(u"holidayCloseButton"_s)->text(), u"닫기"_s);
+        QCOMPARE(TestGui::inDialogAs<QLabel>(u"holidayDateLabel"_s)->text(), u" 휴무날짜"_s);
+        QCOMPARE(TestGui::inDialogAs<QLabel>(u"holidayContentLabel"_s)->text(), u" 내용"_s);
+        QCOMPARE(TestGui::inDialogAs<QLineEdit>(u"holidayContentLineEdit"_s)->placeholderText(), u"휴무 내용을 입력해주세요"_s);
+        QVERIFY(TestGui::inDialogAs<QLineEdit>(u"holidayDateLineEdit"_s)->isReadOnly());
+        QCOMPARE(TestGui::inDialogAs<QWidget>(u"holidayDialogContentWidget"_s)->width(), 320);
 
         // "닫기" closes without touching anything.
         QSignalSpy snacks(&SnackbarPresenter::instance(), &SnackbarPresenter::shown);
-        QTest::mouseClick(inDialog<QPushButton>(u"holidayCloseButton"_s), Qt::LeftButton);
+        QTest::mouseClick(TestGui::inDialogAs<QPushButton>(u"holidayCloseButton"_s), Qt::LeftButton);
         QTRY_COMPARE(Navigator::instance().dialogCount(), 0);
         QCOMPARE(snacks.count(), 0);
         QVERIFY(m_controller->holidayList.value().isEmpty());
@@ -198,13 +189,13 @@ private Q_SLOTS:
         m_controller->clearHoliday();
         QVERIFY(openDialog());
         QSignalSpy snacks(&SnackbarPresenter::instance(), &SnackbarPresenter::shown);
-        QTest::mouseClick(inDialog<QPushButton>(u"holidaySubmitButton"_s), Qt::LeftButton);
+        QTest::mouseClick(TestGui::inDialogAs<QPushButton>(u"holidaySubmitButton"_s), Qt::LeftButton);
         QTRY_COMPARE(snacks.count(), 1);
         QCOMPARE(snacks.first().at(1).toString(), u"필수 입력값을 채워주세요."_s);
-        auto *dateError = inDialog<QLabel>(u"holidayDateErrorLabel"_s);
+        auto *dateError = TestGui::inDialogAs<QLabel>(u"holidayDateErrorLabel"_s);
         QVERIFY(dateError->isVisible());
         QCOMPARE(dateError->text(), u"날짜를 선택해주세요"_s);
-        QVERIFY(!inDialog<QLabel>(u"holidayContentErrorLabel"_s)->isVisible());
+        QVERIFY(!TestGui::inDialogAs<QLabel>(u"holidayContentErrorLabel"_s)->isVisible());
         QCOMPARE(Navigator::instance().dialogCount(), 1);
     }
 
@@ -214,15 +205,15 @@ private Q_SLOTS:
         m_controller->clearHoliday();
         QVERIFY(openDialog());
         m_controller->dateInput->text = u"2025-05-05"_s;
-        inDialog<QLineEdit>(u"holidayContentLineEdit"_s)->insert(u"어린이날"_s);
+        TestGui::inDialogAs<QLineEdit>(u"holidayContentLineEdit"_s)->insert(u"어린이날"_s);
         QSignalSpy snacks(&SnackbarPresenter::instance(), &SnackbarPresenter::shown);
-        QTest::mouseClick(inDialog<QPushButton>(u"holidaySubmitButton"_s), Qt::LeftButton);
+        QTest::mouseClick(TestGui::inDialogAs<QPushButton>(u"holidaySubmitButton"_s), Qt::LeftButton);
         QTRY_COMPARE(snacks.count(), 1);
         QCOMPARE(snacks.first().at(1).toString(), u"서버 오류로 등록을 실패했습니다."_s);
         QTRY_VERIFY(!Overlay::isShowing());
         QVERIFY(qobject_cast<CompanyHolidayAlertDialog *>(Navigator::instance().currentDialog()));
-        QCOMPARE(inDialog<QLineEdit>(u"holidayDateLineEdit"_s)->text(), u"2025-05-05"_s);
-        QCOMPARE(inDialog<QLineEdit>(u"holidayContentLineEdit"_s)->text(), u"어린이날"_s);
+        QCOMPARE(TestGui::inDialogAs<QLineEdit>(u"holidayDateLineEdit"_s)->text(), u"2025-05-05"_s);
+        QCOMPARE(TestGui::inDialogAs<QLineEdit>(u"holidayContentLineEdit"_s)->text(), u"어린이날"_s);
         QCOMPARE(snacks.count(), 1); // no list read follows a failed write
     }
 
@@ -243,7 +234,7 @@ private Q_SLOTS:
         QTest::mouseClick(picker->findChild<QPushButton *>(u"datePickerConfirmButton"_s), Qt::LeftButton);
         QTRY_COMPARE(m_controller->dateInput->text.value(), u"2025-12-25"_s);
         QCOMPARE(m_controller->dateInput->errorText.value(), QString());
-        QCOMPARE(inDialog<QLineEdit>(u"holidayDateLineEdit"_s)->text(), u"2025-12-25"_s);
+        QCOMPARE(TestGui::inDialogAs<QLineEdit>(u"holidayDateLineEdit"_s)->text(), u"2025-12-25"_s);
         QVERIFY(qobject_cast<CompanyHolidayAlertDialog *>(Navigator::instance().currentDialog()));
     }
 
@@ -293,7 +284,7 @@ private Q_SLOTS:
     {
         m_controller->fetchHoliday(row(3, u"07/01/2024"_s, u"여름휴가"_s));
         QVERIFY(openDialog());
-        QCOMPARE(inDialog<QLineEdit>(u"holidayDateLineEdit"_s)->text(), u"07/01/2024"_s);
+        QCOMPARE(TestGui::inDialogAs<QLineEdit>(u"holidayDateLineEdit"_s)->text(), u"07/01/2024"_s);
         auto *picker = openPicker();
         QVERIFY(picker);
         QCOMPARE(picker->calendar()->selectedDate(), QDate(2025, 3, 5));
@@ -301,10 +292,9 @@ private Q_SLOTS:
 
     void cleanupTestCase()
     {
-        Registry::instance().reset();
-        m_host.reset();
+        m_window.reset();
     }
 };
 
 QTEST_MAIN(CompanyHolidayViewTest)
-#include "company_holiday_view_test.moc"
+#include "tst_company_holiday_view.moc"

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QObject>
+#include <QProperty>
+#include <QString>
+
+class QLabel;
+
+// What every form field's state has: the error text shown under the field (empty: no error).
+// TextFieldState, DateFieldState, ChoiceFieldState and CheckFieldState add the value.
+class FieldState : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit FieldState(QObject *parent = nullptr);
+
+    QProperty<QString> errorText;
+
+    bool hasError() const { return !errorText.value().isEmpty(); }
+    void setError(const QString &message) { errorText = message; }
+    void clearError() { errorText = QString(); }
+
+    // The label shows the error text and hides while there is none.
+    void bindError(QLabel *label);
+};
