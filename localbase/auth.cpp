@@ -3,7 +3,6 @@
 #include "http_support.h"
 #include "jwt.h"
 
-
 #include <chrono>
 #include <strings.h>
 

@@ -4,7 +4,6 @@
 #include "jwt.h"
 #include "pg.h"
 
-
 namespace localbase {
 
 namespace {

@@ -3,7 +3,6 @@
 #include "config.h"
 #include "http_server.h"
 
-
 namespace localbase {
 
 // POST /rest/biz_detail: the business-registration lookup, answered from localbase.biz_fixtures

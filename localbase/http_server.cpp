@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cctype>
 #include <csignal>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -78,10 +79,11 @@ bool isHttpError(const beast::error_code &ec)
     return ec.category() == http::make_error_code(http::error::bad_target).category();
 }
 
+// Outlives the I/O context and the workers: sessions they still hold refer to it as they go.
 struct Shared {
     const Config &cfg;
     const Router &router;
-    asio::thread_pool &workers;
+    asio::thread_pool *workers = nullptr;
     std::atomic<int> connections{0};
 };
 
@@ -198,7 +200,7 @@ private:
         req_.body = std::move(parser_->get().body());
         keepAlive_ = parser_->keep_alive();
         stream_.expires_never();
-        asio::post(shared_.workers, [self = shared_from_this()] {
+        asio::post(*shared_.workers, [self = shared_from_this()] {
             auto res = std::make_shared<Response>();
             self->handle(*res);
             asio::post(self->stream_.get_executor(), [self, res] { self->write(*res, self->keepAlive_); });
@@ -238,13 +240,17 @@ private:
     }
 
     template <class Message>
-    void send(std::shared_ptr<Message> msg, int status, bool keepAlive)
+    void send(std::shared_ptr<Message> msg, int status, bool keepAlive,
+              std::optional<std::uint64_t> headLength = {})
     {
         for (const auto &[name, value] : pendingHeaders_)
             msg->insert(name, value);
         pendingHeaders_.clear();
         msg->keep_alive(keepAlive);
-        msg->prepare_payload();
+        if (headLength)
+            msg->content_length(*headLength);
+        else
+            msg->prepare_payload();
         if (shared_.cfg.logRequests)
             // Method, path and status only: query strings and headers may carry personal data or keys.
             std::fprintf(stderr, "%s %s %d\n", req_.method.c_str(), req_.path.c_str(), status);
@@ -261,6 +267,13 @@ private:
     void write(Response &res, bool keepAlive)
     {
         pendingHeaders_ = res.headers;
+        if (!res.filePath.empty() && req_.method == "HEAD") {
+            std::error_code ec;
+            const auto size = std::filesystem::file_size(res.filePath, ec);
+            auto msg = std::make_shared<http::response<http::empty_body>>(
+                static_cast<http::status>(res.status), 11);
+            return send(msg, res.status, keepAlive, ec ? 0 : size);
+        }
         if (!res.filePath.empty()) {
             auto msg = std::make_shared<http::response<http::file_body>>(
                 static_cast<http::status>(res.status), 11);
@@ -272,6 +285,12 @@ private:
             sendJson(missing, 400, R"({"statusCode":"404","error":"not_found","message":"Object not found"})");
             pendingHeaders_ = missing.headers;
             res = missing;
+        }
+        if (req_.method == "HEAD") {
+            // The head of what a GET would answer, without the body.
+            auto msg = std::make_shared<http::response<http::empty_body>>(
+                static_cast<http::status>(res.status), 11);
+            return send(msg, res.status, keepAlive, res.body.size());
         }
         auto msg = std::make_shared<http::response<http::string_body>>(
             static_cast<http::status>(res.status), 11);
@@ -387,7 +406,8 @@ const Router::Route *Router::find(const std::string &method, const std::string &
 {
     for (const Route &r : routes_) {
         std::smatch m;
-        if (r.method == method && std::regex_match(path, m, r.pattern)) {
+        const bool same = r.method == method || (method == "HEAD" && r.method == "GET");
+        if (same && std::regex_match(path, m, r.pattern)) {
             matches->assign(m.begin(), m.end());
             return &r;
         }
@@ -445,9 +465,11 @@ std::vector<FormPart> parseMultipart(const std::string &contentType, const std::
 
 int serveHttp(const Config &cfg, const Router &router, const std::function<void(int)> &listening)
 {
+    Shared shared{cfg, router};
     asio::io_context io(1);
+    // Destroyed before the I/O context: requests it drops still hold sockets of that context.
     asio::thread_pool workers(static_cast<size_t>(cfg.threads));
-    Shared shared{cfg, router, workers};
+    shared.workers = &workers;
     tcp::acceptor acceptor(io);
     beast::error_code ec;
     const auto address = asio::ip::make_address(cfg.host, ec);
@@ -477,7 +499,15 @@ int serveHttp(const Config &cfg, const Router &router, const std::function<void(
     });
     listening(acceptor.local_endpoint().port());
     accept(acceptor, shared);
-    io.run();
+    // A fault in one connection's handling must not end the server for everyone else.
+    for (;;) {
+        try {
+            io.run();
+            break;
+        } catch (const std::exception &e) {
+            std::cerr << "localbase: " << e.what() << '\n';
+        }
+    }
     workers.stop();
     workers.join();
     return 0;

@@ -1,6 +1,5 @@
 #include "http_support.h"
 
-
 namespace localbase {
 
 namespace {

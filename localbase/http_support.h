@@ -9,7 +9,6 @@
 #include <utility>
 #include <vector>
 
-
 namespace localbase {
 
 // An answer other than success, in the table API's shape {"code","message","details","hint"}.

@@ -3,7 +3,6 @@
 #include "http_support.h"
 #include "rest_query.h"
 
-
 #include <QByteArray>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -120,14 +119,14 @@ ApiError rangeNotSatisfiable(const std::string &details)
 
 // `limit`/`offset`, intersected with a `Range: first-[last]` header (items) when there is one.
 RowRange rangeOf(const Request &req, const std::optional<std::string> &limit,
-                 const std::optional<std::string> &offset, bool withHeader)
+                 const std::optional<std::string> &offset)
 {
     RowRange r;
     if (offset)
         r.lower = std::stol(*offset);
     if (limit)
         r.upper = r.lower + std::stol(*limit) - 1;
-    if (!withHeader || !req.hasHeader("Range"))
+    if (!req.hasHeader("Range"))
         return r;
     std::string h = req.header("Range");
     if (h.rfind("items=", 0) == 0)
@@ -296,7 +295,7 @@ void RestApi::read(const Request &req, Response &res, const Caller &caller)
     const Table t = tableOf(req);
     const TableQuery q = parseTableQuery(req);
     const Preferences prefer = preferencesOf(req);
-    RowRange range = rangeOf(req, q.limit, q.offset, true);
+    RowRange range = rangeOf(req, q.limit, q.offset);
     if (cfg_.maxRows > 0)
         range.restrictTo(range.lower, range.lower + cfg_.maxRows - 1);
     SqlBuilder b;

@@ -4,7 +4,6 @@
 #include "catalog.h"
 #include "config.h"
 
-
 namespace localbase {
 
 // /rest/v1: table reads and writes, and rpc calls, each in one transaction as the caller's role.

@@ -2,7 +2,6 @@
 
 #include "http_support.h"
 
-
 #include <QByteArray>
 #include <QJsonArray>
 #include <QJsonDocument>

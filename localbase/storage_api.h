@@ -5,7 +5,6 @@
 
 #include <string>
 
-
 namespace localbase {
 
 // Object names as Storage accepts them: segments joined by "/", none empty, "." or "..", no

@@ -14,6 +14,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 
@@ -347,6 +348,48 @@ private Q_SLOTS:
         bool closed = false;
         const std::string answer = c.receive(5000, &closed, "\r\n\r\n");
         QCOMPARE(statusOf(answer), 413);
+    }
+
+    // Public downloads go out from disk piece by piece: parallel downloads of a large object whose
+    // clients read slowly do not each hold the object in memory.
+    void downloadsAreStreamedFromDisk()
+    {
+        const std::string pid = lb.get("LOCALBASE_PID");
+        lb.db().exec("delete from storage.objects where bucket_id = 'solmaru' and name = 'lblimits/big.bin'");
+        const std::string id = lb.db().exec(
+            "insert into storage.objects (bucket_id, name, metadata) values ('solmaru', "
+            "'lblimits/big.bin', '{\"mimetype\": \"application/octet-stream\"}') returning id::text").value(0, 0);
+        const std::filesystem::path file = std::filesystem::path(lb.get("LOCALBASE_STORAGE_DIR")) / "objects" / id;
+        const std::uintmax_t size = 100u * 1024u * 1024u;
+        std::ofstream(file).close();
+        std::filesystem::resize_file(file, size);
+        const long before = residentKiB(pid);
+        std::vector<std::unique_ptr<RawConnection>> readers;
+        for (int i = 0; i < 6; ++i) {
+            readers.push_back(std::make_unique<RawConnection>(port()));
+            QVERIFY(readers.back()->connected());
+            readers.back()->send("GET /storage/v1/object/public/solmaru/lblimits/big.bin HTTP/1.1\r\nHost: lb\r\n\r\n");
+            const std::string head = readers.back()->receive(5000, nullptr, "\r\n\r\n");
+            QVERIFY2(statusOf(head) == 200, head.substr(0, 300).c_str());
+            QVERIFY(head.find("Content-Length: " + std::to_string(size)) != std::string::npos);
+        }
+        QTest::qWait(1000);
+        const long grown = residentKiB(pid) - before;
+        // One reader takes the whole object: every byte arrives.
+        size_t got = 0;
+        {
+            RawConnection whole(port());
+            whole.send("GET /storage/v1/object/public/solmaru/lblimits/big.bin HTTP/1.1\r\nHost: lb\r\nConnection: close\r\n\r\n");
+            bool closed = false;
+            for (int i = 0; i < 200 && !closed; ++i)
+                got += whole.receive(500, &closed).size();
+        }
+        readers.clear();
+        lb.db().exec("delete from storage.objects where id = $1", {id});
+        std::filesystem::remove(file);
+        if (before > 0)
+            QVERIFY2(grown < 64 * 1024, qPrintable(u"localbase grew by %1 KiB"_s.arg(grown)));
+        QVERIFY(got > size);
     }
 
     // Clients that trickle a head byte by byte hold no worker: others are served meanwhile, and

@@ -183,6 +183,23 @@ private Q_SLOTS:
         QCOMPARE(got, rows);
     }
 
+    void rangeHeaderNarrowsTheRead()
+    {
+        plant(u"r"_s, 5);
+        httplib::Headers h = auth(u"count=exact"_s);
+        h.emplace("Range-Unit", "items");
+        h.emplace("Range", "1-2");
+        auto r = lb.http().Get("/rest/v1/holidays?select=content&content=like.lbrows:r*&order=content", h);
+        QVERIFY(r);
+        QCOMPARE(r->status, 206);
+        QCOMPARE(QString::fromStdString(r->get_header_value("Content-Range")), u"1-2/5"_s);
+        QCOMPARE(contents(r), (QStringList{u"lbrows:r2"_s, u"lbrows:r3"_s}));
+        // Together with limit/offset, the rows both ask for.
+        auto both = lb.http().Get("/rest/v1/holidays?select=content&content=like.lbrows:r*&order=content&offset=2", h);
+        QVERIFY(both);
+        QCOMPARE(contents(both), QStringList{u"lbrows:r3"_s});
+    }
+
     void offsetBeyondTheCountIsRefused()
     {
         plant(u"r"_s, 2);
