@@ -58,4 +58,4 @@ private Q_SLOTS:
 };
 
 QTEST_GUILESS_MAIN(AddressResultTest)
-#include "address_result_test.moc"
+#include "tst_address_result.moc"

@@ -272,4 +272,4 @@ private Q_SLOTS:
 };
 
 QTEST_GUILESS_MAIN(LocalAssetServerTest)
-#include "local_asset_server_test.moc"
+#include "tst_local_asset_server.moc"

@@ -314,4 +314,4 @@ int main(int argc, char **argv)
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "address_search_page_test.moc"
+#include "tst_address_search_page.moc"

@@ -591,4 +591,4 @@ private Q_SLOTS:
 };
 
 QTEST_MAIN(PartnerFormTest)
-#include "partner_form_test.moc"
+#include "tst_partner_form.moc"

@@ -124,4 +124,4 @@ private Q_SLOTS:
 };
 
 QTEST_GUILESS_MAIN(DaesinBranchChoiceTest)
-#include "daesin_branch_choice_test.moc"
+#include "tst_daesin_branch_choice.moc"
