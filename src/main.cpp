@@ -29,6 +29,9 @@ QString themeOption(const QStringList &arguments)
 
 int main(int argc, char *argv[])
 {
+    // The address search's web engine starts from a module loaded later; it shares its GL
+    // contexts only if asked before the application exists. Costs nothing at start.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setStyle(u"Fusion"_s);
     const QStringList arguments = QApplication::arguments();

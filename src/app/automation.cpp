@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMouseEvent>
+#include <QTabWidget>
 #include <QTimer>
 #include <QWidget>
 
@@ -80,7 +81,8 @@ void Automation::runNext()
     if (step == u"quit"_s || step == u"close"_s)
         return;
     // Give the window time to settle after steps that change it; checks and pictures do not.
-    const bool changes = step.startsWith(u"click:"_s) || step.startsWith(u"theme:"_s)
+    const bool changes = step.startsWith(u"click:"_s) || step.startsWith(u"tab:"_s)
+        || step.startsWith(u"theme:"_s)
         || step.startsWith(u"resize:"_s);
     QTimer::singleShot(changes ? kStepGapMs : 0, this, &Automation::runNext);
 }
@@ -95,6 +97,16 @@ bool Automation::runStep(const QString &step)
         if (!target)
             return false;
         clickWidget(target);
+        return true;
+    }
+    if (verb == u"tab"_s) {
+        const qsizetype equals = arg.lastIndexOf(u'=');
+        bool ok = false;
+        const int index = equals < 0 ? -1 : arg.mid(equals + 1).toInt(&ok);
+        auto *tabs = qobject_cast<QTabWidget *>(findVisible(m_window, arg.left(equals)));
+        if (!tabs || !ok || index < 0 || index >= tabs->count())
+            return false;
+        tabs->setCurrentIndex(index);
         return true;
     }
     if (verb == u"mark"_s) {

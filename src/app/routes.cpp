@@ -1,5 +1,7 @@
 #include "app/routes.h"
 
+#include "components/address_search/address_result.h"
+#include "components/address_search/address_search_page.h"
 #include "kit/registry.h"
 #include "pages/intro/controller/intro_controller.h"
 #include "pages/intro/intro_page.h"
@@ -19,5 +21,7 @@ QHash<QString, PageBuilder> appRoutes()
          }},
         {u"/main"_s, [] { return static_cast<QWidget *>(new MainPage); }},
         {u"/my"_s, [] { return static_cast<QWidget *>(new MyPage); }},
+        // Opened by the partner forms; its web view's module loads with the first search.
+        {addressSearchRoute.toString(), [] { return static_cast<QWidget *>(new AddressSearchPage); }},
     };
 }

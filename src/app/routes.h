@@ -5,5 +5,5 @@
 #include <QHash>
 #include <QString>
 
-// The named routes: "/intro" (login) and "/main" (main page).
+// The named routes: "/intro" (login), "/main" (main page), "/my" and "/address-search".
 QHash<QString, PageBuilder> appRoutes();

@@ -64,11 +64,12 @@ void bindText(QLineEdit *edit, QProperty<QString> &text, QObject *owner)
         if (guard && guard->text() != text.value())
             guard->setText(text.value());
     });
-    QObject::connect(edit, &QLineEdit::textChanged, binding,
-                     [binding, &text](const QString &value) {
-                         if (binding->ownerAlive() && text.value() != value)
-                             text = value;
-                     });
+    // The field's text now, not the signal's: a formatter that rewrites the text from
+    // textEdited is followed by the stale textChanged of the keystroke it rewrote.
+    QObject::connect(edit, &QLineEdit::textChanged, binding, [binding, &text, edit] {
+        if (binding->ownerAlive() && text.value() != edit->text())
+            text = edit->text();
+    });
 }
 
 void bindText(QPlainTextEdit *edit, QProperty<QString> &text, QObject *owner)

@@ -1,0 +1,9 @@
+#include "address_search_web_module.h"
+
+#include "address_search_web_view.h"
+
+AddressSearchView *AddressSearchWebModule::createView(const AddressSearchViewOptions &options,
+                                                      QWidget *parent)
+{
+    return new AddressSearchWebView(options, parent);
+}

@@ -1,0 +1,59 @@
+#include "daesin_branch_choice.h"
+
+#include "partner_guest_controller.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString textOf(const QVariantMap &row, const QString &key)
+{
+    const QVariant value = row.value(key);
+    return value.isNull() ? QString() : value.toString();
+}
+
+QString nameOf(const QVariantMap &row)
+{
+    return textOf(row, u"branch"_s);
+}
+
+} // namespace
+
+namespace DaesinBranchChoice {
+
+QVariantMap fromRow(const QVariantMap &branchRow)
+{
+    return {{u"id"_s, textOf(branchRow, u"id"_s)},
+            {u"code"_s, textOf(branchRow, u"code"_s)},
+            {u"branch"_s, nameOf(branchRow)}};
+}
+
+QList<int> options(const QString &text, const QList<QVariantMap> &branches)
+{
+    QList<int> found;
+    for (qsizetype i = 0; i < branches.size(); ++i) {
+        if (nameOf(branches.at(i)).contains(text, Qt::CaseSensitive))
+            found.append(int(i));
+    }
+    return found;
+}
+
+Leave onLeave(const QString &text, const QVariantMap &chosen, const QList<QVariantMap> &branches)
+{
+    const QString chosenName = nameOf(chosen);
+    if (text.isEmpty() || text == chosenName)
+        return {chosen, chosenName};
+    int match = -1;
+    int matches = 0;
+    for (qsizetype i = 0; i < branches.size(); ++i) {
+        if (nameOf(branches.at(i)) == text) {
+            match = int(i);
+            ++matches;
+        }
+    }
+    if (matches == 1)
+        return {fromRow(branches.at(match)), text};
+    return {PartnerGuestController::emptyBranch(), QString()};
+}
+
+} // namespace DaesinBranchChoice
