@@ -1,5 +1,6 @@
 #include "pages/main/main_navigation_rail.h"
 
+#include "kit/bound_task.h"
 #include "kit/navigator.h"
 #include "kit/registry.h"
 #include "pages/main/main_controller.h"
@@ -86,7 +87,7 @@ MainNavigationRail::MainNavigationRail(const QList<MainDestination> &destination
     layout->addWidget(new Divider(Qt::Horizontal, 64, content), 0, Qt::AlignHCenter);
     layout->addSpacing(8);
     m_myPage = iconButton(u"myPageButton"_s, u"내 정보"_s, 48, content);
-    connect(m_myPage, &QToolButton::clicked, this, [] { Navigator::instance().pushNamed(u"/my"_s); });
+    connect(m_myPage, &QToolButton::clicked, this, [] { runDetached(Navigator::instance().pushNamed(u"/my"_s)); });
     layout->addWidget(m_myPage, 0, Qt::AlignHCenter);
     m_theme = iconButton(u"themeButton"_s, u"테마 전환"_s, 48, content);
     connect(m_theme, &QToolButton::clicked, this, [] { ThemeMode::instance().toggle(); });
