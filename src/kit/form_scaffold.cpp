@@ -5,6 +5,7 @@
 #include "kit/navigator.h"
 #include "themes/color_scheme.h"
 #include "themes/theme_mode.h"
+#include "ui/back_button.h"
 #include "ui/divider.h"
 #include "ui/svg_icon.h"
 
@@ -51,18 +52,7 @@ FormScaffold::FormScaffold(Kind kind, const QString &namePrefix, bool editing, c
 
     m_title->setObjectName(namePrefix + u"TitleLabel"_s);
     m_title->setProperty("role", u"appBarTitle"_s);
-    auto *back = new QToolButton;
-    back->setObjectName(namePrefix + u"BackButton"_s);
-    back->setAccessibleName(u"뒤로"_s);
-    back->setToolTip(u"뒤로"_s);
-    back->setAutoRaise(true);
-    back->setIconSize(QSize(24, 24));
-    // The same arrow as every other page, in the theme's text colour.
-    const auto paintBack = [back] {
-        back->setIcon(svgIcon(u":/icons/arrow_back.svg"_s, colorScheme(ThemeMode::instance().mode()).onSurface));
-    };
-    paintBack();
-    connect(&ThemeMode::instance(), &ThemeMode::modeChanged, back, paintBack);
+    QToolButton *back = makeBackButton(namePrefix + u"BackButton"_s);
     connect(back, &QToolButton::clicked, this, [] { Navigator::instance().back(); });
     auto *appBar = new QWidget;
     appBar->setObjectName(namePrefix + u"AppBar"_s);

@@ -1,5 +1,7 @@
 #include "address_search_page.h"
 
+#include "ui/back_button.h"
+
 #include "address_result.h"
 #include "address_search_loader.h"
 #include "address_search_module.h"
@@ -65,13 +67,7 @@ AddressSearchPage::AddressSearchPage(QWidget *parent) : QWidget(parent)
 {
     setObjectName(u"addressSearchPage"_s);
 
-    auto *back = new QToolButton;
-    back->setObjectName(u"addressSearchBackButton"_s);
-    back->setAccessibleName(u"뒤로"_s);
-    back->setToolTip(u"뒤로"_s);
-    back->setAutoRaise(true);
-    back->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
-    back->setIconSize(QSize(24, 24));
+    QToolButton *back = makeBackButton(u"addressSearchBackButton"_s);
     connect(back, &QToolButton::clicked, this, [this] { closeWith({}); });
     auto *title = new QLabel(u"주소 검색"_s);
     title->setObjectName(u"addressSearchTitleLabel"_s);
