@@ -106,14 +106,16 @@ QCoro::Task<QJsonValue> SupabaseClient::runRpc(BackendRequest request, QString f
     co_return *value;
 }
 
-QCoro::Task<BackendResponse> SupabaseClient::send(BackendRequest request)
+void SupabaseClient::checkSendable(const BackendRequest &request) const
 {
     if (m_url.isEmpty())
         throw BackendError(0, u"The backend address is not configured"_s);
     if (!request.url.isValid())
         throw BackendError(0, u"Invalid backend address: %1"_s.arg(request.url.errorString()));
+}
 
-    const bool carriesSession = !m_sessionToken.isEmpty();
+QNetworkRequest SupabaseClient::networkRequestFor(const BackendRequest &request, bool carriesSession) const
+{
     QNetworkRequest networkRequest(request.url);
     networkRequest.setRawHeader("apikey", m_anonKey.toUtf8());
     networkRequest.setRawHeader("Authorization",
@@ -121,10 +123,25 @@ QCoro::Task<BackendResponse> SupabaseClient::send(BackendRequest request)
     networkRequest.setRawHeader("X-Client-Info", QByteArrayLiteral("solmaru/" SOLMARU_VERSION));
     for (const auto &[name, value] : std::as_const(request.headers))
         networkRequest.setRawHeader(name, value);
+    return networkRequest;
+}
 
+QCoro::Task<BackendResponse> SupabaseClient::send(BackendRequest request)
+{
+    checkSendable(request);
+    const bool carriesSession = !m_sessionToken.isEmpty();
+    const QNetworkRequest networkRequest = networkRequestFor(request, carriesSession);
     QNetworkReply *reply = request.method == "GET"
         ? network()->get(networkRequest)
         : network()->sendCustomRequest(networkRequest, request.method, request.body);
+    QCoro::Task<BackendResponse> answer = receive(reply, m_timeout, carriesSession);
+    BackendResponse response = co_await answer;
+    co_return response;
+}
+
+QCoro::Task<BackendResponse> SupabaseClient::receive(QNetworkReply *reply, std::chrono::milliseconds timeout,
+                                                     bool carriesSession)
+{
     const std::unique_ptr<QNetworkReply, DeleteLater> owner(reply);
 
     // A hard limit on the whole exchange; the transfer timeout of Qt only counts idle time,
@@ -135,13 +152,13 @@ QCoro::Task<BackendResponse> SupabaseClient::send(BackendRequest request)
         reply->setProperty(TimedOutProperty, true);
         reply->abort();
     });
-    timer->start(m_timeout);
+    timer->start(timeout);
 
     co_await reply;
     timer->stop();
 
     if (reply->property(TimedOutProperty).toBool())
-        throw BackendError(0, u"The backend did not answer within %1 ms"_s.arg(m_timeout.count()));
+        throw BackendError(0, u"The backend did not answer within %1 ms"_s.arg(timeout.count()));
 
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!statusAttribute.isValid())

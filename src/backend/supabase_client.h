@@ -17,6 +17,8 @@
 #include <utility>
 
 class QNetworkAccessManager;
+class QNetworkReply;
+class QNetworkRequest;
 
 // One request as the table and storage calls hand it to the client. The client adds the
 // headers every request carries (apikey, bearer, client info) itself.
@@ -78,6 +80,14 @@ Q_SIGNALS:
 
 private:
     QNetworkAccessManager *network();
+    // Throws when the client has no address or the request's address is invalid.
+    void checkSendable(const BackendRequest &request) const;
+    // The request with the headers every call carries (apikey, bearer, client info) and its own.
+    QNetworkRequest networkRequestFor(const BackendRequest &request, bool carriesSession) const;
+    // Awaits the reply (deleted afterwards) within timeout: a 2xx answer comes back, anything
+    // else throws, and a refused session token is reported.
+    QCoro::Task<BackendResponse> receive(QNetworkReply *reply, std::chrono::milliseconds timeout,
+                                         bool carriesSession);
     QCoro::Task<QJsonValue> runRpc(BackendRequest request, QString fn);
 
     QString m_url;
