@@ -11,7 +11,7 @@ CheckFieldState::CheckFieldState(bool initiallyChecked, QObject *parent)
       checked(initiallyChecked)
 {}
 
-void CheckFieldState::reset(bool on)
+void CheckFieldState::load(bool on)
 {
     checked = on;
     errorText = QString();

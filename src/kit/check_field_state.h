@@ -17,8 +17,8 @@ public:
     QProperty<bool> checked;
 
     void toggle() { checked = !checked.value(); }
-    // Sets the tick and clears the error.
-    void reset(bool on = false);
+    // Loads a tick: sets it and clears the error.
+    void load(bool on = false);
 
     // Two-way; the button is made checkable.
     void bind(QAbstractButton *button);

@@ -11,7 +11,7 @@ ChoiceFieldState::ChoiceFieldState(const QString &initialValue, QObject *parent)
       value(initialValue)
 {}
 
-void ChoiceFieldState::reset(const QString &newValue)
+void ChoiceFieldState::load(const QString &newValue)
 {
     value = newValue;
     errorText = QString();

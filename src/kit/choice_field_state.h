@@ -16,8 +16,8 @@ public:
 
     QProperty<QString> value;
 
-    // Sets the value and clears the error.
-    void reset(const QString &newValue = {});
+    // Loads a value: sets it and clears the error.
+    void load(const QString &newValue = {});
 
     // Two-way: the box shows the item whose data is the value; choosing an item sets it.
     void bind(QComboBox *box);

@@ -79,6 +79,7 @@ void Registry::dispose(const QMetaObject *type)
     it->instance = nullptr;
     if (!controller)
         return;
+    controller->releaseFields();
     controller->onClose();
     delete controller;
 }

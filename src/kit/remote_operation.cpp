@@ -2,6 +2,7 @@
 
 #include "kit/navigator.h"
 #include "kit/overlay.h"
+#include "kit/record_id.h"
 #include "kit/route_frame.h"
 #include "session/session.h"
 #include "ui/custom_snackbar.h"
@@ -111,8 +112,7 @@ QCoro::Task<bool> runRemoteOperation(RemoteOperation operation)
         // 3. Writes that carry audit fields need the administrator's id.
         if (needsInput(operation.kind)) {
             const std::optional<QVariantMap> admin = Session::instance().admin();
-            const QVariant id = admin ? admin->value(u"id"_s) : QVariant();
-            if (!id.isValid() || id.isNull() || id.toString().isEmpty())
+            if (!admin || !hasRecordId(*admin))
                 throw std::runtime_error("no admin record");
             context.admin = *admin;
         }
@@ -145,4 +145,25 @@ QCoro::Task<bool> runRemoteOperation(RemoteOperation operation)
     // 7. Always last.
     overlay.release();
     co_return ok;
+}
+
+QCoro::Task<bool> runListFetch(ListFetch fetch)
+{
+    auto query = [fetch](RemoteContext) -> QCoro::Task<QueryOutcome> {
+        const QList<QVariantMap> rows = co_await fetch.rows();
+        // The controller may have been discarded while the request ran.
+        if (fetch.owner) {
+            if (fetch.store)
+                fetch.store(rows);
+            if (fetch.then)
+                fetch.then();
+        }
+        co_return QueryOutcome::Done;
+    };
+    return runRemoteOperation({
+        .feature = fetch.feature,
+        .kind = RemoteKind::Fetch,
+        .validate = {},
+        .query = std::move(query),
+    });
 }

@@ -3,7 +3,10 @@
 #include "kit/remote_context.h"
 
 #include <QCoroTask>
+#include <QList>
+#include <QPointer>
 #include <QString>
+#include <QVariantMap>
 
 #include <functional>
 #include <optional>
@@ -23,6 +26,21 @@ struct RemoteOperation
 
 // Runs the operation in the program's pattern. Never throws; true when the query succeeded.
 QCoro::Task<bool> runRemoteOperation(RemoteOperation operation);
+
+// A list read: the query's rows go to the owner's state, then what follows (clearing the form)
+// runs. Both steps are skipped when the owner was discarded while the request ran, so they may
+// capture the owner freely.
+struct ListFetch
+{
+    QString feature;
+    QPointer<QObject> owner;
+    std::function<QCoro::Task<QList<QVariantMap>>()> rows;
+    std::function<void(QList<QVariantMap>)> store;
+    std::function<void()> then = {};
+};
+
+// A Fetch operation of the pattern around one list read.
+QCoro::Task<bool> runListFetch(ListFetch fetch);
 
 // The texts of the pattern, for views and tests.
 QString remoteStatusText(const QString &feature, RemoteKind kind);

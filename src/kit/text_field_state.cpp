@@ -12,9 +12,9 @@ TextFieldState::TextFieldState(const QString &initialText, QObject *parent)
 {
 }
 
-void TextFieldState::clear()
+void TextFieldState::load(const QString &newText)
 {
-    text = QString();
+    text = newText;
     errorText = QString();
 }
 

@@ -20,7 +20,9 @@ public:
 
     QString trimmed() const { return text.value().trimmed(); }
     // Empties the text and the error.
-    void clear();
+    void clear() { load(QString()); }
+    // Loads a text from a record: sets it and clears the error.
+    void load(const QString &newText);
 
     void bind(QLineEdit *edit);
     void bind(QPlainTextEdit *edit);

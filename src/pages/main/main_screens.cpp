@@ -1,14 +1,13 @@
 #include "pages/main/main_screens.h"
 
+#include "kit/placeholder_view.h"
 #include "pages/main/main_destination.h"
-#include "pages/main/main_placeholder_screen.h"
 #include "screens/board/board_screen.h"
 #include "screens/company/company_screen.h"
-#include "screens/order/order_screen.h"
 #include "screens/partner/partner_screen.h"
-#include "screens/product/product_screen.h"
 #include "screens/restock/restock_screen.h"
-#include "screens/transaction/transaction_screen.h"
+
+using namespace Qt::StringLiterals;
 
 // The one place where the feature screens plug into the main page: replace a placeholder line
 // with the feature's screen (1 partner, 4 restock, 5 board, 6 company).
@@ -16,13 +15,13 @@ QWidget *buildMainScreen(int index)
 {
     switch (index) {
     case 0:
-        return new OrderScreen;
+        return new PlaceholderView(u"OrderScreen"_s, u"orderScreen"_s);
     case 1:
         return new PartnerScreen;
     case 2:
-        return new TransactionScreen;
+        return new PlaceholderView(u"TransactionScreen"_s, u"transactionScreen"_s);
     case 3:
-        return new ProductScreen;
+        return new PlaceholderView(u"ProductScreen"_s, u"productScreen"_s);
     case 4:
         return new RestockScreen;
     case 5:
@@ -34,6 +33,6 @@ QWidget *buildMainScreen(int index)
     }
     const QList<MainDestination> destinations = mainDestinations();
     if (index >= 0 && index < destinations.size())
-        return new MainPlaceholderScreen(destinations.at(index).label);
-    return new MainPlaceholderScreen(QString());
+        return new PlaceholderView(destinations.at(index).label, u"placeholderScreen"_s);
+    return new PlaceholderView(QString(), u"placeholderScreen"_s);
 }

@@ -6,26 +6,11 @@
 #include "partner_supplier_controller.h"
 #include "partner_supplier_tab.h"
 
+#include "kit/placeholder_view.h"
 #include "kit/registry.h"
 
-#include <QLabel>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-QWidget *memberPlaceholder()
-{
-    auto *label = new QLabel(u"준비중입니다"_s);
-    label->setObjectName(u"partnerMemberLabel"_s);
-    label->setAlignment(Qt::AlignCenter);
-    QFont font = label->font();
-    font.setPixelSize(20);
-    label->setFont(font);
-    return label;
-}
-
-} // namespace
 
 PartnerScreen::PartnerScreen(QWidget *parent)
     : TabbedScreen(u"거래처"_s, u"partner"_s, parent),
@@ -33,7 +18,7 @@ PartnerScreen::PartnerScreen(QWidget *parent)
       m_guests(Registry::instance().find<PartnerGuestController>()),
       m_suppliers(Registry::instance().find<PartnerSupplierController>())
 {
-    addTab(ScreenTab(u"회원"_s, memberPlaceholder()));
+    addTab(ScreenTab(u"회원"_s, new PlaceholderView(u"준비중입니다"_s, u"partnerMember"_s, 20)));
 
     PartnerGuestController *guests = m_guests;
     addTab(ScreenTab(u"비회원"_s, new PartnerGuestTab, guests)

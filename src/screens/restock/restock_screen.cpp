@@ -4,26 +4,11 @@
 #include "restock_blind_controller.h"
 #include "restock_blind_tab.h"
 
+#include "kit/placeholder_view.h"
 #include "kit/registry.h"
 
-#include <QLabel>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-QWidget *curtainPlaceholder()
-{
-    auto *label = new QLabel(u"준비중입니다"_s);
-    label->setObjectName(u"restockCurtainLabel"_s);
-    label->setAlignment(Qt::AlignCenter);
-    QFont font = label->font();
-    font.setPixelSize(20);
-    label->setFont(font);
-    return label;
-}
-
-} // namespace
 
 RestockScreen::RestockScreen(QWidget *parent) : TabbedScreen(u"재입고 일정"_s, u"restock"_s, parent)
 {
@@ -36,5 +21,5 @@ RestockScreen::RestockScreen(QWidget *parent) : TabbedScreen(u"재입고 일정"
                    controller->clearRestockBlind();
                    RestockBlindAlertDialog::open();
                }));
-    addTab(ScreenTab(u"커튼"_s, curtainPlaceholder()));
+    addTab(ScreenTab(u"커튼"_s, new PlaceholderView(u"준비중입니다"_s, u"restockCurtain"_s, 20)));
 }
