@@ -3,12 +3,13 @@
 # One Qt Test executable registered with CTest. Every test gets the offscreen platform, a UTF-8
 # locale and a store folder of its own. LOCALBASE marks tests that need the local backend:
 # scripts/test exports SOLMARU_TEST_ENV (the .env that scripts/localbase-up wrote) and
-# LOCALBASE_STATE (its state folder with localbase.env); such tests skip cleanly without them.
+# LOCALBASE_STATE (its state folder with localbase.env); such tests fail without them.
 # XVFB runs the test under xvfb-run instead of offscreen (web views).
 function(add_qt_test)
   cmake_parse_arguments(T "LOCALBASE;XVFB" "NAME" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE project_options Qt6::Test ${T_LIBS})
+  set_target_properties(${T_NAME} PROPERTIES SOLMARU_TEST ON)
   set(store_dir "${CMAKE_BINARY_DIR}/test-stores/${T_NAME}")
   if(T_XVFB)
     add_test(NAME ${T_NAME} COMMAND xvfb-run -a $<TARGET_FILE:${T_NAME}>)

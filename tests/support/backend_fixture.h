@@ -6,12 +6,10 @@
 #include <QStringList>
 #include <QVariantMap>
 
-// In initTestCase: skips the test when this run names no local backend, fails when the named
-// one cannot be reached or refuses the sign-in.
+// In initTestCase: fails when this run names no local backend, when the named one cannot be
+// reached or when it refuses the sign-in. A missing backend must never read as a pass.
 #define SET_UP_BACKEND(fixture)                                                                  \
     do {                                                                                         \
-        if (!BackendFixture::isConfigured())                                                    \
-            QSKIP("SOLMARU_TEST_ENV or LOCALBASE_STATE not set: no local backend for this run"); \
         QString setUpFailure;                                                                    \
         if (!(fixture).setUp(&setUpFailure))                                                     \
             QFAIL(qPrintable(setUpFailure));                                                     \

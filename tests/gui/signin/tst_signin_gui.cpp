@@ -70,7 +70,7 @@ void TestSigninGui::initTestCase()
     QString reason;
     m_env = SigninTestEnv::load(&reason);
     if (!m_env.isValid())
-        QSKIP(qPrintable(reason));
+        QFAIL(qPrintable(reason));
     recordSnackbars(this, &m_snackbars);
 }
 

@@ -50,7 +50,7 @@ private Q_SLOTS:
     {
         QString why;
         if (!lb.load(&why))
-            QSKIP(qPrintable(why));
+            QFAIL(qPrintable(why));
         removeMarkers();
         // One row of our own in every table (written as the superuser, past row-level security).
         lb.db().exec("insert into public.suppliers (biz_no) values ('lbtest-marker')");

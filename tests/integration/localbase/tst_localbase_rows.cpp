@@ -57,7 +57,7 @@ private Q_SLOTS:
     {
         QString why;
         if (!lb.load(&why))
-            QSKIP(qPrintable(why));
+            QFAIL(qPrintable(why));
     }
     void init()
     {

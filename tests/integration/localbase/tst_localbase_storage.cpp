@@ -33,7 +33,7 @@ private Q_SLOTS:
     {
         QString why;
         if (!lb.load(&why))
-            QSKIP(qPrintable(why));
+            QFAIL(qPrintable(why));
         removeAll("lbtest/");
     }
     void cleanupTestCase()

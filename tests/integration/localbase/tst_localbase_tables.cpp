@@ -36,7 +36,7 @@ private Q_SLOTS:
     {
         QString why;
         if (!lb.load(&why))
-            QSKIP(qPrintable(why));
+            QFAIL(qPrintable(why));
         removeFixtures();
         // Rows of our own, so that other tests changing the demo data do not matter here.
         lb.db().exec("insert into public.daesin_branches (code, branch) values "

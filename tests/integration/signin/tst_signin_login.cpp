@@ -69,7 +69,7 @@ void TestSigninLogin::initTestCase()
     QString reason;
     m_env = SigninTestEnv::load(&reason);
     if (!m_env.isValid())
-        QSKIP(qPrintable(reason));
+        QFAIL(qPrintable(reason));
     recordSnackbars(this, &m_snackbars);
 }
 

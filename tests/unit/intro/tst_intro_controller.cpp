@@ -1,4 +1,5 @@
 #include "kit/text_field_state.h"
+#include "kit/registry.h"
 #include "pages/intro/controller/intro_controller.h"
 #include "session/session.h"
 #include "store/local_store.h"
@@ -25,7 +26,7 @@ private Q_SLOTS:
     void toggles();
     void onInitRestoresRememberedId_data();
     void onInitRestoresRememberedId();
-    void onCloseReleasesFields();
+    void disposalReleasesFields();
     void adminRecordKeepsOnlyItsColumns();
 
 private:
@@ -145,15 +146,16 @@ void TestIntroController::onInitRestoresRememberedId()
     QVERIFY(controller.adminPwdField()->text.value().isEmpty());
 }
 
-void TestIntroController::onCloseReleasesFields()
+void TestIntroController::disposalReleasesFields()
 {
-    auto *controller = new IntroController;
+    Registry::instance().lazyPut<IntroController>();
+    auto *controller = Registry::instance().find<IntroController>();
     QPointer<TextFieldState> id = controller->adminIdField();
     QPointer<TextFieldState> pwd = controller->adminPwdField();
-    controller->onClose();
+    Registry::instance().remove<IntroController>();
     QVERIFY(id.isNull());
     QVERIFY(pwd.isNull());
-    delete controller;
+    Registry::instance().reset();
 }
 
 void TestIntroController::adminRecordKeepsOnlyItsColumns()

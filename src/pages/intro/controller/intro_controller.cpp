@@ -8,12 +8,7 @@
 
 using namespace Qt::StringLiterals;
 
-IntroController::IntroController(QObject *parent)
-    : Controller(parent),
-      m_adminIdField(new TextFieldState(this)),
-      m_adminPwdField(new TextFieldState(this))
-{
-}
+IntroController::IntroController(QObject *parent) : Controller(parent) {}
 
 IntroController::~IntroController() = default;
 
@@ -30,14 +25,8 @@ void IntroController::onInit()
     }
     if (saved.isEmpty())
         return;
-    m_adminIdField->text = saved;
+    m_adminIdField->load(saved);
     isAdminIdSaved = true;
-}
-
-void IntroController::onClose()
-{
-    delete m_adminIdField.data();
-    delete m_adminPwdField.data();
 }
 
 QProperty<QString> &IntroController::adminIdErrorText()

@@ -4,7 +4,6 @@
 #include "kit/text_field_state.h"
 
 #include <QCoroTask>
-#include <QPointer>
 #include <QProperty>
 #include <QString>
 #include <QVariantMap>
@@ -23,8 +22,6 @@ public:
 
     // Restores the remembered login ID.
     void onInit() override;
-    // Releases the two text fields.
-    void onClose() override;
 
     TextFieldState *adminIdField() const { return m_adminIdField; }
     TextFieldState *adminPwdField() const { return m_adminPwdField; }
@@ -53,6 +50,6 @@ public:
     void toggleIsPwdHidden();
 
 private:
-    QPointer<TextFieldState> m_adminIdField;
-    QPointer<TextFieldState> m_adminPwdField;
+    TextFieldState *const m_adminIdField = field<TextFieldState>();
+    TextFieldState *const m_adminPwdField = field<TextFieldState>();
 };

@@ -2,15 +2,11 @@
 
 #include "kit/bound_task.h"
 #include "kit/date_field_state.h"
+#include "kit/record_id.h"
 
 using namespace Qt::StringLiterals;
 
-CompanyHolidayController::CompanyHolidayController(QObject *parent)
-    : Controller(parent),
-      dateInput(new DateFieldState(this)),
-      contentInput(new TextFieldState(this))
-{
-}
+CompanyHolidayController::CompanyHolidayController(QObject *parent) : Controller(parent) {}
 
 CompanyHolidayController::~CompanyHolidayController() = default;
 
@@ -19,33 +15,22 @@ void CompanyHolidayController::onInit()
     runFor(this, fetchHolidayList());
 }
 
-void CompanyHolidayController::onClose()
-{
-    delete dateInput;
-    delete contentInput;
-}
-
 std::optional<QVariant> CompanyHolidayController::holidayId() const
 {
-    const QVariant id = holiday.value().value(u"id"_s);
-    if (!id.isValid() || id.isNull() || id.toString().isEmpty())
+    if (!hasRecordId(holiday.value()))
         return std::nullopt;
-    return id;
+    return holiday.value().value(u"id"_s);
 }
 
 void CompanyHolidayController::clearHoliday()
 {
     holiday = QVariantMap();
-    if (dateInput)
-        dateInput->clear();
-    if (contentInput)
-        contentInput->clear();
+    dateInput->clear();
+    contentInput->clear();
 }
 
 std::optional<QVariantMap> CompanyHolidayController::checkInputData()
 {
-    if (!dateInput || !contentInput)
-        return std::nullopt;
     const QString date = dateInput->trimmed();
     const QString content = contentInput->trimmed();
     // Only the first failing field shows its message; the other one is cleared.
@@ -66,12 +51,6 @@ void CompanyHolidayController::fetchHoliday(const QVariantMap &record)
 {
     holiday = record;
     // Shown as stored, so a malformed row can still be corrected or deleted.
-    if (dateInput) {
-        dateInput->text = record.value(u"date"_s).toString();
-        dateInput->clearError();
-    }
-    if (contentInput) {
-        contentInput->text = record.value(u"content"_s).toString();
-        contentInput->clearError();
-    }
+    dateInput->load(record.value(u"date"_s).toString());
+    contentInput->load(record.value(u"content"_s).toString());
 }

@@ -5,12 +5,10 @@
 
 #include <QCoroTask>
 #include <QList>
-#include <QPointer>
 #include <QProperty>
 #include <QVariantMap>
 
 #include <optional>
-
 
 // The company's holidays: the list the holiday tab and the business-hours monitor show, and the
 // form state of the holiday dialog. Remote operations live one kind per source file.
@@ -23,15 +21,14 @@ public:
     ~CompanyHolidayController() override;
 
     void onInit() override;
-    void onClose() override;
 
     // Rows of the last successful fetch, latest date first.
     QProperty<QList<QVariantMap>> holidayList;
     // The holiday being edited; without an "id" the dialog adds a new one.
     QProperty<QVariantMap> holiday;
     // "yyyy-MM-dd" once a date is picked; its error text is the date error.
-    QPointer<DateFieldState> dateInput;
-    QPointer<TextFieldState> contentInput;
+    DateFieldState *const dateInput = field<DateFieldState>();
+    TextFieldState *const contentInput = field<TextFieldState>();
 
     // The id of the holiday being edited; nothing while adding.
     std::optional<QVariant> holidayId() const;

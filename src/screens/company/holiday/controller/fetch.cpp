@@ -7,22 +7,18 @@ using namespace Qt::StringLiterals;
 
 QCoro::Task<bool> CompanyHolidayController::fetchHolidayList()
 {
-    return runRemoteOperation({
+    return runListFetch({
         .feature = featureName(),
-        .kind = RemoteKind::Fetch,
-        .validate = {},
-        .query = [self = QPointer(this)](RemoteContext) -> QCoro::Task<QueryOutcome> {
-            const QList<QVariantMap> rows = co_await SupabaseClient::instance()
-                                                .from(u"holidays"_s)
-                                                .select(u"*"_s)
-                                                .order(u"date"_s, false)
-                                                .list();
-            // The controller may have been discarded while the request ran.
-            if (self) {
-                self->holidayList = rows;
-                self->clearHoliday();
-            }
-            co_return QueryOutcome::Done;
+        .owner = this,
+        .rows = []() -> QCoro::Task<QList<QVariantMap>> {
+            QList<QVariantMap> rows = co_await SupabaseClient::instance()
+                                          .from(u"holidays"_s)
+                                          .select(u"*"_s)
+                                          .order(u"date"_s, false)
+                                          .list();
+            co_return rows;
         },
+        .store = [this](QList<QVariantMap> rows) { holidayList = std::move(rows); },
+        .then = [this] { clearHoliday(); },
     });
 }
