@@ -118,7 +118,7 @@ int main(int argc, char **argv)
     auto *notices = Registry::instance().find<BoardNoticeController>();
     notices->clearNotice();
     runDetached(Navigator::instance().push([] { return new BoardNoticeForm; }));
-    notices->isFixed = true;
+    notices->isFixed->checked = true;
     notices->dateInput->text = QDate::currentDate().toString(u"yyyy-MM-dd"_s);
     notices->titleInput->text = u"3월 시공 사례 안내"_s;
     notices->contentInput->text = u"이번 달 시공 사례 사진과 단가표를 첨부합니다.\n문의는 대표번호로 연락 주세요."_s;
