@@ -98,6 +98,9 @@ private Q_SLOTS:
         Registry::instance().lazyPut<BoardNoticeController>();
         Registry::instance().lazyPut<BoardFaqController>();
         m_window = std::make_unique<TestWindow>(QSize(1180, 760));
+        Navigator::instance().setRoutes({{boardNoticeFormRoute.toString(), [] {
+                                              return static_cast<QWidget *>(new BoardNoticeForm);
+                                          }}});
     }
 
     void init()

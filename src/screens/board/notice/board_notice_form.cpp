@@ -63,6 +63,15 @@ QToolButton *pinnedToggle(CheckFieldState *state, QWidget *parent)
     return toggle;
 }
 
+// The lists are shown saved entries first, then picked paths; index counts across both.
+void removeShownAt(QList<QVariantMap> &saved, QStringList &picked, int index)
+{
+    if (index < saved.size())
+        saved.removeAt(index);
+    else if (index - saved.size() < picked.size())
+        picked.removeAt(index - saved.size());
+}
+
 QLabel *sectionLabel(const QString &objectName, const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
@@ -194,10 +203,7 @@ void BoardNoticeForm::openImage(int index)
 void BoardNoticeForm::removeImage(int index)
 {
     // Nothing leaves the bucket before the notice is saved.
-    if (index < m_savedImgs.size())
-        m_savedImgs.removeAt(index);
-    else if (index - m_savedImgs.size() < m_pickedImages.size())
-        m_pickedImages.removeAt(index - m_savedImgs.size());
+    removeShownAt(m_savedImgs, m_pickedImages, index);
     rebuildImages();
 }
 
@@ -211,10 +217,7 @@ void BoardNoticeForm::openFile(int index)
 
 void BoardNoticeForm::removeFile(int index)
 {
-    if (index < m_savedFiles.size())
-        m_savedFiles.removeAt(index);
-    else if (index - m_savedFiles.size() < m_pickedFiles.size())
-        m_pickedFiles.removeAt(index - m_savedFiles.size());
+    removeShownAt(m_savedFiles, m_pickedFiles, index);
     rebuildFiles();
 }
 

@@ -84,6 +84,6 @@ void BoardNoticeTab::open(qint64 id)
     runFor(this, m_controller->fetchNotice(id), [this](bool found) {
         m_opening = false;
         if (found)
-            runDetached(Navigator::instance().push([] { return new BoardNoticeForm; }));
+            runDetached(Navigator::instance().pushNamed(boardNoticeFormRoute.toString()));
     });
 }
