@@ -2,6 +2,7 @@
 
 #include "components/address_search/address_result.h"
 #include "components/address_search/address_search_page.h"
+#include "board_notice_form.h"
 #include "kit/registry.h"
 #include "pages/intro/controller/intro_controller.h"
 #include "pages/intro/intro_page.h"
@@ -23,5 +24,7 @@ QHash<QString, PageBuilder> appRoutes()
         {u"/my"_s, [] { return static_cast<QWidget *>(new MyPage); }},
         // Opened by the partner forms; its web view's module loads with the first search.
         {addressSearchRoute.toString(), [] { return static_cast<QWidget *>(new AddressSearchPage); }},
+        // The notice form, in the mode the notice controller's record gives.
+        {boardNoticeFormRoute.toString(), [] { return static_cast<QWidget *>(new BoardNoticeForm); }},
     };
 }

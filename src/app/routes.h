@@ -5,5 +5,5 @@
 #include <QHash>
 #include <QString>
 
-// The named routes: "/intro" (login), "/main" (main page), "/my" and "/address-search".
+// The named routes: "/intro" (login), "/main" (main page), "/my", "/address-search" and "/board/notice".
 QHash<QString, PageBuilder> appRoutes();

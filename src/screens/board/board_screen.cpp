@@ -22,7 +22,7 @@ BoardScreen::BoardScreen(QWidget *parent) : TabbedScreen(u"게시판"_s, u"board
                .withRefresh(u"boardNoticeRefreshButton"_s, [notices] { return notices->fetchNoticeList(); })
                .withAdd(u"공지사항"_s, u"boardNoticeAddButton"_s, [notices] {
                    notices->clearNotice();
-                   runDetached(Navigator::instance().push([] { return new BoardNoticeForm; }));
+                   runDetached(Navigator::instance().pushNamed(boardNoticeFormRoute.toString()));
                }));
     addTab(ScreenTab(u"자주묻는질문"_s, new BoardFaqTab, faqs)
                .withRefresh(u"boardFaqRefreshButton"_s, [faqs] { return faqs->fetchFaqList(); })

@@ -13,6 +13,7 @@
 #include "backend_fixture.h"
 
 #include "app/app_theme.h"
+#include "app/routes.h"
 #include "kit/bound_task.h"
 #include "kit/date_field_state.h"
 #include "kit/navigator.h"
@@ -111,14 +112,15 @@ int main(int argc, char **argv)
     host.resize(1180, 760);
     host.show();
     Navigator::instance().attach(&host);
+    Navigator::instance().setRoutes(appRoutes());
 
     // One notice with two images and a file, saved through the controller.
     Navigator::instance().replaceAll([] { return new BoardScreen; });
     settle(200);
     auto *notices = Registry::instance().find<BoardNoticeController>();
     notices->clearNotice();
-    runDetached(Navigator::instance().push([] { return new BoardNoticeForm; }));
-    notices->isFixed = true;
+    runDetached(Navigator::instance().pushNamed(boardNoticeFormRoute.toString()));
+    notices->isFixed->checked = true;
     notices->dateInput->text = QDate::currentDate().toString(u"yyyy-MM-dd"_s);
     notices->titleInput->text = u"3월 시공 사례 안내"_s;
     notices->contentInput->text = u"이번 달 시공 사례 사진과 단가표를 첨부합니다.\n문의는 대표번호로 연락 주세요."_s;

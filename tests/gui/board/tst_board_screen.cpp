@@ -9,15 +9,13 @@
 #include "board_screen.h"
 #include "custom_image_viewer.h"
 
+#include "gui_support.h"
+#include "test_window.h"
+
 #include "backend/supabase_client.h"
 #include "config/env_config.h"
-#include "kit/date_field_state.h"
 #include "kit/navigator.h"
-#include "kit/overlay.h"
 #include "kit/registry.h"
-#include "kit/text_field_state.h"
-#include "kit/window_host.h"
-#include "ui/snackbar_presenter.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -48,9 +46,8 @@ class BoardScreenTest : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<WindowHost> m_host;
+    std::unique_ptr<TestWindow> m_window;
     QTemporaryDir m_dir;
-    QList<QStringList> m_snacks;
 
     BoardScreen *screen() const { return qobject_cast<BoardScreen *>(Navigator::instance().currentPage()); }
     BoardNoticeForm *form() const { return qobject_cast<BoardNoticeForm *>(Navigator::instance().currentPage()); }
@@ -69,13 +66,9 @@ private:
         Navigator::instance().replaceAll([] { return new QWidget; });
         Registry::instance().remove<BoardNoticeController>();
         Registry::instance().remove<BoardFaqController>();
-        runDetachedPush();
-        QTRY_VERIFY(!Overlay::isShowing());
-        QTest::qWait(50);
-    }
-    static void runDetachedPush()
-    {
         Navigator::instance().replaceAll([] { return new BoardScreen; });
+        QVERIFY(TestGui::waitForIdle());
+        QTest::qWait(50);
     }
 
     // An edit form on a stored notice with two images whose "url" is a local picture.
@@ -104,19 +97,17 @@ private Q_SLOTS:
         SupabaseClient::instance().initialize(u"http://127.0.0.1:9"_s, u"anon"_s);
         Registry::instance().lazyPut<BoardNoticeController>();
         Registry::instance().lazyPut<BoardFaqController>();
-        m_host = std::make_unique<WindowHost>();
-        m_host->resize(1180, 760);
-        m_host->show();
-        Navigator::instance().attach(m_host.get());
-        connect(&SnackbarPresenter::instance(), &SnackbarPresenter::shown, this,
-                [this](const QString &title, const QString &message) { m_snacks.append({title, message}); });
+        m_window = std::make_unique<TestWindow>(QSize(1180, 760));
+        Navigator::instance().setRoutes({{boardNoticeFormRoute.toString(), [] {
+                                              return static_cast<QWidget *>(new BoardNoticeForm);
+                                          }}});
     }
 
     void init()
     {
         BoardFilePicker::clearNextAnswers();
         openScreen();
-        m_snacks.clear();
+        m_window->clearRecords();
     }
 
     void floatingButtonAndRefreshFollowTheTab()
@@ -226,7 +217,7 @@ private Q_SLOTS:
         BoardFilePicker::setNextAnswer(QStringList{image(u"c.png"_s)});
         QTest::mouseClick(f->imageGrid()->addButton(), Qt::LeftButton);
         QTRY_COMPARE(f->imageGrid()->cells().size(), 3);
-        QCOMPARE(m_snacks.last(), (QStringList{u"Success"_s, u"이미지를 성공적으로 가져왔습니다."_s}));
+        QCOMPARE(m_window->snacks.last(), (QStringList{u"Success"_s, u"이미지를 성공적으로 가져왔습니다."_s}));
         // Three pictures and the add cell; the third opens the viewer at 3 / 3.
         QTest::mouseClick(f->imageGrid()->cells().at(2), Qt::LeftButton);
         auto *viewer = qobject_cast<CustomImageViewer *>(Navigator::instance().currentPage());
@@ -245,11 +236,11 @@ private Q_SLOTS:
         QTest::mouseClick(form()->findChild<QPushButton *>(u"boardNoticeAddFileButton"_s), Qt::LeftButton);
         QTest::qWait(50);
         QVERIFY(form()->pickedFiles().isEmpty());
-        QVERIFY(m_snacks.isEmpty());
+        QVERIFY(m_window->snacks.isEmpty());
         BoardFilePicker::setNextAnswer(BoardFilePicker::Failure{});
         QTest::mouseClick(form()->findChild<QPushButton *>(u"boardNoticeAddFileButton"_s), Qt::LeftButton);
-        QTRY_COMPARE(m_snacks.size(), 1);
-        QCOMPARE(m_snacks.last(), (QStringList{u"Fail"_s, u"파일 가져오기를 실패했습니다."_s}));
+        QTRY_COMPARE(m_window->snacks.size(), 1);
+        QCOMPARE(m_window->snacks.last(), (QStringList{u"Fail"_s, u"파일 가져오기를 실패했습니다."_s}));
     }
 
     void fileOverTheLimitIsRefusedByName()
@@ -266,8 +257,8 @@ private Q_SLOTS:
         BoardFilePicker::setNextAnswer(QStringList{big.fileName(), small.fileName()});
         QTest::mouseClick(form()->findChild<QPushButton *>(u"boardNoticeAddFileButton"_s), Qt::LeftButton);
         QTRY_COMPARE(form()->pickedFiles(), QStringList{small.fileName()});
-        QCOMPARE(m_snacks.last().first(), u"Fail"_s);
-        QVERIFY(m_snacks.last().last().contains(u"큰 도면.zip"_s));
+        QCOMPARE(m_window->snacks.last().first(), u"Fail"_s);
+        QVERIFY(m_window->snacks.last().last().contains(u"큰 도면.zip"_s));
         // The saved file first, then the picked one.
         const QList<QAbstractButton *> names = form()->fileList()->openButtons();
         QCOMPARE(names.size(), 2);
@@ -290,6 +281,35 @@ private Q_SLOTS:
         QCOMPARE(c->notice.value(), before);
     }
 
+    void pinnedToggleAndVisibilityFollowTheController()
+    {
+        auto *c = Registry::instance().find<BoardNoticeController>();
+        screen()->floatingButton()->click();
+        BoardNoticeForm *f = form();
+        QVERIFY(f);
+        auto *pinned = f->findChild<QAbstractButton *>(u"boardNoticeFixedCheckBox"_s);
+        QVERIFY(pinned);
+        QCOMPARE(pinned->accessibleName(), u"상단 고정"_s);
+        QVERIFY(!pinned->isChecked());
+        QTest::mouseClick(pinned, Qt::LeftButton);
+        QVERIFY(c->isFixed->checked.value());
+        c->isFixed->load(false);
+        QVERIFY(!pinned->isChecked());
+
+        auto *box = f->findChild<QComboBox *>(u"boardNoticeVisibilityComboBox"_s);
+        QCOMPARE(box->currentData().toString(), u"public"_s);
+        // The last item, chosen from the keyboard.
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_End);
+        QCOMPARE(c->visibility->value.value(), u"private"_s);
+        // A stored code outside the table: the save says so under the drop-down.
+        c->visibility->load(u"odd"_s);
+        QTest::mouseClick(f->submitButton(), Qt::LeftButton);
+        QTRY_COMPARE(c->visibility->errorText.value(), u"분류를 선택해주세요."_s);
+        QVERIFY(f->findChild<QLabel *>(u"boardNoticeVisibilityErrorLabel"_s)->isVisible());
+        QCOMPARE(c->dateInput->errorText.value(), QString());
+    }
+
     void incompleteNoticeShowsOnlyTheDateError()
     {
         screen()->floatingButton()->click();
@@ -297,8 +317,8 @@ private Q_SLOTS:
         QVERIFY(f);
         QCOMPARE(f->titleLabel()->text(), u"공지사항 등록"_s);
         QTest::mouseClick(f->submitButton(), Qt::LeftButton);
-        QTRY_VERIFY(!m_snacks.isEmpty());
-        QCOMPARE(m_snacks.last(), (QStringList{u"공지사항"_s, u"필수 입력값을 채워주세요."_s}));
+        QTRY_VERIFY(!m_window->snacks.isEmpty());
+        QCOMPARE(m_window->snacks.last(), (QStringList{u"공지사항"_s, u"필수 입력값을 채워주세요."_s}));
         auto *c = Registry::instance().find<BoardNoticeController>();
         QCOMPARE(c->dateInput->errorText.value(), u"날짜를 선택해주세요"_s);
         QCOMPARE(c->titleInput->errorText.value(), QString());

@@ -1,20 +1,17 @@
 #include "board_faq_controller.h"
 #include "backend_fixture.h"
+#include "gui_support.h"
+#include "operation_run.h"
+#include "test_window.h"
 
-#include "kit/loading_overlay.h"
 #include "kit/navigator.h"
 #include "kit/overlay.h"
 #include "kit/registry.h"
-#include "kit/text_field_state.h"
-#include "kit/window_host.h"
-#include "ui/snackbar_presenter.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
-
-#include <QCoroTask>
 
 #include <functional>
 
@@ -31,32 +28,19 @@ class BoardFaqControllerTest : public QObject
 
 private:
     BackendFixture m_backend;
-    bool m_ready = false;
-    std::unique_ptr<WindowHost> m_host;
+    std::unique_ptr<TestWindow> m_window;
     BoardFaqController *m_controller = nullptr;
-    QList<QStringList> m_snacks;
-    QStringList m_overlayTexts;
 
-    // Started here, after the records of the last run are cleared.
-    bool run(const std::function<QCoro::Task<bool>()> &start)
-    {
-        m_snacks.clear();
-        m_overlayTexts.clear();
-        const bool result = QCoro::waitFor(start());
-        [] { QVERIFY2(!Overlay::isShowing(), "the overlay outlived the operation"); }();
-        return result;
-    }
+    bool run(const std::function<QCoro::Task<bool>()> &start) { return runOperation(*m_window, start); }
     void openDialog()
     {
-        while (Navigator::instance().dialogCount() > 0)
-            Navigator::instance().back();
+        TestGui::closeDialogs();
         Navigator::instance().showDialog([] { return new QWidget; }, false);
     }
     bool dialogOpen() const { return Navigator::instance().dialogCount() == 1; }
     void expectSnack(const QString &message)
     {
-        QCOMPARE(m_snacks.size(), 1);
-        QCOMPARE(m_snacks.first(), (QStringList{feature, message}));
+        QCOMPARE(m_window->snacks, (QList<QStringList>{{feature, message}}));
     }
     QList<QVariantMap> rows() const
     {
@@ -71,7 +55,7 @@ private:
     }
     void fill(const QString &order, const QString &question, const QString &answer)
     {
-        m_controller->visibility = u"member"_s;
+        m_controller->visibility->value = u"member"_s;
         m_controller->orderInput->text = order;
         m_controller->questionInput->text = question;
         m_controller->answerInput->text = answer;
@@ -80,40 +64,23 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        QString why;
-        if (!m_backend.setUp(&why))
-            QSKIP(qPrintable(why));
-        m_ready = true;
-        m_backend.sql(u"create schema if not exists faq_test;"
-                      " create table if not exists faq_test.saved as table public.faqs;"_s);
+        SET_UP_BACKEND(m_backend);
+        m_backend.saveTable(u"faqs"_s);
         Registry::instance().lazyPut<BoardFaqController>();
-        m_host = std::make_unique<WindowHost>();
-        m_host->resize(1000, 700);
-        m_host->show();
-        connect(&SnackbarPresenter::instance(), &SnackbarPresenter::shown, this,
-                [this](const QString &title, const QString &message) { m_snacks.append({title, message}); });
-        connect(m_host->overlay(), &LoadingOverlay::showingChanged, this, [this](bool showing) {
-            if (showing)
-                m_overlayTexts << Overlay::text();
-        });
+        m_window = std::make_unique<TestWindow>();
     }
     void cleanupTestCase()
     {
-        if (!m_ready)
-            return;
-        m_backend.sql(u"delete from public.faqs;"
-                      " insert into public.faqs overriding system value select * from faq_test.saved;"
-                      " drop schema faq_test cascade;"_s);
+        if (m_window)
+            m_backend.restoreTable(u"faqs"_s);
+        m_window.reset();
     }
     void init()
     {
-        m_backend.restoreConnection();
-        m_backend.rememberAdmin();
-        m_backend.sql(u"delete from public.faqs;"_s);
-        Navigator::instance().replaceAll([] { return new QWidget; });
-        Registry::instance().remove<BoardFaqController>();
-        m_controller = Registry::instance().find<BoardFaqController>();
-        QTRY_VERIFY(!Overlay::isShowing());
+        m_backend.restoreSession();
+        m_backend.clearTable(u"faqs"_s);
+        m_controller = TestGui::freshController<BoardFaqController>();
+        QVERIFY(!Overlay::isShowing());
     }
 
     void listIsByOrderAndKeepsTheDialogState()
@@ -123,7 +90,7 @@ private Q_SLOTS:
                       " ('public', null, 'qnull', 'a');"_s);
         fill(u"5"_s, u"쓰던 질문"_s, u"쓰던 답"_s);
         QVERIFY(run([&] { return m_controller->fetchFaqList(); }));
-        QCOMPARE(m_overlayTexts, QStringList{u"자주묻는질문 데이터 가져오기..."_s});
+        QCOMPARE(m_window->overlayTexts, QStringList{u"자주묻는질문 데이터 가져오기..."_s});
         QStringList questions;
         for (const QVariantMap &row : m_controller->faqList.value())
             questions << row.value(u"question"_s).toString();
@@ -137,7 +104,7 @@ private Q_SLOTS:
         openDialog();
         fill(u"  -7 "_s, u" 질문 "_s, u" 답변 "_s);
         QVERIFY(run([&] { return m_controller->insertFaq(); }));
-        QCOMPARE(m_overlayTexts, QStringList{u"자주묻는질문 등록중..."_s});
+        QCOMPARE(m_window->overlayTexts, QStringList{u"자주묻는질문 등록중..."_s});
         expectSnack(u"성공적으로 등록했습니다."_s);
         QVERIFY(!dialogOpen());
         const QList<QVariantMap> stored = rows();
@@ -167,11 +134,11 @@ private Q_SLOTS:
         QVERIFY(run([&] { return m_controller->fetchFaqList(); }));
         m_controller->fetchFaq(m_controller->faqList.value().first());
         QCOMPARE(m_controller->orderInput->text.value(), u"3000000000"_s);
-        QCOMPARE(m_controller->visibility.value(), u"private"_s);
+        QCOMPARE(m_controller->visibility->value.value(), u"private"_s);
         openDialog();
         m_controller->answerInput->text = u"새 답"_s;
         QVERIFY(run([&] { return m_controller->updateFaq(); }));
-        QCOMPARE(m_overlayTexts, QStringList{u"자주묻는질문 수정중..."_s});
+        QCOMPARE(m_window->overlayTexts, QStringList{u"자주묻는질문 수정중..."_s});
         expectSnack(u"성공적으로 수정했습니다."_s);
         const QVariantMap row = rows().first();
         QCOMPARE(row.value(u"order"_s).toLongLong(), 3000000000LL);
@@ -188,7 +155,7 @@ private Q_SLOTS:
         m_controller->fetchFaq(m_controller->faqList.value().first());
         openDialog();
         QVERIFY(run([&] { return m_controller->deleteFaq(); }));
-        QCOMPARE(m_overlayTexts, QStringList{u"자주묻는질문 삭제중..."_s});
+        QCOMPARE(m_window->overlayTexts, QStringList{u"자주묻는질문 삭제중..."_s});
         expectSnack(u"성공적으로 삭제했습니다."_s);
         QCOMPARE(rows().size(), 1);
         QCOMPARE(rows().first().value(u"question"_s).toString(), u"남을 질문"_s);
@@ -200,7 +167,7 @@ private Q_SLOTS:
                       " values ('public', 1, '사라질 질문', '답');"_s);
         QVERIFY(run([&] { return m_controller->fetchFaqList(); }));
         m_controller->fetchFaq(m_controller->faqList.value().first());
-        m_backend.sql(u"delete from public.faqs;"_s);
+        m_backend.clearTable(u"faqs"_s);
         openDialog();
         QVERIFY(!run([&] { return m_controller->updateFaq(); }));
         expectSnack(u"존재하지않는 자주묻는질문입니다."_s);

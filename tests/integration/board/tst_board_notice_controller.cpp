@@ -1,21 +1,19 @@
 #include "board_notice_controller.h"
 #include "backend_fixture.h"
+#include "gui_support.h"
+#include "operation_run.h"
+#include "test_window.h"
 
 #include "backend/backend_error.h"
 #include "backend/supabase_client.h"
 #include "config/env_config.h"
-#include "kit/loading_overlay.h"
 #include "kit/navigator.h"
 #include "kit/overlay.h"
 #include "kit/registry.h"
-#include "kit/date_field_state.h"
-#include "kit/text_field_state.h"
-#include "kit/window_host.h"
-#include "ui/snackbar_presenter.h"
+#include "store/box.h"
+#include "store/local_store.h"
 #include "utils/clock.h"
 #include "utils/download_storage.h"
-#include "store/local_store.h"
-#include "store/box.h"
 
 #include <QDir>
 #include <QFile>
@@ -70,11 +68,8 @@ class BoardNoticeControllerTest : public QObject
 
 private:
     BackendFixture m_backend;
-    bool m_ready = false;
-    std::unique_ptr<WindowHost> m_host;
+    std::unique_ptr<TestWindow> m_window;
     BoardNoticeController *m_controller = nullptr;
-    QList<QStringList> m_snacks;
-    QStringList m_overlayTexts;
     QTemporaryDir m_dir;
     QMap<QString, QString> m_env;
     int m_minute = 0;
@@ -109,15 +104,7 @@ private:
         return path;
     }
 
-    // Started here, after the records of the last run are cleared.
-    bool run(const std::function<QCoro::Task<bool>()> &start)
-    {
-        m_snacks.clear();
-        m_overlayTexts.clear();
-        const bool result = QCoro::waitFor(start());
-        [] { QVERIFY2(!Overlay::isShowing(), "the overlay outlived the operation"); }();
-        return result;
-    }
+    bool run(const std::function<QCoro::Task<bool>()> &start) { return runOperation(*m_window, start); }
 
     // A page over the one that owns the controller, for the writes to close.
     void openForm()
@@ -130,8 +117,8 @@ private:
 
     void fill(const QString &title, bool fixed = false)
     {
-        m_controller->isFixed = fixed;
-        m_controller->visibility = u"member"_s;
+        m_controller->isFixed->checked = fixed;
+        m_controller->visibility->value = u"member"_s;
         m_controller->dateInput->text = u"2031-01-02"_s;
         m_controller->titleInput->text = title;
         m_controller->contentInput->text = u" 본문 "_s;
@@ -190,14 +177,17 @@ private:
     }
     void expectSnack(const QString &message)
     {
-        QCOMPARE(m_snacks.size(), 1);
-        QCOMPARE(m_snacks.first(), (QStringList{feature, message}));
+        QCOMPARE(m_window->snacks, (QList<QStringList>{{feature, message}}));
     }
     void useEnv(const QString &key, const QString &value)
     {
         QMap<QString, QString> env = m_env;
         env.insert(key, value);
         EnvConfig::instance().loadFromMap(env);
+    }
+    void clearNotices() const
+    {
+        m_backend.sql(u"delete from public.notices; delete from storage.objects where name like 'notices/%';"_s);
     }
     qint64 insertWith(const QString &title, const QStringList &imgs, const QStringList &files)
     {
@@ -211,50 +201,35 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        QString why;
-        if (!m_backend.setUp(&why))
-            QSKIP(qPrintable(why));
-        m_ready = true;
+        SET_UP_BACKEND(m_backend);
         QVERIFY(m_dir.isValid());
         for (const QString &key : {u"SUPABASE_URL"_s, u"SUPABASE_ANON_KEY"_s, u"SUPABASE_BUCKET"_s,
                                    u"LOCAL_STORE_KEY"_s})
             m_env.insert(key, EnvConfig::instance().value(key));
-        // The seed's notices and objects are set aside and put back at the end.
-        m_backend.sql(u"create schema if not exists board_test;"
-                      " create table if not exists board_test.saved as table public.notices;"_s);
+        // The seed's notices are set aside and put back at the end.
+        m_backend.saveTable(u"notices"_s);
         Registry::instance().lazyPut<BoardNoticeController>();
-        m_host = std::make_unique<WindowHost>();
-        m_host->resize(1000, 700);
-        m_host->show();
-        connect(&SnackbarPresenter::instance(), &SnackbarPresenter::shown, this,
-                [this](const QString &title, const QString &message) { m_snacks.append({title, message}); });
-        connect(m_host->overlay(), &LoadingOverlay::showingChanged, this, [this](bool showing) {
-            if (showing)
-                m_overlayTexts << Overlay::text();
-        });
+        m_window = std::make_unique<TestWindow>();
     }
 
     void cleanupTestCase()
     {
-        if (!m_ready)
-            return;
         Clock::reset();
-        m_backend.sql(u"delete from public.notices; delete from storage.objects where name like 'notices/%';"
-                      " insert into public.notices overriding system value select * from board_test.saved;"
-                      " drop schema board_test cascade;"_s);
+        if (m_window) {
+            clearNotices();
+            m_backend.restoreTable(u"notices"_s);
+        }
+        m_window.reset();
     }
 
     void init()
     {
         nextStamp();
         EnvConfig::instance().loadFromMap(m_env);
-        m_backend.restoreConnection();
-        m_backend.rememberAdmin();
-        m_backend.sql(u"delete from public.notices; delete from storage.objects where name like 'notices/%';"_s);
-        Navigator::instance().replaceAll([] { return new QWidget; });
-        Registry::instance().remove<BoardNoticeController>();
-        m_controller = Registry::instance().find<BoardNoticeController>();
-        QTRY_VERIFY(!Overlay::isShowing());
+        m_backend.restoreSession();
+        clearNotices();
+        m_controller = TestGui::freshController<BoardNoticeController>();
+        QVERIFY(!Overlay::isShowing());
     }
 
     void listIsPinnedFirstThenNewestAndClearsTheForm()
@@ -265,7 +240,7 @@ private Q_SLOTS:
         m_controller->notice = QVariantMap{{u"id"_s, 5}};
         m_controller->titleInput->text = u"남은 입력"_s;
         QVERIFY(run([&] { return m_controller->fetchNoticeList(); }));
-        QCOMPARE(m_overlayTexts, QStringList{u"공지사항 데이터 가져오기..."_s});
+        QCOMPARE(m_window->overlayTexts, QStringList{u"공지사항 데이터 가져오기..."_s});
         QStringList titles;
         for (const QVariantMap &row : m_controller->noticeList.value())
             titles << row.value(u"title"_s).toString();
@@ -283,7 +258,7 @@ private Q_SLOTS:
         openForm();
         fill(u"  첨부 공지 "_s, true);
         QVERIFY(run([&] { return m_controller->insertNotice(imgs, files); }));
-        QCOMPARE(m_overlayTexts, QStringList{u"공지사항 등록중..."_s});
+        QCOMPARE(m_window->overlayTexts, QStringList{u"공지사항 등록중..."_s});
         expectSnack(u"성공적으로 등록했습니다."_s);
         QVERIFY(!formOpen());
 
@@ -330,7 +305,7 @@ private Q_SLOTS:
         QVERIFY(!run([&] { return m_controller->insertNotice({image(u"x.png"_s)}, {}); }));
         expectSnack(u"필수 입력값을 채워주세요."_s);
         QCOMPARE(m_controller->dateInput->errorText.value(), u"날짜를 선택해주세요"_s);
-        QVERIFY(m_overlayTexts.isEmpty());
+        QVERIFY(m_window->overlayTexts.isEmpty());
         QVERIFY(objects().isEmpty());
         QVERIFY(formOpen());
     }
@@ -339,15 +314,15 @@ private Q_SLOTS:
     {
         const qint64 id = insertWith(u"읽을 공지"_s, {image(u"r.png"_s)}, {});
         QVERIFY(run([&] { return m_controller->fetchNotice(id); }));
-        QVERIFY(m_snacks.isEmpty());
+        QVERIFY(m_window->snacks.isEmpty());
         QCOMPARE(m_controller->titleInput->text.value(), u"읽을 공지"_s);
         QCOMPARE(m_controller->dateInput->text.value(), u"2031-01-02"_s);
-        QCOMPARE(m_controller->visibility.value(), u"member"_s);
+        QCOMPARE(m_controller->visibility->value.value(), u"member"_s);
         QCOMPARE(m_controller->notice.value().value(u"imgs"_s).toList().size(), 1);
 
         QVERIFY(!run([&] { return m_controller->fetchNotice(id + 1000); }));
         expectSnack(u"존재하지않는 공지사항입니다."_s);
-        QCOMPARE(m_controller->noticeId()->toLongLong(), id);
+        QCOMPARE(recordId(m_controller->notice.value()), QString::number(id));
 
         m_backend.sql(u"update public.notices set title = null where id = %1;"_s.arg(id));
         QVERIFY(!run([&] { return m_controller->fetchNotice(id); }));
@@ -365,7 +340,7 @@ private Q_SLOTS:
         openForm();
         m_controller->titleInput->text = u"수정 후"_s;
         QVERIFY(run([&] { return m_controller->updateNotice({image(u"D.png"_s)}, {}, {stored[0], stored[2]}, storedFiles); }));
-        QCOMPARE(m_overlayTexts, QStringList{u"공지사항 수정중..."_s});
+        QCOMPARE(m_window->overlayTexts, QStringList{u"공지사항 수정중..."_s});
         expectSnack(u"성공적으로 수정했습니다."_s);
 
         const QVariantMap row = notice(u"수정 후"_s);
@@ -386,7 +361,7 @@ private Q_SLOTS:
         QVERIFY(run([&] { return m_controller->fetchNotice(id); }));
         openForm();
         QVERIFY(run([&] { return m_controller->deleteNotice(); }));
-        QCOMPARE(m_overlayTexts, QStringList{u"공지사항 삭제중..."_s});
+        QCOMPARE(m_window->overlayTexts, QStringList{u"공지사항 삭제중..."_s});
         expectSnack(u"성공적으로 삭제했습니다."_s);
         QVERIFY(notice(u"지울 공지"_s).isEmpty());
         QCOMPARE(objects().size(), 1);

@@ -1,19 +1,19 @@
 #pragma once
 
+#include "kit/card_list_tab.h"
+
 #include <QHash>
 #include <QPointer>
 #include <QPropertyNotifier>
-#include <QWidget>
 
 #include <optional>
 
 class BoardFaqController;
-class QScrollArea;
-class QVBoxLayout;
+class QAbstractButton;
 
 // The FAQ list: one card per FAQ titled "Q<position>. <question>", opening to show the answer
 // and an edit button. At most one row is open after each expansion.
-class BoardFaqTab : public QWidget
+class BoardFaqTab : public CardListTab
 {
     Q_OBJECT
 
@@ -25,25 +25,20 @@ public:
     bool isExpanded(qint64 id) const { return m_expansionControllers.value(id, false); }
     std::optional<qint64> expandedFaqId() const { return m_expandedFaqId; }
 
-    static constexpr int maxCardWidth = 560;
-
-protected:
-    void resizeEvent(QResizeEvent *event) override;
+    static constexpr int cardWidth = 560;
 
 private:
     void rebuild();
+    void forgetUnlisted(const QList<QVariantMap> &faqs);
+    QWidget *answerBody(const QVariantMap &faq, QWidget *card);
     void applyExpansion();
     void edit(const QVariantMap &row);
 
     QPointer<BoardFaqController> m_controller;
-    QScrollArea *m_scroll = nullptr;
-    QWidget *m_empty = nullptr;
-    QVBoxLayout *m_column = nullptr;
-    QWidget *m_columnWidget = nullptr;
     QPropertyNotifier m_listWatch;
     // FAQ id -> open; kept across reloads for ids that are still listed.
     QHash<qint64, bool> m_expansionControllers;
     std::optional<qint64> m_expandedFaqId;
     QHash<qint64, QWidget *> m_bodies;
-    QHash<qint64, QWidget *> m_arrows;
+    QHash<qint64, QAbstractButton *> m_headers;
 };

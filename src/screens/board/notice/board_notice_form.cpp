@@ -11,12 +11,10 @@
 #include "custom_image_viewer.h"
 
 #include "kit/bound_task.h"
-#include "kit/date_field_state.h"
-#include "kit/field_binding.h"
+#include "kit/check_field_state.h"
 #include "kit/form_body.h"
 #include "kit/navigator.h"
 #include "kit/registry.h"
-#include "kit/text_field_state.h"
 #include "themes/color_scheme.h"
 #include "themes/theme_mode.h"
 #include "ui/custom_snackbar.h"
@@ -40,20 +38,11 @@ bool editingNow()
     return Registry::instance().find<BoardNoticeController>()->isEditing();
 }
 
-QList<ChoiceItem> visibilityItems()
-{
-    QList<ChoiceItem> items;
-    for (const BoardVisibility &v : boardVisibilities())
-        items.append({v.label, v.code});
-    return items;
-}
-
 // "상단 고정" with a ticked or empty box in the accent colour; a click anywhere flips it.
-QToolButton *pinnedToggle(QWidget *parent)
+QToolButton *pinnedToggle(CheckFieldState *state, QWidget *parent)
 {
     auto *toggle = new QToolButton(parent);
     toggle->setObjectName(u"boardNoticeFixedCheckBox"_s);
-    toggle->setCheckable(true);
     toggle->setText(u"상단 고정"_s);
     toggle->setAccessibleName(u"상단 고정"_s);
     toggle->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -61,6 +50,7 @@ QToolButton *pinnedToggle(QWidget *parent)
     toggle->setAutoRaise(true);
     toggle->setCursor(Qt::PointingHandCursor);
     toggle->setStyleSheet(u"QToolButton { border: none; background: transparent; padding: 2px; }"_s);
+    state->bind(toggle);
     auto paint = [toggle] {
         const QColor accent = colorScheme(ThemeMode::instance().mode()).primary;
         toggle->setIcon(svgIcon(toggle->isChecked() ? u":/board/check_box.svg"_s
@@ -71,6 +61,15 @@ QToolButton *pinnedToggle(QWidget *parent)
     QObject::connect(&ThemeMode::instance(), &ThemeMode::modeChanged, toggle, paint);
     paint();
     return toggle;
+}
+
+// The lists are shown saved entries first, then picked paths; index counts across both.
+void removeShownAt(QList<QVariantMap> &saved, QStringList &picked, int index)
+{
+    if (index < saved.size())
+        saved.removeAt(index);
+    else if (index - saved.size() < picked.size())
+        picked.removeAt(index - saved.size());
 }
 
 QLabel *sectionLabel(const QString &objectName, const QString &text, QWidget *parent)
@@ -100,12 +99,8 @@ BoardNoticeForm::BoardNoticeForm(QWidget *parent)
     form->setContentMargins(16, 16, 16, 80);
     form->setGroupSpacing(24);
 
-    QToolButton *fixed = pinnedToggle(form->content());
-    FieldBinding::bindChecked(fixed, c->isFixed, this);
-    form->addWidget(fixed);
-
-    form->addComboBox(u"Visibility"_s, u" 분류"_s, c->visibility, c->visibilityError, c,
-                      visibilityItems(), u"분류"_s);
+    form->addWidget(pinnedToggle(c->isFixed, form->content()));
+    form->addComboBox(u"Visibility"_s, u" 분류"_s, c->visibility, boardVisibilityItems(), u"분류"_s);
     // The picker opens on the stored date, not on what was picked since.
     const QString storedDate = stored.value(u"date"_s).toString();
     form->addDateField(u"Date"_s, u" 게시 날짜"_s, c->dateInput, [storedDate] {
@@ -208,10 +203,7 @@ void BoardNoticeForm::openImage(int index)
 void BoardNoticeForm::removeImage(int index)
 {
     // Nothing leaves the bucket before the notice is saved.
-    if (index < m_savedImgs.size())
-        m_savedImgs.removeAt(index);
-    else if (index - m_savedImgs.size() < m_pickedImages.size())
-        m_pickedImages.removeAt(index - m_savedImgs.size());
+    removeShownAt(m_savedImgs, m_pickedImages, index);
     rebuildImages();
 }
 
@@ -225,10 +217,7 @@ void BoardNoticeForm::openFile(int index)
 
 void BoardNoticeForm::removeFile(int index)
 {
-    if (index < m_savedFiles.size())
-        m_savedFiles.removeAt(index);
-    else if (index - m_savedFiles.size() < m_pickedFiles.size())
-        m_pickedFiles.removeAt(index - m_savedFiles.size());
+    removeShownAt(m_savedFiles, m_pickedFiles, index);
     rebuildFiles();
 }
 

@@ -13,6 +13,9 @@ class BoardNoticeFileList;
 class BoardNoticeImageGrid;
 class QWidget;
 
+// The notice page's route: it opens by this name (app/routes.cpp builds it).
+inline constexpr QStringView boardNoticeFormRoute = u"/board/notice";
+
 // The notice page: pinned toggle, visibility, posting date, title, images, body and attached
 // files. Picked images and files and the kept saved entries are the form's own until "등록" or
 // "수정" hands them to the controller; leaving by the back button discards them.

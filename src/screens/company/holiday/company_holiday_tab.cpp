@@ -7,11 +7,7 @@
 #include "themes/theme_mode.h"
 #include "utils/clock.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QScrollArea>
-#include <QStackedLayout>
-#include <QVBoxLayout>
+#include <QPointer>
 
 using namespace Qt::StringLiterals;
 
@@ -27,24 +23,11 @@ bool isPast(const QVariantMap &holiday, const QDate &today)
 } // namespace
 
 CompanyHolidayTab::CompanyHolidayTab(QWidget *parent)
-    : QWidget(parent),
+    // Room under the last card for the floating button.
+    : CardListTab(u"holiday"_s, u"데이터가 없습니다."_s, cardWidth, 96, parent),
       m_controller(Registry::instance().find<CompanyHolidayController>())
 {
     setObjectName(u"companyHolidayTab"_s);
-
-    m_empty = new QLabel(u"데이터가 없습니다."_s);
-    m_empty->setObjectName(u"holidayEmptyLabel"_s);
-    m_empty->setAlignment(Qt::AlignCenter);
-
-    m_scroll = new QScrollArea;
-    m_scroll->setObjectName(u"holidayScrollArea"_s);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-
-    m_stack = new QStackedLayout(this);
-    m_stack->addWidget(m_empty);
-    m_stack->addWidget(m_scroll);
-
     rebuild();
     m_listWatch = m_controller->holidayList.addNotifier([this] { rebuild(); });
     connect(&ThemeMode::instance(), &ThemeMode::modeChanged, this, &CompanyHolidayTab::rebuild);
@@ -52,23 +35,10 @@ CompanyHolidayTab::CompanyHolidayTab(QWidget *parent)
 
 void CompanyHolidayTab::rebuild()
 {
-    const QList<QVariantMap> holidays = m_controller->holidayList.value();
-    if (holidays.isEmpty()) {
-        m_stack->setCurrentWidget(m_empty);
-        delete m_scroll->takeWidget();
-        return;
-    }
-
-    // A centred column at most 300 wide; the cards take its width.
-    auto *column = new QWidget;
-    column->setObjectName(u"holidayListWidget"_s);
-    column->setMaximumWidth(300);
-    auto *list = new QVBoxLayout(column);
-    list->setContentsMargins(0, 16, 0, 96); // room under the last card for the floating button
-    list->setSpacing(8);
     const QDate today = Clock::now().date();
     QPointer<CompanyHolidayController> controller = m_controller;
-    for (const QVariantMap &holiday : holidays) {
+    QList<QWidget *> cards;
+    for (const QVariantMap &holiday : m_controller->holidayList.value()) {
         auto *card = new CompanyHolidayCard(holiday, isPast(holiday, today));
         connect(card, &CompanyHolidayCard::clicked, this, [controller](const QVariantMap &record) {
             if (!controller)
@@ -76,16 +46,7 @@ void CompanyHolidayTab::rebuild()
             controller->fetchHoliday(record);
             CompanyHolidayAlertDialog::open();
         });
-        list->addWidget(card);
+        cards << card;
     }
-    list->addStretch();
-    auto *page = new QWidget;
-    auto *row = new QHBoxLayout(page);
-    row->setContentsMargins(16, 0, 16, 0);
-    row->addStretch();
-    row->addWidget(column, 1);
-    row->addStretch();
-    delete m_scroll->takeWidget();
-    m_scroll->setWidget(page);
-    m_stack->setCurrentWidget(m_scroll);
+    setCards(cards);
 }

@@ -1,31 +1,24 @@
 #pragma once
 
-#include <QPropertyNotifier>
-#include <QWidget>
+#include "kit/card_list_tab.h"
 
-#include <optional>
+#include <QPropertyNotifier>
 
 class CompanyHolidayController;
-class QLabel;
-class QScrollArea;
-class QStackedLayout;
-class QVBoxLayout;
 
 // "휴무일": the company holidays, latest first; a card opens the holiday dialog to edit it.
-class CompanyHolidayTab : public QWidget
+class CompanyHolidayTab : public CardListTab
 {
     Q_OBJECT
 
 public:
     explicit CompanyHolidayTab(QWidget *parent = nullptr);
 
+    static constexpr int cardWidth = 300;
+
 private:
     void rebuild();
 
     CompanyHolidayController *m_controller = nullptr;
-    QStackedLayout *m_stack = nullptr;
-    QLabel *m_empty = nullptr;
-    QScrollArea *m_scroll = nullptr;
-    QVBoxLayout *m_list = nullptr;
-    std::optional<QPropertyNotifier> m_listWatch;
+    QPropertyNotifier m_listWatch;
 };

@@ -1,17 +1,17 @@
 #pragma once
 
+#include "kit/choice_field_state.h"
 #include "kit/controller.h"
+#include "kit/record_id.h"
+#include "kit/text_field_state.h"
 
 #include <QCoroTask>
 #include <QList>
-#include <QPointer>
 #include <QProperty>
 #include <QString>
 #include <QVariantMap>
 
 #include <optional>
-
-class TextFieldState;
 
 // FAQs of the board: the list of the FAQ tab and the state of the FAQ dialog. Remote
 // operations live one kind per source file.
@@ -24,21 +24,18 @@ public:
     ~BoardFaqController() override;
 
     void onInit() override;
-    void onClose() override;
 
     // Every FAQ row, by order ascending.
     QProperty<QList<QVariantMap>> faqList;
     // The listed row being edited; without an "id" the dialog adds a new FAQ.
     QProperty<QVariantMap> faq;
-    QProperty<QString> visibility{QStringLiteral("public")};
-    QProperty<QString> visibilityError;
+    ChoiceFieldState *const visibility = field<ChoiceFieldState>(QStringLiteral("public"));
     // Their errorText is the order, question and answer error.
-    QPointer<TextFieldState> orderInput;
-    QPointer<TextFieldState> questionInput;
-    QPointer<TextFieldState> answerInput;
+    TextFieldState *const orderInput = field<TextFieldState>();
+    TextFieldState *const questionInput = field<TextFieldState>();
+    TextFieldState *const answerInput = field<TextFieldState>();
 
-    std::optional<QVariant> faqId() const;
-    bool isEditing() const { return faqId().has_value(); }
+    bool isEditing() const { return hasRecordId(faq.value()); }
 
     void clearFaq();
     // {visibility, order, question, answer}, or nothing after marking the first bad input.

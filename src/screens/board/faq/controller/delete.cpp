@@ -13,11 +13,11 @@ QCoro::Task<bool> BoardFaqController::deleteFaq()
         .feature = featureName.toString(),
         .kind = RemoteKind::Delete,
         .validate = {},
-        .query = [id = faqId()](RemoteContext) -> QCoro::Task<QueryOutcome> {
-            if (!id)
+        .query = [id = recordId(faq.value())](RemoteContext) -> QCoro::Task<QueryOutcome> {
+            if (id.isEmpty())
                 throw std::runtime_error("faq without id");
             const int touched =
-                co_await SupabaseClient::instance().from(u"faqs"_s).eq(u"id"_s, *id).remove();
+                co_await SupabaseClient::instance().from(u"faqs"_s).eq(u"id"_s, id).remove();
             co_return touchedRows(touched);
         },
     });

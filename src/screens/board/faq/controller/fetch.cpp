@@ -2,51 +2,46 @@
 
 #include "backend/supabase_client.h"
 #include "kit/remote_operation.h"
-#include "kit/text_field_state.h"
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// Whole numbers arrive as 64-bit integers; written back in decimal they survive a re-save.
+QString orderText(const QVariant &order)
+{
+    if (isBlankValue(order))
+        return {};
+    if (order.typeId() == QMetaType::Double)
+        return QString::number(order.toDouble(), 'f', 0);
+    return QString::number(order.toLongLong());
+}
+
+} // namespace
+
 QCoro::Task<bool> BoardFaqController::fetchFaqList()
 {
-    return runRemoteOperation({
+    // Unlike the notice list, a load leaves the dialog's state alone.
+    return runListFetch({
         .feature = featureName.toString(),
-        .kind = RemoteKind::Fetch,
-        .validate = {},
-        .query = [self = QPointer(this)](RemoteContext) -> QCoro::Task<QueryOutcome> {
-            const QList<QVariantMap> rows = co_await SupabaseClient::instance()
-                                                .from(u"faqs"_s)
-                                                .select(u"*"_s)
-                                                .order(u"order"_s, true)
-                                                .list();
-            // Unlike the notice list, a load leaves the dialog's state alone.
-            if (self)
-                self->faqList = rows;
-            co_return QueryOutcome::Done;
+        .owner = this,
+        .rows = []() -> QCoro::Task<QList<QVariantMap>> {
+            auto rows = co_await SupabaseClient::instance()
+                            .from(u"faqs"_s)
+                            .select(u"*"_s)
+                            .order(u"order"_s, true)
+                            .list();
+            co_return rows;
         },
+        .store = [this](QList<QVariantMap> rows) { faqList = rows; },
     });
 }
 
 void BoardFaqController::fetchFaq(const QVariantMap &row)
 {
     faq = row;
-    visibility = row.value(u"visibility"_s).toString();
-    visibilityError = QString();
-    const QVariant order = row.value(u"order"_s);
-    // Whole numbers arrive as 64-bit integers; written back in decimal they survive a re-save.
-    const QString orderText = !order.isValid() || order.isNull()
-        ? QString()
-        : order.typeId() == QMetaType::Double ? QString::number(order.toDouble(), 'f', 0)
-                                              : QString::number(order.toLongLong());
-    if (orderInput) {
-        orderInput->text = orderText;
-        orderInput->clearError();
-    }
-    if (questionInput) {
-        questionInput->text = row.value(u"question"_s).toString();
-        questionInput->clearError();
-    }
-    if (answerInput) {
-        answerInput->text = row.value(u"answer"_s).toString();
-        answerInput->clearError();
-    }
+    visibility->load(row.value(u"visibility"_s).toString());
+    orderInput->load(orderText(row.value(u"order"_s)));
+    questionInput->load(row.value(u"question"_s).toString());
+    answerInput->load(row.value(u"answer"_s).toString());
 }

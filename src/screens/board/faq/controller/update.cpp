@@ -13,12 +13,12 @@ QCoro::Task<bool> BoardFaqController::updateFaq()
         .feature = featureName.toString(),
         .kind = RemoteKind::Update,
         .validate = [this] { return checkInputData(); },
-        .query = [id = faqId()](RemoteContext ctx) -> QCoro::Task<QueryOutcome> {
-            if (!id)
+        .query = [id = recordId(faq.value())](RemoteContext ctx) -> QCoro::Task<QueryOutcome> {
+            if (id.isEmpty())
                 throw std::runtime_error("faq without id");
             const int touched = co_await SupabaseClient::instance()
                                     .from(u"faqs"_s)
-                                    .eq(u"id"_s, *id)
+                                    .eq(u"id"_s, id)
                                     .update(ctx.withAudit(ctx.input));
             co_return touchedRows(touched);
         },

@@ -3,18 +3,11 @@
 #include "board_notice_input.h"
 
 #include "kit/bound_task.h"
-#include "kit/date_field_state.h"
-#include "kit/text_field_state.h"
+#include "kit/remote_operation.h"
 
 using namespace Qt::StringLiterals;
 
-BoardNoticeController::BoardNoticeController(QObject *parent)
-    : Controller(parent),
-      dateInput(new DateFieldState(this)),
-      titleInput(new TextFieldState(this)),
-      contentInput(new TextFieldState(this))
-{
-}
+BoardNoticeController::BoardNoticeController(QObject *parent) : Controller(parent) {}
 
 BoardNoticeController::~BoardNoticeController() = default;
 
@@ -23,43 +16,34 @@ void BoardNoticeController::onInit()
     runFor(this, fetchNoticeList());
 }
 
-void BoardNoticeController::onClose()
-{
-    delete dateInput;
-    delete titleInput;
-    delete contentInput;
-}
-
-std::optional<QVariant> BoardNoticeController::noticeId() const
-{
-    const QVariant id = notice.value().value(u"id"_s);
-    if (!id.isValid() || id.isNull() || id.toString().isEmpty())
-        return std::nullopt;
-    return id;
-}
-
 void BoardNoticeController::clearNotice()
 {
     notice = QVariantMap();
-    isFixed = false;
-    visibility = u"public"_s;
-    visibilityError = QString();
-    for (TextFieldState *input : {static_cast<TextFieldState *>(dateInput.data()), titleInput.data(), contentInput.data()}) {
-        if (input)
-            input->clear();
-    }
+    isFixed->load(false);
+    visibility->load(u"public"_s);
+    dateInput->clear();
+    titleInput->clear();
+    contentInput->clear();
 }
 
 std::optional<QVariantMap> BoardNoticeController::checkInputData()
 {
-    if (!dateInput || !titleInput || !contentInput)
-        return std::nullopt;
-    const BoardNoticeInputCheck check =
-        checkBoardNoticeInput(isFixed.value(), visibility.value(), dateInput->text.value(),
-                              titleInput->text.value(), contentInput->text.value());
-    visibilityError = check.visibilityError;
+    const BoardNoticeInputCheck check = checkBoardNoticeInput(
+        isFixed->checked.value(), visibility->value.value(), dateInput->text.value(),
+        titleInput->text.value(), contentInput->text.value());
+    visibility->errorText = check.visibilityError;
     dateInput->errorText = check.dateError;
     titleInput->errorText = check.titleError;
     contentInput->errorText = check.contentError;
     return check.record;
+}
+
+QCoro::Task<bool> BoardNoticeController::saveNotice(RemoteKind kind, NoticeSave save)
+{
+    return runRemoteOperation({
+        .feature = featureName.toString(),
+        .kind = kind,
+        .validate = [this] { return checkInputData(); },
+        .query = [save](RemoteContext ctx) { return saveNoticeQuery(save, ctx); },
+    });
 }

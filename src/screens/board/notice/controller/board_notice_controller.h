@@ -1,19 +1,22 @@
 #pragma once
 
+#include "board_notice_save.h"
+
+#include "kit/check_field_state.h"
+#include "kit/choice_field_state.h"
 #include "kit/controller.h"
+#include "kit/date_field_state.h"
+#include "kit/record_id.h"
+#include "kit/text_field_state.h"
 
 #include <QCoroTask>
 #include <QList>
-#include <QPointer>
 #include <QProperty>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
 
 #include <optional>
-
-class DateFieldState;
-class TextFieldState;
 
 // Notices of the board: the list of the notice tab and the state of the notice form. Images and
 // files picked in the form are the form's own; it hands them to insertNotice and updateNotice.
@@ -27,22 +30,18 @@ public:
     ~BoardNoticeController() override;
 
     void onInit() override;
-    void onClose() override;
 
     // id, date, is_fixed, visibility, title of every notice, pinned first, newest first.
     QProperty<QList<QVariantMap>> noticeList;
     // The full row being edited; without an "id" the form adds a new notice.
     QProperty<QVariantMap> notice;
-    QProperty<bool> isFixed{false};
-    QProperty<QString> visibility{QStringLiteral("public")};
-    QProperty<QString> visibilityError;
-    // Their errorText is the date, title and content error.
-    QPointer<DateFieldState> dateInput;
-    QPointer<TextFieldState> titleInput;
-    QPointer<TextFieldState> contentInput;
+    CheckFieldState *const isFixed = field<CheckFieldState>();
+    ChoiceFieldState *const visibility = field<ChoiceFieldState>(QStringLiteral("public"));
+    DateFieldState *const dateInput = field<DateFieldState>();
+    TextFieldState *const titleInput = field<TextFieldState>();
+    TextFieldState *const contentInput = field<TextFieldState>();
 
-    std::optional<QVariant> noticeId() const;
-    bool isEditing() const { return noticeId().has_value(); }
+    bool isEditing() const { return hasRecordId(notice.value()); }
 
     void clearNotice();
     // {isFixed, visibility, date, title, content}, or nothing after marking the first bad input.
@@ -62,4 +61,8 @@ public:
     static constexpr QStringView featureName = u"공지사항";
     static constexpr QStringView imageUploadFailure = u"이미지 업로드를 실패했습니다.";
     static constexpr QStringView fileUploadFailure = u"파일 업로드를 실패했습니다.";
+
+private:
+    // Insert and update: the checked form and the save's attachments, written in one way.
+    QCoro::Task<bool> saveNotice(RemoteKind kind, NoticeSave save);
 };

@@ -1,5 +1,7 @@
 #include "board_visibility.h"
 
+#include "kit/form_body.h"
+
 using namespace Qt::StringLiterals;
 
 const QList<BoardVisibility> &boardVisibilities()
@@ -28,4 +30,12 @@ bool isBoardVisibility(const QString &code)
             return true;
     }
     return false;
+}
+
+QList<ChoiceItem> boardVisibilityItems()
+{
+    QList<ChoiceItem> items;
+    for (const BoardVisibility &v : boardVisibilities())
+        items.append({v.label, v.code});
+    return items;
 }

@@ -1,7 +1,6 @@
 #include "board_notice_controller.h"
 
 #include "board_notice_attachments.h"
-#include "board_notice_row_write.h"
 
 #include "kit/remote_operation.h"
 

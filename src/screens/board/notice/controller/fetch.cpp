@@ -2,8 +2,6 @@
 
 #include "backend/supabase_client.h"
 #include "kit/remote_operation.h"
-#include "kit/date_field_state.h"
-#include "kit/text_field_state.h"
 
 #include <stdexcept>
 
@@ -11,24 +9,20 @@ using namespace Qt::StringLiterals;
 
 QCoro::Task<bool> BoardNoticeController::fetchNoticeList()
 {
-    return runRemoteOperation({
+    return runListFetch({
         .feature = featureName.toString(),
-        .kind = RemoteKind::Fetch,
-        .validate = {},
-        .query = [self = QPointer(this)](RemoteContext) -> QCoro::Task<QueryOutcome> {
-            const QList<QVariantMap> rows = co_await SupabaseClient::instance()
-                                                .from(u"notices"_s)
-                                                .select(u"id, date, is_fixed, visibility, title"_s)
-                                                .order(u"is_fixed"_s, false)
-                                                .order(u"date"_s, false)
-                                                .list();
-            // The controller may have been discarded while the request ran.
-            if (self) {
-                self->noticeList = rows;
-                self->clearNotice();
-            }
-            co_return QueryOutcome::Done;
+        .owner = this,
+        .rows = []() -> QCoro::Task<QList<QVariantMap>> {
+            auto rows = co_await SupabaseClient::instance()
+                            .from(u"notices"_s)
+                            .select(u"id, date, is_fixed, visibility, title"_s)
+                            .order(u"is_fixed"_s, false)
+                            .order(u"date"_s, false)
+                            .list();
+            co_return rows;
         },
+        .store = [this](QList<QVariantMap> rows) { noticeList = rows; },
+        .then = [this] { clearNotice(); },
     });
 }
 
@@ -49,23 +43,19 @@ QCoro::Task<bool> BoardNoticeController::fetchNotice(qint64 id)
             // A row the form could not show is a failed read, not an empty form.
             for (const QString &column :
                  {u"is_fixed"_s, u"visibility"_s, u"date"_s, u"title"_s, u"content"_s}) {
-                const QVariant value = row->value(column);
-                if (!value.isValid() || value.isNull())
+                if (isBlankValue(row->value(column)))
                     throw std::runtime_error("notice row without " + column.toStdString());
             }
             if (row->value(u"is_fixed"_s).typeId() != QMetaType::Bool)
                 throw std::runtime_error("notice row with a non-boolean is_fixed");
-            if (self && self->dateInput && self->titleInput && self->contentInput) {
+            // The controller may have been discarded while the request ran.
+            if (self) {
                 self->notice = *row;
-                self->isFixed = row->value(u"is_fixed"_s).toBool();
-                self->visibility = row->value(u"visibility"_s).toString();
-                self->visibilityError = QString();
-                self->dateInput->text = row->value(u"date"_s).toString();
-                self->titleInput->text = row->value(u"title"_s).toString();
-                self->contentInput->text = row->value(u"content"_s).toString();
-                self->dateInput->clearError();
-                self->titleInput->clearError();
-                self->contentInput->clearError();
+                self->isFixed->load(row->value(u"is_fixed"_s).toBool());
+                self->visibility->load(row->value(u"visibility"_s).toString());
+                self->dateInput->load(row->value(u"date"_s).toString());
+                self->titleInput->load(row->value(u"title"_s).toString());
+                self->contentInput->load(row->value(u"content"_s).toString());
             }
             co_return QueryOutcome::Done;
         },

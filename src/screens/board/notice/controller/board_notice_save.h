@@ -3,11 +3,13 @@
 #include "kit/remote_context.h"
 
 #include <QCoroTask>
+#include <QList>
 #include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
 
 #include <exception>
+#include <functional>
 
 // One write of a notice row and what became of it, so a save can settle its objects: uploads of
 // a save whose row was surely not written are removed again, objects the row no longer names are
@@ -26,6 +28,24 @@ struct NoticeRowWrite
 QCoro::Task<NoticeRowWrite> insertNoticeRow(QVariantMap row);
 QCoro::Task<NoticeRowWrite> updateNoticeRow(QVariant id, QVariantMap row);
 QCoro::Task<NoticeRowWrite> deleteNoticeRow(QVariant id);
+
+// One save of the notice form, insert or update alike: the stored entries it keeps (none for a
+// new notice), the local files it uploads after them, the stored paths it lets go, and how the
+// row is written.
+struct NoticeSave
+{
+    QList<QVariantMap> keptImgs = {};
+    QList<QVariantMap> keptFiles = {};
+    QStringList pickedImages = {};
+    QStringList pickedFiles = {};
+    QStringList dropped = {};
+    std::function<QCoro::Task<NoticeRowWrite>(QVariantMap)> write = {};
+};
+
+// The query of a save: uploads the picked images, then the files (a refused upload takes this
+// save's uploads back and fails with its own message), writes the row from the checked input
+// and the entries, then settles the objects as finishNoticeWrite does.
+QCoro::Task<QueryOutcome> saveNoticeQuery(NoticeSave save, RemoteContext ctx);
 
 // After the write: a failure the server answered, or a notice that is gone (NotFound), removes
 // newUploads; a written row removes dropped. Removal failures stay silent. Rethrows the write's

@@ -1,0 +1,138 @@
+#include "board_notice_save.h"
+
+#include "board_notice_attachments.h"
+#include "board_notice_controller.h"
+
+#include "backend/backend_error.h"
+#include "backend/supabase_client.h"
+#include "kit/record_id.h"
+#include "utils/delete_storage.h"
+#include "utils/storage_path.h"
+
+#include <memory>
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void noteFailure(NoticeRowWrite &write)
+{
+    write.error = std::current_exception();
+    try {
+        throw;
+    } catch (const BackendError &error) {
+        // Status 0: no answer came back (time-out, lost connection).
+        write.notWritten = error.status() != 0;
+    } catch (...) {
+        // Refused before anything was sent.
+        write.notWritten = true;
+    }
+}
+
+void requireId(const QVariant &id)
+{
+    if (isBlankValue(id) || id.toString().isEmpty())
+        throw std::runtime_error("notice without id");
+}
+
+// The entries of the uploaded files; a refused upload takes back everything this save stored.
+QCoro::Task<QList<QVariantMap>> uploadOrTakeBack(QStringList files, QString folder,
+                                                 std::shared_ptr<QStringList> uploaded,
+                                                 QString failure)
+{
+    const std::optional<QList<QVariantMap>> entries =
+        co_await uploadNoticeAttachments(files, folder, uploaded);
+    if (!entries) {
+        co_await discardNoticeUploads(*uploaded);
+        throw OperationFailure{failure};
+    }
+    co_return *entries;
+}
+
+} // namespace
+
+QCoro::Task<NoticeRowWrite> insertNoticeRow(QVariantMap row)
+{
+    NoticeRowWrite write;
+    try {
+        co_await SupabaseClient::instance().from(u"notices"_s).insert(row);
+        write.touched = 1;
+    } catch (...) {
+        noteFailure(write);
+    }
+    co_return write;
+}
+
+QCoro::Task<NoticeRowWrite> updateNoticeRow(QVariant id, QVariantMap row)
+{
+    NoticeRowWrite write;
+    try {
+        requireId(id);
+        write.touched =
+            co_await SupabaseClient::instance().from(u"notices"_s).eq(u"id"_s, id).update(row);
+    } catch (...) {
+        noteFailure(write);
+    }
+    co_return write;
+}
+
+QCoro::Task<NoticeRowWrite> deleteNoticeRow(QVariant id)
+{
+    NoticeRowWrite write;
+    try {
+        requireId(id);
+        write.touched =
+            co_await SupabaseClient::instance().from(u"notices"_s).eq(u"id"_s, id).remove();
+    } catch (...) {
+        noteFailure(write);
+    }
+    co_return write;
+}
+
+QCoro::Task<QueryOutcome> saveNoticeQuery(NoticeSave save, RemoteContext ctx)
+{
+    auto uploaded = std::make_shared<QStringList>();
+    const QList<QVariantMap> imgs =
+        co_await uploadOrTakeBack(save.pickedImages, noticeImageFolder.toString(), uploaded,
+                                  BoardNoticeController::imageUploadFailure.toString());
+    const QList<QVariantMap> files =
+        co_await uploadOrTakeBack(save.pickedFiles, noticeFileFolder.toString(), uploaded,
+                                  BoardNoticeController::fileUploadFailure.toString());
+    const QVariantMap row = ctx.withAudit({
+        {u"is_fixed"_s, ctx.input.value(u"isFixed"_s).toBool()},
+        {u"visibility"_s, ctx.input.value(u"visibility"_s)},
+        {u"date"_s, ctx.input.value(u"date"_s)},
+        {u"title"_s, ctx.input.value(u"title"_s)},
+        {u"content"_s, ctx.input.value(u"content"_s)},
+        {u"imgs"_s, toVariantList(save.keptImgs + imgs)},
+        {u"files"_s, toVariantList(save.keptFiles + files)},
+    });
+    const NoticeRowWrite write = co_await save.write(row);
+    const QueryOutcome outcome = co_await finishNoticeWrite(write, *uploaded, save.dropped);
+    co_return outcome;
+}
+
+QCoro::Task<void> discardNoticeUploads(QStringList paths)
+{
+    if (paths.isEmpty())
+        co_return;
+    const bool removed = co_await deleteStorageList(paths);
+    Q_UNUSED(removed);
+}
+
+QCoro::Task<QueryOutcome> finishNoticeWrite(NoticeRowWrite write, QStringList newUploads,
+                                            QStringList dropped)
+{
+    if (write.error) {
+        if (write.notWritten)
+            co_await discardNoticeUploads(newUploads);
+        std::rethrow_exception(write.error);
+    }
+    if (write.touched == 0) {
+        co_await discardNoticeUploads(newUploads);
+        co_return QueryOutcome::NotFound;
+    }
+    co_await discardNoticeUploads(dropped);
+    co_return QueryOutcome::Done;
+}
