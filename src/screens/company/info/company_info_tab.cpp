@@ -1,6 +1,7 @@
 #include "company_info_tab.h"
 
 #include "themes/theme_mode.h"
+#include "ui/centred_column.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -11,19 +12,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int contentMaxWidth = 400;
+constexpr int infoContentMaxWidth = 400;
 constexpr int labelColumnWidth = 130;
-
-QLabel *heading(const QString &text, const QString &name)
-{
-    auto *label = new QLabel(text);
-    label->setObjectName(name);
-    QFont font = label->font();
-    font.setPixelSize(16);
-    font.setWeight(QFont::DemiBold);
-    label->setFont(font);
-    return label;
-}
 
 } // namespace
 
@@ -39,34 +29,18 @@ CompanyInfoTab::CompanyInfoTab(const CompanyInfo &info, QWidget *parent)
 
     auto *content = new QWidget;
     content->setObjectName(u"companyInfoContentWidget"_s);
-    content->setMaximumWidth(contentMaxWidth);
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 16, 0, 24);
     column->setSpacing(8);
-    column->addWidget(heading(u"사업자 정보"_s, u"businessHeadingLabel"_s));
+    column->addWidget(sizedLabel(u"사업자 정보"_s, u"businessHeadingLabel"_s, 16));
     column->addWidget(buildTable(info.businessRows()));
     column->addSpacing(24);
-    column->addWidget(heading(u"회사 정보"_s, u"companyHeadingLabel"_s));
+    column->addWidget(sizedLabel(u"회사 정보"_s, u"companyHeadingLabel"_s, 16));
     column->addWidget(buildTable(info.contactRows()));
     column->addStretch();
 
-    // Centre the at-most-400-wide column at the top of a scrollable page.
-    auto *page = new QWidget;
-    auto *pageLayout = new QHBoxLayout(page);
-    pageLayout->setContentsMargins(16, 0, 16, 0);
-    pageLayout->addStretch();
-    pageLayout->addWidget(content, 1);
-    pageLayout->addStretch();
-
-    auto *scroll = new QScrollArea;
-    scroll->setObjectName(u"companyInfoScrollArea"_s);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(page);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(scroll);
+    placeCentredColumn(this, content, infoContentMaxWidth)
+        ->setObjectName(u"companyInfoScrollArea"_s);
 
     applyTheme();
     connect(&ThemeMode::instance(), &ThemeMode::modeChanged, this, &CompanyInfoTab::applyTheme);

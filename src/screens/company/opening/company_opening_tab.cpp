@@ -5,29 +5,23 @@
 #include "themes/color_scheme.h"
 #include "themes/qss_color.h"
 #include "themes/theme_mode.h"
+#include "ui/centred_column.h"
 
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int contentMaxWidth = 400;
+constexpr int openingContentMaxWidth = 400;
 
 QLabel *sentencePart(const QString &name)
 {
-    auto *label = new QLabel;
-    label->setObjectName(name);
-    QFont font = label->font();
-    font.setPixelSize(18);
-    font.setWeight(QFont::DemiBold);
-    label->setFont(font);
-    return label;
+    return sizedLabel(QString(), name, 18);
 }
 
 } // namespace
@@ -67,7 +61,6 @@ CompanyOpeningTab::CompanyOpeningTab(QWidget *parent)
     cardLayout->addWidget(m_table);
 
     auto *content = new QWidget;
-    content->setMaximumWidth(contentMaxWidth);
     content->setObjectName(u"openingContentWidget"_s);
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 24, 0, 24);
@@ -76,20 +69,7 @@ CompanyOpeningTab::CompanyOpeningTab(QWidget *parent)
     column->addWidget(card);
     column->addStretch();
 
-    auto *page = new QWidget;
-    auto *pageLayout = new QHBoxLayout(page);
-    pageLayout->setContentsMargins(16, 0, 16, 0);
-    pageLayout->addStretch();
-    pageLayout->addWidget(content, 1);
-    pageLayout->addStretch();
-
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(page);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(scroll);
+    placeCentredColumn(this, content, openingContentMaxWidth);
 
     rebuild();
     m_openWatch = m_controller->isOpen.addNotifier([this] { rebuild(); });
