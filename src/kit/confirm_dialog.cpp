@@ -6,10 +6,7 @@
 #include <QLabel>
 #include <QList>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
-
-#include <QCoroSignal>
 
 using namespace Qt::StringLiterals;
 
@@ -80,15 +77,9 @@ QSize ConfirmDialog::sizeHint() const
 
 QCoro::Task<bool> ConfirmDialog::ask(QString title, QString message)
 {
-    if (!queuedAnswers().isEmpty()) {
-        const bool answer = queuedAnswers().takeFirst();
-        QTimer timer;
-        timer.setSingleShot(true);
-        timer.start(0);
-        auto timeout = qCoro(&timer, &QTimer::timeout);
-        co_await timeout;
-        co_return answer;
-    }
+    // A queued answer comes at once, so the question's caller goes on within the same click.
+    if (!queuedAnswers().isEmpty())
+        co_return queuedAnswers().takeFirst();
     // A click outside or Escape closes it with nothing, which is no.
     QCoro::Task<QVariant> shown = Navigator::instance().showDialog(
         [title, message] { return new ConfirmDialog(title, message); }, true);

@@ -32,8 +32,8 @@ public:
     static constexpr QStringView leaveMessage =
         u"저장하지 않은 변경 내용이 있습니다.\n나가시겠습니까?";
 
-    // Test seam: the next questions are answered with these, in order, without showing the
-    // dialog (on a later turn of the event loop, as a person would).
+    // Test seam: the next questions are answered with these, in order, at once and without
+    // showing the dialog.
     static void setNextAnswer(bool yes);
     static void clearNextAnswers();
     static bool hasNextAnswer();

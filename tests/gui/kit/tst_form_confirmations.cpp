@@ -291,9 +291,9 @@ private Q_SLOTS:
         QList<bool> said;
         runFor(m_window.get(), ConfirmDialog::askDelete(), [&said](bool y) { said << y; });
         QCOMPARE(Navigator::instance().dialogCount(), 0);
-        QTRY_COMPARE(said, QList<bool>{true});
+        QCOMPARE(said, QList<bool>{true});
         runFor(m_window.get(), ConfirmDialog::askDelete(), [&said](bool y) { said << y; });
-        QTRY_COMPARE(said, (QList<bool>{true, false}));
+        QCOMPARE(said, (QList<bool>{true, false}));
         QVERIFY(!ConfirmDialog::hasNextAnswer());
     }
 

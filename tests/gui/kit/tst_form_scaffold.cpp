@@ -237,7 +237,7 @@ private Q_SLOTS:
         if (button == u"testDeleteButton"_s)
             ConfirmDialog::setNextAnswer(true);
         QTest::mouseClick(inDialog<QPushButton>(button), Qt::LeftButton);
-        QTRY_COMPARE(m_writes, 1);
+        QCOMPARE(m_writes, 1);
         QCOMPARE(m_refreshes, 0);
         m_gate->open();
         QTRY_COMPARE(m_gate->ends, 1);
