@@ -66,7 +66,7 @@ ConfirmDialog::ConfirmDialog(const QString &title, const QString &message, QWidg
     layout->addWidget(messageLabel);
     layout->addLayout(buttons);
 
-    // Space answers "아니오" until the user moves on: the safe answer is the first one.
+    // The focus starts on the safe answer.
     setFocusProxy(no);
 }
 

@@ -169,7 +169,7 @@ void FormScaffold::submit()
 
 void FormScaffold::remove()
 {
-    if (!m_editing || !m_actions.remove)
+    if (!m_editing || !m_actions.remove || !m_owner)
         return;
     runFor(this, ConfirmDialog::askDelete(), [this](bool yes) {
         if (yes)

@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -36,6 +37,7 @@ class NoteController : public Controller
 {
 public:
     TextFieldState *const name = field<TextFieldState>();
+    TextFieldState *const memo = field<TextFieldState>();
     ChoiceFieldState *const kind = field<ChoiceFieldState>(u"memo"_s);
     CheckFieldState *const pinned = field<CheckFieldState>();
     bool recordExists = true;
@@ -72,7 +74,7 @@ private:
 
 enum class Kind { Dialog, Page };
 enum class Answer { Yes, No, Escape, Outside, AccessiblePress };
-enum class Way { CloseButton, BackButton, EscapeKey };
+enum class Way { CloseButton, BackButton, EscapeKey, EscapeInTextArea };
 enum class Change { None, Typed, TypedBack, Chosen, Ticked };
 
 FormScaffold *buildForm(NoteController *c, Kind kind, bool editing)
@@ -83,6 +85,7 @@ FormScaffold *buildForm(NoteController *c, Kind kind, bool editing)
     body->addLineEdit(u"Name"_s, u" 제목"_s, c->name);
     body->addComboBox(u"Kind"_s, u" 분류"_s, c->kind,
                       {{u"메모"_s, u"memo"_s}, {u"할 일"_s, u"todo"_s}});
+    body->addTextArea(u"Memo"_s, u" 메모"_s, c->memo);
     body->addCheckBox(u"Pinned"_s, u"상단 고정"_s, c->pinned);
     form->setActions({
         .owner = c,
@@ -368,6 +371,10 @@ private Q_SLOTS:
         row("page Escape, untouched", Page, EscapeKey, false, None, No, false, true);
         row("page Escape, typed, 예", Page, EscapeKey, true, Typed, Yes, true, true);
         row("page Escape, ticked, 아니오", Page, EscapeKey, true, Ticked, No, true, false);
+        row("dialog Escape in the memo, typed, 예", Dialog, EscapeInTextArea, false, Typed, Yes,
+            true, true);
+        row("page Escape in the memo, untouched", Page, EscapeInTextArea, true, None, No, false,
+            true);
     }
 
     void leavingAsksOnlyWithChanges()
@@ -392,6 +399,12 @@ private Q_SLOTS:
         case Way::EscapeKey:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
             break;
+        case Way::EscapeInTextArea: {
+            auto *memo = inForm<QPlainTextEdit>(u"noteMemoTextEdit"_s);
+            memo->setFocus();
+            QTest::keyClick(memo, Qt::Key_Escape);
+            break;
+        }
         }
         QCOMPARE(question() != nullptr, asks);
         if (asks) {
