@@ -8,11 +8,13 @@ CheckFieldState::CheckFieldState(QObject *parent) : FieldState(parent) {}
 
 CheckFieldState::CheckFieldState(bool initiallyChecked, QObject *parent)
     : FieldState(parent),
-      checked(initiallyChecked)
+      checked(initiallyChecked),
+      m_loaded(initiallyChecked)
 {}
 
 void CheckFieldState::load(bool on)
 {
+    m_loaded = on;
     checked = on;
     errorText = QString();
 }

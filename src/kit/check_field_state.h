@@ -22,4 +22,9 @@ public:
 
     // Two-way; the button is made checkable.
     void bind(QAbstractButton *button);
+
+    bool isModified() const override { return checked.value() != m_loaded; }
+
+private:
+    bool m_loaded = false;
 };

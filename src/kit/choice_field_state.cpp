@@ -8,11 +8,13 @@ ChoiceFieldState::ChoiceFieldState(QObject *parent) : FieldState(parent) {}
 
 ChoiceFieldState::ChoiceFieldState(const QString &initialValue, QObject *parent)
     : FieldState(parent),
-      value(initialValue)
+      value(initialValue),
+      m_loaded(initialValue)
 {}
 
 void ChoiceFieldState::load(const QString &newValue)
 {
+    m_loaded = newValue;
     value = newValue;
     errorText = QString();
 }

@@ -21,4 +21,9 @@ public:
 
     // Two-way: the box shows the item whose data is the value; choosing an item sets it.
     void bind(QComboBox *box);
+
+    bool isModified() const override { return value.value() != m_loaded; }
+
+private:
+    QString m_loaded;
 };

@@ -2,6 +2,8 @@
 
 #include "kit/field_state.h"
 
+#include <algorithm>
+
 Controller::Controller(QObject *parent) : QObject(parent) {}
 
 Controller::~Controller() = default;
@@ -9,6 +11,13 @@ Controller::~Controller() = default;
 void Controller::onInit() {}
 
 void Controller::onClose() {}
+
+bool Controller::hasUnsavedChanges() const
+{
+    return std::any_of(m_fields.cbegin(), m_fields.cend(), [](const QPointer<FieldState> &state) {
+        return state && state->isModified();
+    });
+}
 
 void Controller::releaseFields()
 {

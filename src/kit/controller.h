@@ -26,6 +26,10 @@ public:
     // before onClose; the controller itself is deleted right after.
     void releaseFields();
 
+    // A field made by field() differs from what it last loaded: leaving its form asks first.
+    // A controller whose form holds more than fields (attachments) adds those.
+    virtual bool hasUnsavedChanges() const;
+
 protected:
     // A form field's state owned by this controller, alive until releaseFields:
     // `TextFieldState *const nameInput = field<TextFieldState>();`

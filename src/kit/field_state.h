@@ -23,4 +23,8 @@ public:
 
     // The label shows the error text and hides while there is none.
     void bindError(QLabel *label);
+
+    // The value differs from the one it was made with or last loaded (load, clear); typing a
+    // value back to that one makes it unmodified again.
+    virtual bool isModified() const = 0;
 };

@@ -1,8 +1,10 @@
 #include "kit/form_scaffold.h"
 
 #include "kit/bound_task.h"
+#include "kit/confirm_dialog.h"
 #include "kit/form_body.h"
 #include "kit/navigator.h"
+#include "kit/route_frame.h"
 #include "themes/color_scheme.h"
 #include "themes/theme_mode.h"
 #include "ui/back_button.h"
@@ -10,6 +12,7 @@
 #include "ui/svg_icon.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -53,7 +56,7 @@ FormScaffold::FormScaffold(Kind kind, const QString &namePrefix, bool editing, c
     m_title->setObjectName(namePrefix + u"TitleLabel"_s);
     m_title->setProperty("role", u"appBarTitle"_s);
     QToolButton *back = makeBackButton(namePrefix + u"BackButton"_s);
-    connect(back, &QToolButton::clicked, this, [] { Navigator::instance().back(); });
+    connect(back, &QToolButton::clicked, this, &FormScaffold::leave);
     auto *appBar = new QWidget;
     appBar->setObjectName(namePrefix + u"AppBar"_s);
     appBar->setProperty("role", u"appBar"_s);
@@ -142,7 +145,7 @@ void FormScaffold::setActions(FormActions actions)
         m_close = new QPushButton(u"닫기"_s);
         m_close->setObjectName(m_prefix + u"CloseButton"_s);
         m_close->setProperty("variant", u"text"_s);
-        connect(m_close, &QPushButton::clicked, this, [] { Navigator::instance().back(); });
+        connect(m_close, &QPushButton::clicked, this, &FormScaffold::leave);
         m_bottomButtons->addWidget(m_close);
         m_bottomButtons->addWidget(m_submit);
         return;
@@ -166,8 +169,63 @@ void FormScaffold::submit()
 
 void FormScaffold::remove()
 {
-    if (m_editing)
-        write(m_actions.remove);
+    if (!m_editing || !m_actions.remove || !m_owner)
+        return;
+    runFor(this, ConfirmDialog::askDelete(), [this](bool yes) {
+        if (yes)
+            write(m_actions.remove);
+    });
+}
+
+void FormScaffold::leave()
+{
+    if (!hasUnsavedChanges()) {
+        closeForm();
+        return;
+    }
+    runFor(this, ConfirmDialog::askLeave(), [this](bool yes) {
+        if (yes)
+            closeForm();
+    });
+}
+
+bool FormScaffold::hasUnsavedChanges() const
+{
+    return m_owner && m_owner->hasUnsavedChanges();
+}
+
+RouteFrame *FormScaffold::route() const
+{
+    for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
+        if (auto *frame = qobject_cast<RouteFrame *>(w))
+            return frame;
+    }
+    return nullptr;
+}
+
+bool FormScaffold::isOpen() const
+{
+    const RouteFrame *frame = route();
+    return !frame || !frame->isFinished();
+}
+
+void FormScaffold::closeForm()
+{
+    // Its own route, which need not be the one on top by now.
+    if (RouteFrame *frame = route())
+        Navigator::instance().closeRoute(frame);
+    else
+        Navigator::instance().back();
+}
+
+void FormScaffold::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        leave();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void FormScaffold::write(const FormWrite &operation)

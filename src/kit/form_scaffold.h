@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/controller.h"
+
 #include <QCoroTask>
 #include <QPointer>
 #include <QString>
@@ -14,17 +16,19 @@ class QLineEdit;
 class QPushButton;
 class QTabWidget;
 class QVBoxLayout;
+class RouteFrame;
 
 using FormWrite = std::function<QCoro::Task<bool>()>;
 
 // What the form's buttons do. Each write is the controller's operation (it validates, closes
 // the form and shows its snackbar itself); when it gives true, refresh (the list fetch) starts.
-// owner is the controller: after a write the refresh runs only while it lives.
+// owner is the controller whose fields the form edits: after a write the refresh runs only while
+// it lives, and leaving asks first while it has unsaved changes.
 struct FormActions
 {
-    QObject *owner = nullptr;
+    Controller *owner = nullptr;
     FormWrite submit; // insert in add mode, update in edit mode
-    FormWrite remove; // "삭제", edit mode only; runs at once, without asking
+    FormWrite remove; // "삭제", edit mode only; runs once the delete question is answered "예"
     FormWrite refresh;
 };
 
@@ -34,6 +38,9 @@ struct FormActions
 // fields (FormBody, scrolling when the window is low), and the "닫기" / submit row.
 // Page: a title bar with a back button, the title and the buttons ("삭제" and the submit
 // button), then either one FormBody or a tab bar with one FormBody per tab (addTab).
+// "삭제" asks ConfirmDialog::askDelete first. "닫기", the back button and Escape leave the form;
+// while the owner has unsaved changes they ask ConfirmDialog::askLeave first. A successful write
+// closes the form itself, without asking.
 //
 //   auto *form = new FormScaffold(FormScaffold::Dialog, u"restock"_s, c->isEditing(),
 //                                 u"… 등록"_s, u"… 수정"_s);
@@ -86,10 +93,23 @@ public:
     QPushButton *closeButton() const { return m_close; }
 
     void submit();
+    // Asks, then deletes on "예".
     void remove();
+    // Closes the form, asking first while it has unsaved changes.
+    void leave();
+
+    // The owner's fields differ from what they loaded.
+    bool hasUnsavedChanges() const;
+    // Not closed yet (a form outside any route counts as open).
+    bool isOpen() const;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void write(const FormWrite &operation);
+    void closeForm();
+    RouteFrame *route() const;
     QPushButton *makeDeleteButton();
     QPushButton *makeSubmitButton();
 
@@ -100,7 +120,7 @@ private:
     QString m_submitText;
     QString m_submitIcon;
     FormActions m_actions;
-    QPointer<QObject> m_owner;
+    QPointer<Controller> m_owner;
     QLabel *m_title = nullptr;
     QWidget *m_titleRow = nullptr;
     QHBoxLayout *m_titleButtons = nullptr;

@@ -8,12 +8,14 @@
 TextFieldState::TextFieldState(QObject *parent) : FieldState(parent) {}
 
 TextFieldState::TextFieldState(const QString &initialText, QObject *parent)
-    : FieldState(parent), text(initialText)
-{
-}
+    : FieldState(parent),
+      text(initialText),
+      m_loaded(initialText)
+{}
 
 void TextFieldState::load(const QString &newText)
 {
+    m_loaded = newText;
     text = newText;
     errorText = QString();
 }

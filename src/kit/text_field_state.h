@@ -26,4 +26,9 @@ public:
 
     void bind(QLineEdit *edit);
     void bind(QPlainTextEdit *edit);
+
+    bool isModified() const override { return text.value() != m_loaded; }
+
+private:
+    QString m_loaded;
 };

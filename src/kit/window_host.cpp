@@ -1,5 +1,8 @@
 #include "kit/window_host.h"
 
+#include "kit/bound_task.h"
+#include "kit/confirm_dialog.h"
+#include "kit/form_scaffold.h"
 #include "kit/loading_overlay.h"
 #include "kit/navigator.h"
 #include "ui/snackbar_presenter.h"
@@ -8,6 +11,8 @@
 #include <QStackedLayout>
 #include <QTimer>
 #include <QWindow>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -74,8 +79,32 @@ void WindowHost::resizeEvent(QResizeEvent *event)
     m_overlay->setGeometry(rect());
 }
 
+bool WindowHost::hasUnsavedForm() const
+{
+    const QList<FormScaffold *> forms = findChildren<FormScaffold *>();
+    return std::any_of(forms.cbegin(), forms.cend(), [](const FormScaffold *form) {
+        return form->isOpen() && form->hasUnsavedChanges();
+    });
+}
+
 void WindowHost::closeEvent(QCloseEvent *event)
 {
+    if (!m_closeConfirmed && hasUnsavedForm()) {
+        // The question is an in-window dialog: keep the window and close it again on "예".
+        event->ignore();
+        if (m_askingToClose)
+            return;
+        m_askingToClose = true;
+        runFor(this, ConfirmDialog::askLeave(), [this](bool yes) {
+            m_askingToClose = false;
+            if (!yes)
+                return;
+            m_closeConfirmed = true;
+            close();
+        });
+        return;
+    }
+    m_closeConfirmed = false;
     Q_EMIT closing();
     event->accept();
 }

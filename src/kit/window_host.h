@@ -30,8 +30,12 @@ public:
     void restack();
     bool hasPainted() const { return m_painted; }
 
+    // A form of an open page or dialog has unsaved changes.
+    bool hasUnsavedForm() const;
+
 Q_SIGNALS:
-    // The user closes the window. Receivers run before the window goes away.
+    // The user closes the window (after agreeing to drop unsaved changes). Receivers run
+    // before the window goes away.
     void closing();
     // The first frame of the window was painted.
     void firstPainted();
@@ -49,4 +53,7 @@ private:
     LoadingOverlay *m_overlay = nullptr;
     QWidget *m_snackbarLayer = nullptr;
     bool m_painted = false;
+    // The leave question of a window close is showing, or was answered "예".
+    bool m_askingToClose = false;
+    bool m_closeConfirmed = false;
 };

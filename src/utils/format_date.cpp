@@ -11,5 +11,6 @@ QString formatDate(const QVariant &value)
     const auto time = parseTimestamp(value);
     if (!time)
         return {};
-    return QLocale::c().toString(*time, u"yy-MM-dd"_s);
+    // A stored instant is shown on the day it was here, not in UTC.
+    return QLocale::c().toString(time->toLocalTime(), u"yy-MM-dd"_s);
 }

@@ -23,5 +23,5 @@ QString formatRelativeDateTime(const QVariant &value)
     const qint64 hours = elapsedMs / 3600000;
     if (hours < 24)
         return QString::number(hours) + u"시간 전"_s;
-    return QLocale::c().toString(*then, u"yy-MM-dd\nHH:mm:ss"_s);
+    return QLocale::c().toString(then->toLocalTime(), u"yy-MM-dd\nHH:mm:ss"_s);
 }

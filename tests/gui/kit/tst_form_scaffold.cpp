@@ -3,6 +3,7 @@
 #include "kit/bound_task.h"
 #include "kit/check_field_state.h"
 #include "kit/choice_field_state.h"
+#include "kit/confirm_dialog.h"
 #include "kit/date_field_state.h"
 #include "kit/date_picker.h"
 #include "kit/form_body.h"
@@ -30,14 +31,14 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // Stands in for a controller: the field states, and writes that end when the test says so.
-class FakeController : public QObject
+class FakeController : public Controller
 {
 public:
-    TextFieldState *name = new TextFieldState(this);
-    TextFieldState *memo = new TextFieldState(this);
-    ChoiceFieldState *status = new ChoiceFieldState(u"active"_s, this);
-    DateFieldState *day = new DateFieldState(this);
-    CheckFieldState *pinned = new CheckFieldState(this);
+    TextFieldState *const name = field<TextFieldState>();
+    TextFieldState *const memo = field<TextFieldState>();
+    ChoiceFieldState *const status = field<ChoiceFieldState>(u"active"_s);
+    DateFieldState *const day = field<DateFieldState>();
+    CheckFieldState *const pinned = field<CheckFieldState>();
     // Kept by the test, so they outlive a discarded controller.
     Gate *gate = nullptr;
     int *writes = nullptr;
@@ -233,6 +234,8 @@ private Q_SLOTS:
         QFETCH(bool, result);
         m_controller->writeResult = result;
         openDialog(editing);
+        if (button == u"testDeleteButton"_s)
+            ConfirmDialog::setNextAnswer(true);
         QTest::mouseClick(inDialog<QPushButton>(button), Qt::LeftButton);
         QCOMPARE(m_writes, 1);
         QCOMPARE(m_refreshes, 0);

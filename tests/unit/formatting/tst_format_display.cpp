@@ -83,11 +83,15 @@ private Q_SLOTS:
         const Display date = &formatDate;
         row("date: local time", date, u"2024-03-05T10:00:00"_s, u"24-03-05"_s);
         row("date: backend timestamp", date, u"2024-03-05T10:00:00.123456+00:00"_s, u"24-03-05"_s);
-        row("date: offset shown in UTC, not local", date, u"2024-03-05T01:00:00+09:00"_s, u"24-03-04"_s);
+        row("date: Seoul offset is the day written", date, u"2024-03-05T01:00:00+09:00"_s, u"24-03-05"_s);
+        row("date: made before 09:00 in Seoul", date, u"2026-12-14T23:30:00+00:00"_s, u"26-12-15"_s);
+        row("date: UTC afternoon, same day here", date, u"2024-03-05T14:59:59Z"_s, u"24-03-05"_s);
+        row("date: UTC 15:00 is the next day here", date, u"2024-03-05T15:00:00Z"_s, u"24-03-06"_s);
         row("date: negative offset", date, u"2024-03-04T20:00:00-05:00"_s, u"24-03-05"_s);
-        row("date: Z late in the day", date, u"2024-03-05T23:59:59.999Z"_s, u"24-03-05"_s);
+        row("date: Z late in the day", date, u"2024-03-05T23:59:59.999Z"_s, u"24-03-06"_s);
         row("date: space instead of T", date, u"2024-03-05 10:00:00+00"_s, u"24-03-05"_s);
-        row("date: date only", date, u"2024-03-05"_s, u"24-03-05"_s);
+        row("date: date only stays that day", date, u"2024-03-05"_s, u"24-03-05"_s);
+        row("date: date only, first of a year", date, u"2025-01-01"_s, u"25-01-01"_s);
         row("date: basic form", date, u"20240305T100000"_s, u"24-03-05"_s);
         row("date: nothing", date, QVariant(), QString());
         row("date: empty", date, QString(), QString());
@@ -105,9 +109,11 @@ private Q_SLOTS:
         row("ago: just under an hour", ago, u"2024-03-05T11:00:00.001Z"_s, u"59분 전"_s);
         row("ago: an hour", ago, u"2024-03-05T11:00:00Z"_s, u"1시간 전"_s);
         row("ago: 23 hours 59 minutes", ago, u"2024-03-04T12:01:00Z"_s, u"23시간 전"_s);
-        row("ago: 24 hours", ago, u"2024-03-04T12:00:00Z"_s, u"24-03-04\n12:00:00"_s);
+        row("ago: 24 hours, in local time", ago, u"2024-03-04T12:00:00Z"_s, u"24-03-04\n21:00:00"_s);
         row("ago: offset, minutes", ago, u"2024-03-05T20:30:00+09:00"_s, u"30분 전"_s);
-        row("ago: offset, shown in UTC", ago, u"2024-03-03T08:15:30.5+09:00"_s, u"24-03-02\n23:15:30"_s);
+        row("ago: Seoul offset as written", ago, u"2024-03-03T08:15:30.5+09:00"_s, u"24-03-03\n08:15:30"_s);
+        row("ago: UTC evening is the next morning here", ago, u"2024-03-01T23:30:00+00:00"_s, u"24-03-02\n08:30:00"_s);
+        row("ago: other offset, in local time", ago, u"2024-03-01T10:00:00-05:00"_s, u"24-03-02\n00:00:00"_s);
         row("ago: no offset is local time", ago, u"2024-03-05T20:00:00"_s, u"1시간 전"_s);
         row("ago: no offset, shown as written", ago, u"2024-03-01T09:30:00"_s, u"24-03-01\n09:30:00"_s);
         row("ago: in the future", ago, u"2024-03-06T12:00:00Z"_s, u"방금"_s);
@@ -122,6 +128,42 @@ private Q_SLOTS:
         QFETCH(QVariant, input);
         QFETCH(QString, expected);
         QCOMPARE(display(input), expected);
+    }
+
+    // The zone is the computer's, whichever it is; a bare date never moves.
+    void followsTheComputersZone_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("dateOnly");
+        QTest::addColumn<QString>("dayOld");
+        // Made at 2026-12-14T23:30:00Z; shown 2026-12-16 12:00 UTC.
+        QTest::newRow("Seoul") << QByteArray("Asia/Seoul") << u"26-12-15"_s << u"26-12-14"_s
+                               << u"26-12-15\n08:30:00"_s;
+        QTest::newRow("UTC") << QByteArray("UTC") << u"26-12-14"_s << u"26-12-14"_s
+                             << u"26-12-14\n23:30:00"_s;
+        QTest::newRow("New York") << QByteArray("America/New_York") << u"26-12-14"_s
+                                  << u"26-12-14"_s << u"26-12-14\n18:30:00"_s;
+    }
+
+    void followsTheComputersZone()
+    {
+        QFETCH(QByteArray, zone);
+        QFETCH(QString, date);
+        QFETCH(QString, dateOnly);
+        QFETCH(QString, dayOld);
+        qputenv("TZ", zone);
+        tzset();
+        Clock::setFixed(QDateTime(QDate(2026, 12, 16), QTime(12, 0), Qt::UTC));
+        const QString made = u"2026-12-14T23:30:00+00:00"_s;
+        const QString shownDate = formatDate(made);
+        const QString shownDateOnly = formatDate(u"2026-12-14"_s);
+        const QString shownAgo = formatRelativeDateTime(made);
+        qputenv("TZ", "Asia/Seoul");
+        tzset();
+        QCOMPARE(shownDate, date);
+        QCOMPARE(shownDateOnly, dateOnly);
+        QCOMPARE(shownAgo, dayOld);
     }
 
     void clockFollowsTheRealTimeOnceReset()
