@@ -1,6 +1,7 @@
 # Build speed: one precompiled header of the Qt and QCoro headers nearly every file includes,
-# compiled once and reused by every target that links Qt Widgets (a second one with Qt Test for
-# the tests), and unity builds of the program's libraries. Both only change how fast things
+# compiled once and reused by every target that links Qt Widgets, tests included (Qt Test's own
+# headers stay out: its per-folder QT_TESTCASE_BUILDDIR would make the header unusable), and
+# unity builds of the program's libraries. Both only change how fast things
 # compile, never what: GCC falls back to the plain headers when a target's flags do not fit.
 option(SOLMARU_PCH "Reuse precompiled Qt headers across targets" ON)
 option(SOLMARU_UNITY "Unity builds of the program's libraries" ON)
@@ -19,10 +20,6 @@ if(SOLMARU_PCH)
   add_library(solmaru_pch STATIC "${CMAKE_CURRENT_LIST_DIR}/pch_anchor.cpp")
   target_link_libraries(solmaru_pch PRIVATE project_options Qt6::Widgets QCoro6::Core)
   target_precompile_headers(solmaru_pch PRIVATE ${_solmaru_pch_headers})
-
-  add_library(solmaru_test_pch STATIC "${CMAKE_CURRENT_LIST_DIR}/pch_anchor.cpp")
-  target_link_libraries(solmaru_test_pch PRIVATE project_options Qt6::Widgets Qt6::Test QCoro6::Core)
-  target_precompile_headers(solmaru_test_pch PRIVATE ${_solmaru_pch_headers} <QSignalSpy> <QTest>)
 endif()
 
 # Whether target links Qt Widgets, directly or through other targets.
@@ -88,7 +85,7 @@ endfunction()
 function(solmaru_apply_fast_build)
   _solmaru_targets_in("${CMAKE_SOURCE_DIR}" targets)
   foreach(t IN LISTS targets)
-    if(t MATCHES "^solmaru_(test_)?pch$")
+    if(t STREQUAL "solmaru_pch")
       continue()
     endif()
     get_target_property(type "${t}" TYPE)
@@ -102,12 +99,7 @@ function(solmaru_apply_fast_build)
     endif()
     _solmaru_links_widgets("${t}" widgets)
     if(SOLMARU_PCH AND widgets)
-      get_target_property(is_test "${t}" SOLMARU_TEST)
-      if(is_test)
-        target_precompile_headers("${t}" REUSE_FROM solmaru_test_pch)
-      else()
-        target_precompile_headers("${t}" REUSE_FROM solmaru_pch)
-      endif()
+      target_precompile_headers("${t}" REUSE_FROM solmaru_pch)
     endif()
     if(SOLMARU_UNITY AND rel MATCHES "^src/" AND type STREQUAL "STATIC_LIBRARY")
       set_target_properties("${t}" PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 12)
