@@ -14,6 +14,7 @@
 
 #include "app/app_theme.h"
 #include "app/routes.h"
+#include "kit/confirm_dialog.h"
 #include "kit/bound_task.h"
 #include "kit/date_field_state.h"
 #include "kit/navigator.h"
@@ -199,6 +200,7 @@ int main(int argc, char **argv)
     settle(200);
     QTest::mouseClick(find<QAbstractButton>(u"noticeRowButton"_s), Qt::LeftButton);
     settle(200);
+    ConfirmDialog::setNextAnswer(true);
     QTest::mouseClick(find<QPushButton>(u"boardNoticeDeleteButton"_s), Qt::LeftButton);
     settle(200);
     return 0;

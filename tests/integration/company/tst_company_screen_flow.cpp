@@ -1,6 +1,7 @@
 #include "company_backend.h"
 #include "company_holiday_card.h"
 #include "company_holiday_controller.h"
+#include "kit/confirm_dialog.h"
 #include "kit/date_picker.h"
 #include "company_opening_controller.h"
 #include "company_screen.h"
@@ -120,8 +121,9 @@ private Q_SLOTS:
         QCOMPARE(monitor()->openingList.value().at(1).content, u"임시휴무 휴무"_s);
         QCOMPARE(m_backend.sql(u"select date from public.holidays"_s), u"2025-03-04"_s);
 
-        // Delete it without a question; the card goes after the refetch.
+        // Delete it after "예"; the card goes after the refetch.
         QTest::mouseClick(cards().first(), Qt::LeftButton);
+        ConfirmDialog::setNextAnswer(true);
         QTest::mouseClick(TestGui::inDialogAs<QPushButton>(u"holidayDeleteButton"_s), Qt::LeftButton);
         QTRY_COMPARE(cards().size(), 0);
         QTRY_VERIFY(!Overlay::isShowing());
@@ -157,6 +159,8 @@ private Q_SLOTS:
         content->insert(u"대체휴일"_s);
         m_backend.clearHolidays();
         QSignalSpy snacks(&SnackbarPresenter::instance(), &SnackbarPresenter::shown);
+        if (button == u"holidayDeleteButton"_s)
+            ConfirmDialog::setNextAnswer(true);
         QTest::mouseClick(TestGui::inDialogAs<QPushButton>(button), Qt::LeftButton);
         QTRY_VERIFY(!Overlay::isShowing());
         QCOMPARE(snacks.count(), 1);
