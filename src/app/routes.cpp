@@ -7,6 +7,9 @@
 #include "pages/intro/intro_page.h"
 #include "pages/main/main_page.h"
 #include "pages/my/my_page.h"
+#include "partner_guest_form.h"
+#include "partner_routes.h"
+#include "partner_supplier_form.h"
 
 using namespace Qt::StringLiterals;
 
@@ -23,5 +26,8 @@ QHash<QString, PageBuilder> appRoutes()
         {u"/my"_s, [] { return static_cast<QWidget *>(new MyPage); }},
         // Opened by the partner forms; its web view's module loads with the first search.
         {addressSearchRoute.toString(), [] { return static_cast<QWidget *>(new AddressSearchPage); }},
+        // The partner screen's rows and add buttons.
+        {partnerSupplierFormRoute.toString(), [] { return static_cast<QWidget *>(new PartnerSupplierForm); }},
+        {partnerGuestFormRoute.toString(), [] { return static_cast<QWidget *>(new PartnerGuestForm); }},
     };
 }

@@ -5,5 +5,6 @@
 #include <QHash>
 #include <QString>
 
-// The named routes: "/intro" (login), "/main" (main page), "/my" and "/address-search".
+// The named routes: "/intro" (login), "/main" (main page), "/my", "/address-search" and the
+// partner forms "/partner/supplier" and "/partner/guest".
 QHash<QString, PageBuilder> appRoutes();

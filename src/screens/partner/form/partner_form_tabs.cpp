@@ -1,13 +1,28 @@
-#include "partner_guest_form_company_tab.h"
+#include "partner_form_tabs.h"
 
 #include "partner_form_fields.h"
 #include "partner_guest_controller.h"
+#include "partner_supplier_controller.h"
 
-#include "kit/focus_handle.h"
-#include "kit/text_field_state.h"
 #include "kit/form_body.h"
 
 using namespace Qt::StringLiterals;
+
+void PartnerSupplierFormBizTab::build(FormBody *body, PartnerSupplierController *controller)
+{
+    PartnerFormFields::addBizTab(body, u"supplier"_s, controller);
+}
+
+void PartnerSupplierFormCompanyTab::build(FormBody *body, PartnerSupplierController *controller)
+{
+    PartnerFormFields::setUpTab(body);
+    PartnerFormFields::addCompanyFields(body, controller);
+}
+
+void PartnerGuestFormBizTab::build(FormBody *body, PartnerGuestController *controller)
+{
+    PartnerFormFields::addBizTab(body, u"guest"_s, controller);
+}
 
 void PartnerGuestFormCompanyTab::build(FormBody *body, PartnerGuestController *c)
 {
