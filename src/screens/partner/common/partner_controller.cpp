@@ -190,6 +190,27 @@ QVariantMap PartnerController::bizRow(const QVariantMap &biz)
     };
 }
 
+QVariantMap PartnerController::companyRow(const QVariantMap &company)
+{
+    return {
+        {Col::tel, company.value(u"tel"_s)},
+        {Col::mobile, company.value(u"mobile"_s)},
+        {Col::fax, company.value(u"fax"_s)},
+        {Col::email, company.value(u"email"_s)},
+        {Col::memo, company.value(u"memo"_s)},
+    };
+}
+
+QVariantMap PartnerController::searchRow(const QVariantMap &biz, const QVariantMap &company)
+{
+    return {
+        {Col::searchBizName, biz.value(u"name"_s)},
+        {Col::searchBizRep, biz.value(u"rep"_s)},
+        {Col::searchCompanyTel, company.value(u"tel"_s)},
+        {Col::searchCompanyMobile, company.value(u"mobile"_s)},
+    };
+}
+
 QString PartnerController::requireText(const QVariantMap &map, const QString &key, const QString &path)
 {
     const auto found = map.constFind(key);

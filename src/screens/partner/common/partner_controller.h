@@ -152,6 +152,9 @@ protected:
     QVariantMap companyInput() const;
     // biz as stored (snake_case keys).
     static QVariantMap bizRow(const QVariantMap &biz);
+    // The company's numbers, e-mail and memo as stored, and the search copies both kinds keep.
+    static QVariantMap companyRow(const QVariantMap &company);
+    static QVariantMap searchRow(const QVariantMap &biz, const QVariantMap &company);
     // Steps shared by both loads: the record, status and the business fields. Throws
     // PartnerRowError for a missing or non-text value.
     void fillBiz(const QVariantMap &row);

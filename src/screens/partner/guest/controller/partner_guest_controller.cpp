@@ -116,29 +116,19 @@ QVariantMap PartnerGuestController::guestRow(const QVariantMap &input)
     const QVariantMap biz = input.value(u"biz"_s).toMap();
     const QVariantMap company = input.value(u"company"_s).toMap();
     const QVariantMap delivery = input.value(u"delivery"_s).toMap();
+    // A guest's number and contact person are in search and company too.
+    QVariantMap search = searchRow(biz, company);
+    search.insert(Col::searchBizNo, biz.value(u"no"_s));
+    search.insert(Col::searchManagerName, company.value(u"managerName"_s));
+    search.insert(Col::searchManagerContact, company.value(u"managerContact"_s));
+    QVariantMap storedCompany = companyRow(company);
+    storedCompany.insert(Col::managerName, company.value(u"managerName"_s));
+    storedCompany.insert(Col::managerContact, company.value(u"managerContact"_s));
     return {
         {Col::status, input.value(u"status"_s)},
-        {Col::search,
-         QVariantMap{
-             {Col::searchBizNo, biz.value(u"no"_s)},
-             {Col::searchBizName, biz.value(u"name"_s)},
-             {Col::searchBizRep, biz.value(u"rep"_s)},
-             {Col::searchCompanyTel, company.value(u"tel"_s)},
-             {Col::searchCompanyMobile, company.value(u"mobile"_s)},
-             {Col::searchManagerName, company.value(u"managerName"_s)},
-             {Col::searchManagerContact, company.value(u"managerContact"_s)},
-         }},
+        {Col::search, search},
         {Col::biz, bizRow(biz)},
-        {Col::company,
-         QVariantMap{
-             {Col::managerName, company.value(u"managerName"_s)},
-             {Col::managerContact, company.value(u"managerContact"_s)},
-             {Col::tel, company.value(u"tel"_s)},
-             {Col::mobile, company.value(u"mobile"_s)},
-             {Col::fax, company.value(u"fax"_s)},
-             {Col::email, company.value(u"email"_s)},
-             {Col::memo, company.value(u"memo"_s)},
-         }},
+        {Col::company, storedCompany},
         {Col::delivery,
          QVariantMap{
              {Col::receiverName, delivery.value(u"receiverName"_s)},

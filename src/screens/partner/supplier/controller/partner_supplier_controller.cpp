@@ -37,22 +37,9 @@ QVariantMap PartnerSupplierController::supplierRow(const QVariantMap &input)
     return {
         {Col::bizNo, biz.value(u"no"_s)},
         {Col::status, input.value(u"status"_s)},
-        {Col::search,
-         QVariantMap{
-             {Col::searchBizName, biz.value(u"name"_s)},
-             {Col::searchBizRep, biz.value(u"rep"_s)},
-             {Col::searchCompanyTel, company.value(u"tel"_s)},
-             {Col::searchCompanyMobile, company.value(u"mobile"_s)},
-         }},
+        {Col::search, searchRow(biz, company)},
         {Col::biz, bizRow(biz)},
-        {Col::company,
-         QVariantMap{
-             {Col::tel, company.value(u"tel"_s)},
-             {Col::mobile, company.value(u"mobile"_s)},
-             {Col::fax, company.value(u"fax"_s)},
-             {Col::email, company.value(u"email"_s)},
-             {Col::memo, company.value(u"memo"_s)},
-         }},
+        {Col::company, companyRow(company)},
     };
 }
 
