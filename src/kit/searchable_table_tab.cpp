@@ -55,7 +55,8 @@ private:
 } // namespace
 
 SearchableTableTab::SearchableTableTab(Config config, QAbstractItemModel *model, QWidget *parent)
-    : QWidget(parent), m_config(std::move(config))
+    : QWidget(parent),
+      m_config(std::move(config))
 {
     const QString &prefix = m_config.namePrefix;
     QWidget *searchRow = buildSearchRow();
@@ -186,8 +187,9 @@ void SearchableTableTab::search()
     if (m_query.isEmpty() || !m_config.matches) {
         filter->setPredicate({});
     } else {
-        filter->setPredicate([matches = m_config.matches, field = m_field, query = m_query](
-                                 const QVariantMap &record) { return matches(record, field, query); });
+        filter->setPredicate(
+            [matches = m_config.matches, field = m_field,
+             query = m_query](const QVariantMap &record) { return matches(record, field, query); });
     }
     showBody();
 }
@@ -218,7 +220,8 @@ void SearchableTableTab::fitColumns()
     } else {
         header->setSectionResizeMode(m_stretchColumn, QHeaderView::Fixed);
         header->resizeSection(m_stretchColumn,
-                              qMax(m_config.tableMinWidth - 2 * m_table->frameWidth(), available) - fixed);
+                              qMax(m_config.tableMinWidth - 2 * m_table->frameWidth(), available)
+                                  - fixed);
     }
 }
 

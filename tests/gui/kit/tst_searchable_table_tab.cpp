@@ -88,9 +88,9 @@ private Q_SLOTS:
                 .columnWidths = {0, 100},
                 .matches =
                     [](const QVariantMap &record, int field, const QString &query) {
-                        const QStringList keys = field == 0   ? QStringList{u"name"_s}
-                                                 : field == 1 ? QStringList{u"code"_s}
-                                                              : QStringList{u"name"_s, u"code"_s};
+                        const QStringList keys = field == 0 ? QStringList{u"name"_s}
+                            : field == 1                    ? QStringList{u"code"_s}
+                                                            : QStringList{u"name"_s, u"code"_s};
                         for (const QString &key : keys)
                             if (record.value(key).toString().contains(query, Qt::CaseInsensitive))
                                 return true;
@@ -115,7 +115,8 @@ private Q_SLOTS:
         QCOMPARE(box->placeholderText(), u"구분"_s);
         QCOMPARE(box->currentIndex(), -1);
         QCOMPARE(box->count(), 2);
-        QCOMPARE(find<QLineEdit>(u"fruitSearchLineEdit"_s)->placeholderText(), u"검색어를 입력해주세요"_s);
+        QCOMPARE(find<QLineEdit>(u"fruitSearchLineEdit"_s)->placeholderText(),
+                 u"검색어를 입력해주세요"_s);
         QCOMPARE(find<QPushButton>(u"fruitSearchButton"_s)->text(), u"검색"_s);
         QVERIFY(showing(u"fruitTableView"_s));
         QVERIFY(!showing(u"fruitEmptyLabel"_s));
@@ -166,7 +167,8 @@ private Q_SLOTS:
         QTest::newRow("code ignores names") << 1 << u"apple"_s << QStringList{};
         QTest::newRow("no field: every field") << -1 << u"b"_s << QStringList{u"Banana"_s};
         QTest::newRow("trimmed") << 0 << u"  cherry "_s << QStringList{u"Cherry"_s};
-        QTest::newRow("blank: every row") << 1 << u"   "_s << QStringList{u"Apple"_s, u"Banana"_s, u"Cherry"_s};
+        QTest::newRow("blank: every row")
+            << 1 << u"   "_s << QStringList{u"Apple"_s, u"Banana"_s, u"Cherry"_s};
     }
 
     void searchByField()
@@ -193,7 +195,8 @@ private Q_SLOTS:
     void newListKeepsTheSearch()
     {
         search(1, u"100"_s);
-        setRows(m_model, {{u"Apple"_s, u"A-100"_s}, {u"Date"_s, u"D-100"_s}, {u"Fig"_s, u"F-300"_s}});
+        setRows(m_model,
+                {{u"Apple"_s, u"A-100"_s}, {u"Date"_s, u"D-100"_s}, {u"Fig"_s, u"F-300"_s}});
         QCOMPARE(shownNames(), (QStringList{u"Apple"_s, u"Date"_s}));
         setRows(m_model, {{u"Fig"_s, u"F-300"_s}});
         QVERIFY(showing(u"fruitNoMatchLabel"_s));
@@ -216,7 +219,8 @@ private Q_SLOTS:
         QTableView *table = m_tab->tableView();
         const QModelIndex first = table->model()->index(0, 0);
         if (key == 0) {
-            QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(first).center());
+            QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                              table->visualRect(first).center());
         } else {
             table->setCurrentIndex(first);
             QTest::keyClick(table, Qt::Key(key));

@@ -12,11 +12,14 @@ QCoro::Task<bool> PartnerController::deleteRecord()
         .feature = m_table.feature,
         .kind = RemoteKind::Delete,
         .validate = {},
-        .query = [table = m_table, id = recordId(partner.value())](RemoteContext) -> QCoro::Task<QueryOutcome> {
+        .query = [table = m_table,
+                  id = recordId(partner.value())](RemoteContext) -> QCoro::Task<QueryOutcome> {
             if (id.isEmpty())
                 throw std::runtime_error("partner without id");
-            const int touched =
-                co_await SupabaseClient::instance().from(table.table).eq(PartnerColumns::id, id).remove();
+            const int touched = co_await SupabaseClient::instance()
+                                    .from(table.table)
+                                    .eq(PartnerColumns::id, id)
+                                    .remove();
             co_return touchedRows(touched);
         },
     });

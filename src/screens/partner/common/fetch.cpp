@@ -17,8 +17,10 @@ QCoro::Task<bool> PartnerController::fetchList()
         .feature = m_table.feature,
         .owner = this,
         .rows = [table = m_table]() -> QCoro::Task<QList<QVariantMap>> {
-            QList<QVariantMap> rows =
-                co_await SupabaseClient::instance().from(table.table).select(table.listColumns).list();
+            QList<QVariantMap> rows = co_await SupabaseClient::instance()
+                                          .from(table.table)
+                                          .select(table.listColumns)
+                                          .list();
             co_return rows;
         },
         .store = [this](QList<QVariantMap> rows) { partnerList = std::move(rows); },
@@ -28,7 +30,8 @@ QCoro::Task<bool> PartnerController::fetchList()
 
 namespace {
 
-QCoro::Task<QueryOutcome> loadRecord(QPointer<PartnerController> self, PartnerTable table, QString id)
+QCoro::Task<QueryOutcome> loadRecord(QPointer<PartnerController> self, PartnerTable table,
+                                     QString id)
 {
     const std::optional<QVariantMap> row = co_await SupabaseClient::instance()
                                                .from(table.table)
@@ -52,7 +55,8 @@ QCoro::Task<bool> PartnerController::fetchRecord(QString id)
         .feature = m_table.feature,
         .kind = RemoteKind::Fetch,
         .validate = {},
-        .query = [self = QPointer(this), table = m_table, id](RemoteContext) -> QCoro::Task<QueryOutcome> {
+        .query = [self = QPointer(this), table = m_table,
+                  id](RemoteContext) -> QCoro::Task<QueryOutcome> {
             if (!table.warnOnLoadFailure) {
                 const QueryOutcome outcome = co_await loadRecord(self, table, id);
                 co_return outcome;

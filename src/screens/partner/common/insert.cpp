@@ -17,11 +17,12 @@ QCoro::Task<bool> PartnerController::insertRecord()
             const QVariantMap row = ctx.withAudit(table.rowFor(ctx.input));
             if (table.uniqueBizNo) {
                 // A colleague may have stored this number since the lookup.
-                const QList<QVariantMap> stored = co_await SupabaseClient::instance()
-                                                      .from(table.table)
-                                                      .select(table.bizNoColumn)
-                                                      .eq(table.bizNoColumn, row.value(PartnerColumns::bizNo))
-                                                      .list();
+                const QList<QVariantMap> stored =
+                    co_await SupabaseClient::instance()
+                        .from(table.table)
+                        .select(table.bizNoColumn)
+                        .eq(table.bizNoColumn, row.value(PartnerColumns::bizNo))
+                        .list();
                 if (!stored.isEmpty())
                     throw OperationFailure(u"이미 등록된 사업자번호입니다."_s);
             }

@@ -12,7 +12,8 @@ QCoro::Task<bool> PartnerController::updateRecord()
         .feature = m_table.feature,
         .kind = RemoteKind::Update,
         .validate = [this] { return checkInput(); },
-        .query = [table = m_table, id = recordId(partner.value())](RemoteContext ctx) -> QCoro::Task<QueryOutcome> {
+        .query = [table = m_table,
+                  id = recordId(partner.value())](RemoteContext ctx) -> QCoro::Task<QueryOutcome> {
             if (id.isEmpty())
                 throw std::runtime_error("partner without id");
             const int touched = co_await SupabaseClient::instance()

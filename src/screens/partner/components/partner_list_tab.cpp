@@ -36,7 +36,8 @@ QList<PartnerColumn> partnerColumns(PartnerColumn bizNo, std::optional<PartnerCo
         bizNo,
         {u"회사명"_s, 0,
          [](const QVariantMap &row) {
-             return u"%1\n(%2)"_s.arg(searchValue(row, Col::searchBizName), searchValue(row, Col::searchBizRep));
+             return u"%1\n(%2)"_s.arg(searchValue(row, Col::searchBizName),
+                                      searchValue(row, Col::searchBizRep));
          }},
         {u"회사 연락처"_s, 140,
          [](const QVariantMap &row) {
@@ -46,8 +47,9 @@ QList<PartnerColumn> partnerColumns(PartnerColumn bizNo, std::optional<PartnerCo
     };
     if (manager)
         columns.append(*manager);
-    columns.append({u"등록일"_s, 120,
-                    [](const QVariantMap &row) { return formatRelativeDateTime(row.value(Col::createdAt)); }});
+    columns.append({u"등록일"_s, 120, [](const QVariantMap &row) {
+                        return formatRelativeDateTime(row.value(Col::createdAt));
+                    }});
     columns.append({QString(), 100, {}, true});
     return columns;
 }
@@ -72,9 +74,11 @@ SearchableTableTab::Config tableConfig(const PartnerListSpec &spec)
         .tableMinWidth = PartnerListTab::tableMinWidth,
         .rowHeight = PartnerListTab::rowHeight,
         .matches =
-            [fields = spec.searchFields](const QVariantMap &record, int field, const QString &query) {
-                const QList<PartnerSearchField> chosen =
-                    field >= 0 && field < fields.size() ? QList<PartnerSearchField>{fields.at(field)} : fields;
+            [fields = spec.searchFields](const QVariantMap &record, int field,
+                                         const QString &query) {
+                const QList<PartnerSearchField> chosen = field >= 0 && field < fields.size()
+                    ? QList<PartnerSearchField>{fields.at(field)}
+                    : fields;
                 return PartnerSearch(chosen, query).matches(record);
             },
     };
@@ -89,7 +93,8 @@ PartnerListSpec supplierListSpec()
         .listName = u"거래처(공장) 목록"_s,
         .emptyText = u"데이터가 없습니다."_s,
         .columns = partnerColumns(
-            {u"사업자번호"_s, 130, [](const QVariantMap &row) { return formatBizNo(row.value(Col::bizNo)); }},
+            {u"사업자번호"_s, 130,
+             [](const QVariantMap &row) { return formatBizNo(row.value(Col::bizNo)); }},
             std::nullopt),
         .searchFields = supplierSearchFields(),
         .formRoute = partnerSupplierFormRoute.toString(),
@@ -102,16 +107,17 @@ PartnerListSpec guestListSpec()
         .namePrefix = u"partnerGuest"_s,
         .listName = u"거래처(비회원) 목록"_s,
         .emptyText = u"데이터가 없습니다"_s,
-        .columns = partnerColumns({u"사업자번호"_s, 130,
-                                   [](const QVariantMap &row) {
-                                       return formatBizNo(searchValue(row, Col::searchBizNo));
-                                   }},
-                                  PartnerColumn{u"담당자"_s, 140,
-                                                [](const QVariantMap &row) {
-                                                    return twoLines(
-                                                        searchValue(row, Col::searchManagerName),
-                                                        formatContact(searchValue(row, Col::searchManagerContact)));
-                                                }}),
+        .columns = partnerColumns(
+            {u"사업자번호"_s, 130,
+             [](const QVariantMap &row) {
+                 return formatBizNo(searchValue(row, Col::searchBizNo));
+             }},
+            PartnerColumn{u"담당자"_s, 140,
+                          [](const QVariantMap &row) {
+                              return twoLines(
+                                  searchValue(row, Col::searchManagerName),
+                                  formatContact(searchValue(row, Col::searchManagerContact)));
+                          }}),
         .searchFields = guestSearchFields(),
         .formRoute = partnerGuestFormRoute.toString(),
     };

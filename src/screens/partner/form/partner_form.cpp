@@ -7,11 +7,11 @@
 
 using namespace Qt::StringLiterals;
 
-PartnerForm::PartnerForm(PartnerController *controller, const QString &namePrefix, const QString &addTitle,
-                         const QString &editTitle, QWidget *parent)
-    : FormScaffold(Page, namePrefix, !controller->isNew(), addTitle, editTitle, parent), m_controller(controller)
-{
-}
+PartnerForm::PartnerForm(PartnerController *controller, const QString &namePrefix,
+                         const QString &addTitle, const QString &editTitle, QWidget *parent)
+    : FormScaffold(Page, namePrefix, !controller->isNew(), addTitle, editTitle, parent),
+      m_controller(controller)
+{}
 
 QList<QProperty<QString> *> PartnerForm::bizErrors(PartnerController *c)
 {
@@ -21,7 +21,8 @@ QList<QProperty<QString> *> PartnerForm::bizErrors(PartnerController *c)
 
 QList<QProperty<QString> *> PartnerForm::companyErrors(PartnerController *c)
 {
-    return {&c->companyTelError(), &c->companyMobileError(), &c->companyFaxError(), &c->companyEmailError()};
+    return {&c->companyTelError(), &c->companyMobileError(), &c->companyFaxError(),
+            &c->companyEmailError()};
 }
 
 void PartnerForm::setUpActions(const QList<QList<QProperty<QString> *>> &errorsByTab)

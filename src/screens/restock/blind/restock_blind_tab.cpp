@@ -57,7 +57,8 @@ RestockBlindTab::RestockBlindTab(QWidget *parent)
         " border: 1px solid #9E9E9E; border-radius: 2px; background: transparent; }"_s);
 
     updateHighlight();
-    connect(&ThemeMode::instance(), &ThemeMode::modeChanged, this, &RestockBlindTab::updateHighlight);
+    connect(&ThemeMode::instance(), &ThemeMode::modeChanged, this,
+            &RestockBlindTab::updateHighlight);
     rebuild();
     m_listWatch = m_controller->restockBlindList.addNotifier([this] { rebuild(); });
 }

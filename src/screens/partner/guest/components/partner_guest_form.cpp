@@ -12,23 +12,25 @@ using namespace Qt::StringLiterals;
 
 PartnerGuestForm::PartnerGuestForm(QWidget *parent)
     : PartnerGuestForm(Registry::instance().find<PartnerGuestController>(), parent)
-{
-}
+{}
 
 PartnerGuestForm::PartnerGuestForm(PartnerGuestController *c, QWidget *parent)
-    : PartnerForm(c, u"guest"_s, u"거래처(비회원) 등록"_s, u"거래처(비회원) 편집"_s, parent), m_controller(c)
+    : PartnerForm(c, u"guest"_s, u"거래처(비회원) 등록"_s, u"거래처(비회원) 편집"_s, parent),
+      m_controller(c)
 {
     setObjectName(u"guestForm"_s);
     PartnerGuestFormBizTab::build(addTab(u"사업자"_s, u"BizTab"_s), c);
     PartnerGuestFormCompanyTab::build(addTab(u"회사"_s, u"CompanyTab"_s), c);
     m_delivery = addTab(u"배송지"_s, u"DeliveryTab"_s);
-    connect(tabWidget(), &QTabWidget::currentChanged, this, &PartnerGuestForm::buildDeliveryTabOnce);
+    connect(tabWidget(), &QTabWidget::currentChanged, this,
+            &PartnerGuestForm::buildDeliveryTabOnce);
 
     setUpActions({
         bizErrors(c),
-        QList<QProperty<QString> *>{&c->managerNameError(), &c->managerContactError()} + companyErrors(c),
-        {&c->receiverNameError(), &c->receiverContactError(), &c->deliveryTypeError(), &c->daesinBranchError,
-         &c->parcelPostCodeError(), &c->parcelRoadAddressError()},
+        QList<QProperty<QString> *>{&c->managerNameError(), &c->managerContactError()}
+            + companyErrors(c),
+        {&c->receiverNameError(), &c->receiverContactError(), &c->deliveryTypeError(),
+         &c->daesinBranchError, &c->parcelPostCodeError(), &c->parcelRoadAddressError()},
     });
 }
 

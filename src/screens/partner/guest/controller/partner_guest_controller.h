@@ -31,7 +31,8 @@ public:
     TextFieldState *const receiverNameText = textField();
     TextFieldState *const receiverContactText = textField();
     // "daesin_freight" or "parcel".
-    ChoiceFieldState *const deliveryType = field<ChoiceFieldState>(QStringLiteral("daesin_freight"));
+    ChoiceFieldState *const deliveryType =
+        field<ChoiceFieldState>(QStringLiteral("daesin_freight"));
     // id, code and branch of the chosen branch; empty texts when none is chosen.
     QProperty<QVariantMap> daesinBranch{emptyBranch()};
     QProperty<QString> daesinBranchError;
@@ -53,7 +54,10 @@ public:
     std::optional<QVariantMap> checkInputData();
     // Whether a guest is stored with this business number (biz.no compared as text); nothing
     // when the backend could not tell.
-    QCoro::Task<std::optional<bool>> isExistedGuest(QString bizNo) { return isExistedBizNo(std::move(bizNo)); }
+    QCoro::Task<std::optional<bool>> isExistedGuest(QString bizNo)
+    {
+        return isExistedBizNo(std::move(bizNo));
+    }
 
     QCoro::Task<bool> fetchGuestList() { return fetchList(); }
     QCoro::Task<bool> fetchGuest(QString id) { return fetchRecord(std::move(id)); }

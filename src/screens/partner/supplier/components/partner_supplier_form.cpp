@@ -9,8 +9,7 @@ using namespace Qt::StringLiterals;
 
 PartnerSupplierForm::PartnerSupplierForm(QWidget *parent)
     : PartnerSupplierForm(Registry::instance().find<PartnerSupplierController>(), parent)
-{
-}
+{}
 
 PartnerSupplierForm::PartnerSupplierForm(PartnerSupplierController *c, QWidget *parent)
     : PartnerForm(c, u"supplier"_s, u"거래처(공장) 등록"_s, u"거래처(공장) 편집"_s, parent)

@@ -13,8 +13,7 @@ PartnerSupplierController::PartnerSupplierController(QObject *parent)
                          .uniqueBizNo = true,
                          .rowFor = &supplierRow},
                         parent)
-{
-}
+{}
 
 PartnerSupplierController::~PartnerSupplierController() = default;
 
@@ -35,10 +34,8 @@ QVariantMap PartnerSupplierController::supplierRow(const QVariantMap &input)
     const QVariantMap biz = input.value(u"biz"_s).toMap();
     const QVariantMap company = input.value(u"company"_s).toMap();
     return {
-        {Col::bizNo, biz.value(u"no"_s)},
-        {Col::status, input.value(u"status"_s)},
-        {Col::search, searchRow(biz, company)},
-        {Col::biz, bizRow(biz)},
+        {Col::bizNo, biz.value(u"no"_s)},       {Col::status, input.value(u"status"_s)},
+        {Col::search, searchRow(biz, company)}, {Col::biz, bizRow(biz)},
         {Col::company, companyRow(company)},
     };
 }

@@ -29,7 +29,10 @@ public:
     // {status, biz, company} with trimmed texts and digits-only numbers, or nothing after
     // marking the first field that fails.
     std::optional<QVariantMap> checkInputData();
-    QCoro::Task<std::optional<bool>> isExistedSupplier(QString bizNo) { return isExistedBizNo(std::move(bizNo)); }
+    QCoro::Task<std::optional<bool>> isExistedSupplier(QString bizNo)
+    {
+        return isExistedBizNo(std::move(bizNo));
+    }
 
     QCoro::Task<bool> fetchSupplierList() { return fetchList(); }
     QCoro::Task<bool> fetchSupplier(QString id) { return fetchRecord(std::move(id)); }

@@ -14,11 +14,12 @@ QCoro::Task<bool> RestockBlindController::fetchRestockBlindList()
         .feature = featureName.toString(),
         .owner = this,
         .rows = []() -> QCoro::Task<QList<QVariantMap>> {
-            QList<QVariantMap> rows = co_await SupabaseClient::instance()
-                                          .from(RestockColumns::table.toString())
-                                          .select(u"*"_s)
-                                          .eq(RestockColumns::type.toString(), restockType.toString())
-                                          .list();
+            QList<QVariantMap> rows =
+                co_await SupabaseClient::instance()
+                    .from(RestockColumns::table.toString())
+                    .select(u"*"_s)
+                    .eq(RestockColumns::type.toString(), restockType.toString())
+                    .list();
             sortRestocks(rows);
             co_return rows;
         },

@@ -35,9 +35,8 @@ void RestockBlindController::clearRestockBlind()
 
 std::optional<QVariantMap> RestockBlindController::checkInputData()
 {
-    const RestockBlindInputCheck check =
-        checkRestockBlindInput(selectedCategory->value.value(), nameInput->text.value(),
-                               dateInput->text.value());
+    const RestockBlindInputCheck check = checkRestockBlindInput(
+        selectedCategory->value.value(), nameInput->text.value(), dateInput->text.value());
     selectedCategory->errorText = check.categoryError;
     nameInput->errorText = check.nameError;
     dateInput->errorText = check.dateError;
