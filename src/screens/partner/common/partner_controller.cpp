@@ -1,18 +1,14 @@
 #include "partner_controller.h"
 
+#include "partner_columns.h"
 #include "partner_email.h"
 #include "partner_labels.h"
-
-#include "partner_columns.h"
 
 #include "backend/supabase_client.h"
 #include "kit/bound_task.h"
 #include "kit/record_id.h"
 #include "utils/digits.h"
 #include "utils/format_contact.h"
-
-// focus_handle.h needs the full QWidget for its QPointer.
-#include <QWidget>
 
 using namespace Qt::StringLiterals;
 namespace Col = PartnerColumns;
