@@ -6,9 +6,6 @@
 #include "app/korean_locale.h"
 #include "app/my_app_state.h"
 #include "app/routes.h"
-#include "partner_forms.h"
-#include "partner_guest_form.h"
-#include "partner_supplier_form.h"
 #include "config/env_config.h"
 #include "kit/navigator.h"
 #include "kit/window_host.h"
@@ -67,9 +64,6 @@ void MyApp::run(WindowHost *window, const QString &themeMode)
 
     Navigator &navigator = Navigator::instance();
     navigator.setRoutes(appRoutes());
-    // The partner screen's rows and add buttons open these forms.
-    PartnerForms::setSupplierFormBuilder([] { return static_cast<QWidget *>(new PartnerSupplierForm); });
-    PartnerForms::setGuestFormBuilder([] { return static_cast<QWidget *>(new PartnerGuestForm); });
     navigator.startAt(firstRoute());
 }
 

@@ -8,6 +8,9 @@
 #include "pages/intro/intro_page.h"
 #include "pages/main/main_page.h"
 #include "pages/my/my_page.h"
+#include "partner_guest_form.h"
+#include "partner_routes.h"
+#include "partner_supplier_form.h"
 
 using namespace Qt::StringLiterals;
 
@@ -26,5 +29,8 @@ QHash<QString, PageBuilder> appRoutes()
         {addressSearchRoute.toString(), [] { return static_cast<QWidget *>(new AddressSearchPage); }},
         // The notice form, in the mode the notice controller's record gives.
         {boardNoticeFormRoute.toString(), [] { return static_cast<QWidget *>(new BoardNoticeForm); }},
+        // The partner screen's rows and add buttons.
+        {partnerSupplierFormRoute.toString(), [] { return static_cast<QWidget *>(new PartnerSupplierForm); }},
+        {partnerGuestFormRoute.toString(), [] { return static_cast<QWidget *>(new PartnerGuestForm); }},
     };
 }

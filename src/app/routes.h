@@ -5,5 +5,6 @@
 #include <QHash>
 #include <QString>
 
-// The named routes: "/intro" (login), "/main" (main page), "/my", "/address-search" and "/board/notice".
+// The named routes: "/intro" (login), "/main" (main page), "/my", "/address-search",
+// "/board/notice" and the partner forms "/partner/supplier" and "/partner/guest".
 QHash<QString, PageBuilder> appRoutes();

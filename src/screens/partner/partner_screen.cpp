@@ -1,14 +1,15 @@
 #include "partner_screen.h"
 
-#include "partner_forms.h"
 #include "partner_guest_controller.h"
 #include "partner_guest_tab.h"
+#include "partner_routes.h"
 #include "partner_supplier_controller.h"
 #include "partner_supplier_tab.h"
 
+#include "kit/bound_task.h"
+#include "kit/navigator.h"
 #include "kit/placeholder_view.h"
 #include "kit/registry.h"
-
 
 using namespace Qt::StringLiterals;
 
@@ -20,19 +21,16 @@ PartnerScreen::PartnerScreen(QWidget *parent)
 {
     addTab(ScreenTab(u"회원"_s, new PlaceholderView(u"준비중입니다"_s, u"partnerMember"_s, 20)));
 
-    PartnerGuestController *guests = m_guests;
-    addTab(ScreenTab(u"비회원"_s, new PartnerGuestTab, guests)
-               .withRefresh(u"partnerGuestRefreshButton"_s, [guests] { return guests->fetchGuestList(); })
-               .withAdd(u"비회원"_s, u"partnerGuestAddButton"_s, [guests] {
-                   guests->clearGuest();
-                   PartnerForms::openGuestForm();
-               }));
-
-    PartnerSupplierController *suppliers = m_suppliers;
-    addTab(ScreenTab(u"공장"_s, new PartnerSupplierTab, suppliers)
-               .withRefresh(u"partnerSupplierRefreshButton"_s, [suppliers] { return suppliers->fetchSupplierList(); })
-               .withAdd(u"공장"_s, u"partnerSupplierAddButton"_s, [suppliers] {
-                   suppliers->clearSupplier();
-                   PartnerForms::openSupplierForm();
-               }));
+    // Each list tab: "새로고침" fetches its list; the add button empties the form and opens it.
+    const auto addPartnerTab = [this](const QString &label, QWidget *tab, PartnerController *c,
+                                      const QString &prefix, QStringView formRoute) {
+        addTab(ScreenTab(label, tab, c)
+                   .withRefresh(prefix + u"RefreshButton"_s, [c] { return c->fetchList(); })
+                   .withAdd(label, prefix + u"AddButton"_s, [c, route = formRoute.toString()] {
+                       c->clearForm();
+                       runDetached(Navigator::instance().pushNamed(route));
+                   }));
+    };
+    addPartnerTab(u"비회원"_s, new PartnerGuestTab, m_guests, u"partnerGuest"_s, partnerGuestFormRoute);
+    addPartnerTab(u"공장"_s, new PartnerSupplierTab, m_suppliers, u"partnerSupplier"_s, partnerSupplierFormRoute);
 }

@@ -286,7 +286,7 @@ private Q_SLOTS:
         c->postCodeText->text = u"11111"_s;
         c->roadAddressText->text = u"사업장 도로명"_s;
         c->detailAddressText->text = u"사업장 상세"_s;
-        c->deliveryType = u"parcel"_s;
+        c->deliveryType->value = u"parcel"_s;
         c->parcelDetailAddressText->text = u"예전 상세"_s;
         Navigator::instance().push([] { return new PartnerGuestForm; });
         find<QTabWidget>(u"guestTabWidget"_s)->setCurrentIndex(PartnerGuestForm::DeliveryTab);

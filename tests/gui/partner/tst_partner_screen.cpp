@@ -1,6 +1,6 @@
 #include "partner_backend.h"
-#include "partner_forms.h"
 #include "partner_guest_controller.h"
+#include "partner_routes.h"
 #include "partner_screen.h"
 #include "partner_supplier_controller.h"
 #include "partner_table_model.h"
@@ -131,12 +131,15 @@ private Q_SLOTS:
     {
         QString why;
         if (!m_backend.setUp(&why))
-            QSKIP(qPrintable(why));
+            QFAIL(qPrintable(why));
         m_ready = true;
         m_backend.savePartners();
         m_window = std::make_unique<TestWindow>(QSize(1280, 720));
-        PartnerForms::setSupplierFormBuilder([] { return new FormStub(u"supplierFormStub"_s); });
-        PartnerForms::setGuestFormBuilder([] { return new FormStub(u"guestFormStub"_s); });
+        // The forms' routes lead to stand-ins.
+        Navigator::instance().setRoutes({
+            {partnerSupplierFormRoute.toString(), [] { return static_cast<QWidget *>(new FormStub(u"supplierFormStub"_s)); }},
+            {partnerGuestFormRoute.toString(), [] { return static_cast<QWidget *>(new FormStub(u"guestFormStub"_s)); }},
+        });
     }
 
     void cleanupTestCase()

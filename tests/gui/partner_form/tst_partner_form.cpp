@@ -17,8 +17,9 @@
 #include "kit/overlay.h"
 #include "kit/registry.h"
 #include "kit/text_field_state.h"
-#include "kit/window_host.h"
-#include "ui/snackbar_presenter.h"
+#include "key_typing.h"
+#include "task_wait.h"
+#include "test_window.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -53,27 +54,17 @@ class PartnerFormTest : public QObject
 
 private:
     PartnerBackend m_backend;
-    std::unique_ptr<WindowHost> m_host;
-    QList<QStringList> m_snacks;
+    std::unique_ptr<TestWindow> m_window;
     PartnerSupplierController *m_suppliers = nullptr;
     PartnerGuestController *m_guests = nullptr;
 
     template<typename T>
     T *find(const QString &name) const
     {
-        return m_host->findChild<T *>(name);
+        return m_window->host()->findChild<T *>(name);
     }
 
-    bool finish(QCoro::Task<bool> task)
-    {
-        auto done = std::make_shared<std::optional<bool>>();
-        runFor(this, std::move(task), [done](bool ok) { *done = ok; });
-        QElapsedTimer clock;
-        clock.start();
-        while (!*done && clock.elapsed() < 15000)
-            QTest::qWait(20);
-        return done->value_or(false);
-    }
+    bool finish(QCoro::Task<bool> task) { return TestGui::finish(this, std::move(task)); }
 
     QString currentPageName() const
     {
@@ -100,19 +91,7 @@ private:
     {
         auto *edit = find<QLineEdit>(name);
         QVERIFY2(edit, qPrintable(name));
-        edit->setFocus();
-        edit->selectAll();
-        if (text.isEmpty())
-            QTest::keyClick(edit, Qt::Key_Delete);
-        else
-            typeText(edit, text);
-    }
-
-    // Key presses carrying each character (Korean too, as an input method hands it over).
-    static void typeText(QWidget *widget, const QString &text)
-    {
-        for (QChar ch : text)
-            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        TestGui::replaceByKeys(edit, text);
     }
 
     // A choice in a drop-down as the user makes it.
@@ -155,15 +134,11 @@ private Q_SLOTS:
     {
         QString why;
         if (!m_backend.setUp(&why))
-            QSKIP(qPrintable(why));
+            QFAIL(qPrintable(why));
         m_backend.savePartners();
-        m_host = std::make_unique<WindowHost>();
-        m_host->resize(1280, 900);
-        m_host->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
-        QApplication::setActiveWindow(m_host.get());
-        connect(&SnackbarPresenter::instance(), &SnackbarPresenter::shown, this,
-                [this](const QString &title, const QString &message) { m_snacks.append({title, message}); });
+        m_window = std::make_unique<TestWindow>(QSize(1280, 900));
+        QVERIFY(QTest::qWaitForWindowExposed(m_window->host()));
+        QApplication::setActiveWindow(m_window->host());
         Navigator::instance().setRoutes({{addressSearchRoute.toString(), [] {
                                               return static_cast<QWidget *>(new AddressPageStub);
                                           }}});
@@ -171,7 +146,7 @@ private Q_SLOTS:
 
     void cleanupTestCase()
     {
-        if (!m_host)
+        if (!m_window)
             return;
         m_backend.restoreConnection();
         m_backend.restorePartners();
@@ -194,7 +169,7 @@ private Q_SLOTS:
         m_suppliers = Registry::instance().find<PartnerSupplierController>();
         m_guests = Registry::instance().find<PartnerGuestController>();
         QTRY_VERIFY(!Overlay::isShowing());
-        m_snacks.clear();
+        m_window->snacks.clear();
     }
 
     void modes_data()
@@ -244,8 +219,8 @@ private Q_SLOTS:
             QCOMPARE(remove->text(), u"삭제"_s);
             QCOMPARE(remove->property("tone").toString(), u"error"_s);
             // "삭제" stands left of "수정".
-            QVERIFY(remove->mapTo(m_host.get(), QPoint()).x()
-                    < find<QPushButton>(prefix + u"SubmitButton"_s)->mapTo(m_host.get(), QPoint()).x());
+            QVERIFY(remove->mapTo(m_window->host(), QPoint()).x()
+                    < find<QPushButton>(prefix + u"SubmitButton"_s)->mapTo(m_window->host(), QPoint()).x());
         }
         if (editing) {
             QCOMPARE(find<QLineEdit>(prefix + u"BizNoLineEdit"_s)->text(),
@@ -323,7 +298,7 @@ private Q_SLOTS:
         find<QLineEdit>(u"supplierTaxEmailLineEdit"_s)->clear();
         showTab(u"supplierTabWidget"_s, PartnerSupplierForm::CompanyTab);
         click(u"supplierSubmitButton"_s);
-        QCOMPARE(m_snacks.last(), (QStringList{u"거래처"_s, u"필수 입력값을 채워주세요."_s}));
+        QCOMPARE(m_window->snacks.last(), (QStringList{u"거래처"_s, u"필수 입력값을 채워주세요."_s}));
         QCOMPARE(find<QTabWidget>(u"supplierTabWidget"_s)->currentIndex(), int(PartnerSupplierForm::BizTab));
         QTRY_COMPARE(errorText(u"supplierTaxEmailErrorLabel"_s), u"이메일을 올바르게 입력해주세요"_s);
         QCOMPARE(currentPageName(), u"supplierForm"_s);
@@ -372,7 +347,7 @@ private Q_SLOTS:
         QTRY_VERIFY(find<QLineEdit>(u"guestDaesinBranchLineEdit"_s)->isVisible());
         QVERIFY(!find<QLineEdit>(u"guestParcelPostCodeLineEdit"_s)->isVisible());
         choose(find<QComboBox>(u"guestDeliveryTypeComboBox"_s), u"일반택배"_s);
-        QCOMPARE(m_guests->deliveryType.value(), u"parcel"_s);
+        QCOMPARE(m_guests->deliveryType->value.value(), u"parcel"_s);
         QTRY_VERIFY(find<QLineEdit>(u"guestParcelPostCodeLineEdit"_s)->isVisible());
         QVERIFY(!find<QLineEdit>(u"guestDaesinBranchLineEdit"_s)->isVisible());
         QVERIFY(find<QLineEdit>(u"guestParcelPostCodeLineEdit"_s)->isReadOnly());
@@ -399,7 +374,7 @@ private Q_SLOTS:
         QTest::mouseClick(edit, Qt::LeftButton);
         QTRY_VERIFY(completer->popup()->isVisible());
         QCOMPARE(offered().size(), branches->daesinBranchList.value().size());
-        typeText(edit, u"서울"_s);
+        TestGui::typeKeys(edit, u"서울"_s);
         QStringList seoul;
         QString secondCode;
         for (const QVariantMap &row : branches->daesinBranchList.value()) {
@@ -423,7 +398,7 @@ private Q_SLOTS:
         // Leaving the field: emptied shows the kept branch, a full name chooses, other text clears.
         auto *receiver = find<QLineEdit>(u"guestReceiverNameLineEdit"_s);
         QTRY_VERIFY(!completer->popup()->isVisible());
-        QApplication::setActiveWindow(m_host.get());
+        QApplication::setActiveWindow(m_window->host());
         receiver->setFocus(Qt::TabFocusReason);
         edit->setFocus(Qt::TabFocusReason);
         QTRY_VERIFY(edit->hasFocus());
@@ -462,7 +437,7 @@ private Q_SLOTS:
         click(u"supplierSubmitButton"_s);
         QTRY_COMPARE(currentPageName(), u"basePage"_s);
         QTRY_VERIFY(!Overlay::isShowing());
-        QVERIFY(m_snacks.contains(QStringList{u"거래처"_s, u"성공적으로 등록했습니다."_s}));
+        QVERIFY(m_window->snacks.contains(QStringList{u"거래처"_s, u"성공적으로 등록했습니다."_s}));
         QList<QVariantMap> rows = m_backend.rows(u"suppliers"_s);
         QCOMPARE(rows.size(), 1);
         const QString id = rows.first().value(u"id"_s).toString();
@@ -488,7 +463,7 @@ private Q_SLOTS:
         click(u"supplierSubmitButton"_s);
         QTRY_COMPARE(currentPageName(), u"basePage"_s);
         QTRY_VERIFY(!Overlay::isShowing());
-        QVERIFY(m_snacks.contains(QStringList{u"거래처"_s, u"성공적으로 수정했습니다."_s}));
+        QVERIFY(m_window->snacks.contains(QStringList{u"거래처"_s, u"성공적으로 수정했습니다."_s}));
         QVariantMap row = m_backend.row(u"suppliers"_s, id);
         QCOMPARE(row.value(u"status"_s).toString(), u"inactive"_s);
         QCOMPARE(row.value(u"company"_s).toMap().value(u"email"_s).toString(), u"office@saebit.example"_s);
@@ -500,7 +475,7 @@ private Q_SLOTS:
         click(u"supplierDeleteButton"_s);
         QTRY_COMPARE(currentPageName(), u"basePage"_s);
         QTRY_VERIFY(!Overlay::isShowing());
-        QVERIFY(m_snacks.contains(QStringList{u"거래처"_s, u"성공적으로 삭제했습니다."_s}));
+        QVERIFY(m_window->snacks.contains(QStringList{u"거래처"_s, u"성공적으로 삭제했습니다."_s}));
         QVERIFY(m_backend.rows(u"suppliers"_s).isEmpty());
         QTRY_VERIFY(m_suppliers->supplierList.value().isEmpty());
     }
@@ -525,13 +500,13 @@ private Q_SLOTS:
         auto *picker = find<QLineEdit>(u"guestDaesinBranchLineEdit"_s);
         QTRY_VERIFY(picker->isVisible());
         QTest::mouseClick(picker, Qt::LeftButton);
-        typeText(picker, u"김포"_s);
+        TestGui::typeKeys(picker, u"김포"_s);
         QTest::keyClick(picker->findChild<DaesinBranchPicker *>()->completer()->popup(), Qt::Key_Return);
         QCOMPARE(picker->text(), u"경기 김포영업소"_s);
         click(u"guestSubmitButton"_s);
         QTRY_COMPARE(currentPageName(), u"basePage"_s);
         QTRY_VERIFY(!Overlay::isShowing());
-        QVERIFY(m_snacks.contains(QStringList{u"거래처(비회원)"_s, u"성공적으로 등록했습니다."_s}));
+        QVERIFY(m_window->snacks.contains(QStringList{u"거래처(비회원)"_s, u"성공적으로 등록했습니다."_s}));
         QList<QVariantMap> rows = m_backend.rows(u"guests"_s);
         QCOMPARE(rows.size(), 1);
         const QString id = rows.first().value(u"id"_s).toString();
@@ -574,7 +549,7 @@ private Q_SLOTS:
         fillSupplier();
         m_backend.breakConnection();
         click(u"supplierSubmitButton"_s);
-        QTRY_VERIFY(m_snacks.contains(QStringList{u"거래처"_s, u"서버 오류로 등록을 실패했습니다."_s}));
+        QTRY_VERIFY(m_window->snacks.contains(QStringList{u"거래처"_s, u"서버 오류로 등록을 실패했습니다."_s}));
         QTRY_VERIFY(!Overlay::isShowing());
         QCOMPARE(currentPageName(), u"supplierForm"_s);
         QCOMPARE(find<QLineEdit>(u"supplierCompanyTelLineEdit"_s)->text(), u"02-1234-5678"_s);

@@ -338,10 +338,10 @@ private Q_SLOTS:
         QCOMPARE(combo->currentIndex(), -1);
         combo->setFocus();
         QTest::keyClick(combo, Qt::Key_Down);
-        QCOMPARE(m_controller->selectedCategory.value(), u"combi"_s);
+        QCOMPARE(m_controller->selectedCategory->value.value(), u"combi"_s);
         QTest::keyClick(combo, Qt::Key_Down);
-        QCOMPARE(m_controller->selectedCategory.value(), u"roll"_s);
-        m_controller->selectedCategory = u"honeycomb"_s;
+        QCOMPARE(m_controller->selectedCategory->value.value(), u"roll"_s);
+        m_controller->selectedCategory->value = u"honeycomb"_s;
         QCOMPARE(combo->currentText(), u"허니콤"_s);
     }
 

@@ -27,7 +27,7 @@ const QString guestTitle = u"거래처(비회원)"_s;
 // A form state that passes every rule, for either controller.
 void fillForm(PartnerController *c, const QString &bizNo, const QString &name)
 {
-    c->status = u"active"_s;
+    c->status->value = u"active"_s;
     c->bizNoText->text = bizNo;
     c->bizNameText->text = u" "_s + name + u" "_s;
     c->bizRepText->text = u"이한빛"_s;
@@ -49,7 +49,7 @@ void fillForm(PartnerController *c, const QString &bizNo, const QString &name)
         g->managerContactText->text = u"010-1234-5678"_s;
         g->receiverNameText->text = u"김배송"_s;
         g->receiverContactText->text = u"010-6666-5555"_s;
-        g->deliveryType = u"parcel"_s;
+        g->deliveryType->value = u"parcel"_s;
         g->parcelPostCodeText->text = u"35233"_s;
         g->parcelRoadAddressText->text = u"대전광역시 서구 둔산로 100"_s;
     }
@@ -129,7 +129,7 @@ private Q_SLOTS:
     {
         QString why;
         if (!m_backend.setUp(&why))
-            QSKIP(qPrintable(why));
+            QFAIL(qPrintable(why));
         m_ready = true;
         m_backend.savePartners();
         Registry::instance().lazyPut<PartnerSupplierController>();
@@ -174,7 +174,7 @@ private Q_SLOTS:
         stored(guest, u"1358712345"_s, u"썬앤쉐이드"_s);
         PartnerController *c = controller(guest);
         QVERIFY(load(guest, m_backend.rows(table(guest)).first().value(u"id"_s).toString()));
-        c->statusError = u"남은 오류"_s;
+        c->statusError() = u"남은 오류"_s;
         QVERIFY(!c->isNew());
 
         QVERIFY(run(guest, Op::Fetch));
@@ -186,7 +186,7 @@ private Q_SLOTS:
         QCOMPARE(keys, guest ? (QStringList{u"created_at"_s, u"id"_s, u"search"_s, u"status"_s})
                              : (QStringList{u"biz_no"_s, u"created_at"_s, u"id"_s, u"search"_s, u"status"_s}));
         QVERIFY(c->isNew());
-        QCOMPARE(c->statusError.value(), QString());
+        QCOMPARE(c->statusError().value(), QString());
         QCOMPARE(c->bizNoText->text.value(), QString());
     }
 
@@ -333,7 +333,7 @@ private Q_SLOTS:
         QVERIFY(load(guest, id));
         openForm();
         c->bizNameText->text = u"한빛 새이름"_s;
-        c->status = u"inactive"_s;
+        c->status->value = u"inactive"_s;
         c->companyFaxText->text = u"02-123-4567"_s;
         QVERIFY(run(guest, Op::Update));
         QCOMPARE(m_window->overlayTexts, QStringList{title(guest) + u" 수정중..."_s});

@@ -82,12 +82,12 @@ private:
     }
 
     // Runs the flow to its end: the typed text as the field shows it.
-    void runFlow(PartnerController *c, PartnerKind kind, const QString &typed)
+    void runFlow(PartnerController *c, const QString &typed)
     {
         m_window->snacks.clear();
         m_window->overlayTexts.clear();
         c->searchBizNoText->text = typed;
-        QCoro::waitFor(searchPartnerBiz(c, kind));
+        QCoro::waitFor(searchPartnerBiz(c));
         QVERIFY(!Overlay::isShowing());
     }
 
@@ -103,7 +103,7 @@ private Q_SLOTS:
     {
         QString why;
         if (!m_backend.setUp(&why))
-            QSKIP(qPrintable(why));
+            QFAIL(qPrintable(why));
         m_ready = true;
         m_backend.savePartners();
         QFile env(qEnvironmentVariable("SOLMARU_TEST_ENV"));
@@ -207,13 +207,13 @@ private Q_SLOTS:
         QCOMPARE(silent.connections, 1);
 
         // The flow gives up the same way and takes its overlay down.
-        runFlow(m_suppliers, PartnerKind::Supplier, u"214-87-11111"_s);
+        runFlow(m_suppliers, u"214-87-11111"_s);
         QCOMPARE(m_window->snacks, (QList<QStringList>{{u"Fail"_s, serverText}}));
     }
 
     void supplierFlowSuccess()
     {
-        runFlow(m_suppliers, PartnerKind::Supplier, u"214-87-11111"_s);
+        runFlow(m_suppliers, u"214-87-11111"_s);
         QCOMPARE(m_window->overlayTexts, QStringList{u"사업자 조회중..."_s});
         QCOMPARE(m_window->snacks, (QList<QStringList>{{u"Success"_s, successText}}));
         QCOMPARE(bizFields(m_suppliers),
@@ -251,7 +251,7 @@ private Q_SLOTS:
         if (!asksService)
             setEnv(u"APICK_API_URL"_s, counter.url());
         m_suppliers->bizNameText->text = u"그대로"_s;
-        runFlow(m_suppliers, PartnerKind::Supplier, typed);
+        runFlow(m_suppliers, typed);
         QCOMPARE(m_window->snacks, (QList<QStringList>{{u"Fail"_s, message}}));
         QCOMPARE(counter.connections, 0);
         QCOMPARE(m_suppliers->bizNameText->text.value(), u"그대로"_s);
@@ -263,11 +263,11 @@ private Q_SLOTS:
         const QString id = m_backend.insert(u"suppliers"_s, supplierRow(u"1248100998"_s, u"옛 이름"_s));
         m_backend.insert(u"suppliers"_s, supplierRow(u"1358712345"_s, u"썬앤쉐이드"_s));
         QVERIFY(QCoro::waitFor(m_suppliers->fetchSupplier(id)));
-        runFlow(m_suppliers, PartnerKind::Supplier, u"124-81-00998"_s);
+        runFlow(m_suppliers, u"124-81-00998"_s);
         QCOMPARE(m_window->snacks, (QList<QStringList>{{u"Success"_s, successText}}));
         QCOMPARE(m_suppliers->bizNameText->text.value(), u"(주)한빛블라인드"_s);
         // Another stored supplier's number is still refused.
-        runFlow(m_suppliers, PartnerKind::Supplier, u"135-87-12345"_s);
+        runFlow(m_suppliers, u"135-87-12345"_s);
         QCOMPARE(m_window->snacks, (QList<QStringList>{{u"Fail"_s, existedText}}));
     }
 
@@ -276,7 +276,7 @@ private Q_SLOTS:
         SilentService counter;
         setEnv(u"APICK_API_URL"_s, counter.url());
         m_backend.breakConnection();
-        runFlow(m_guests, PartnerKind::Guest, u"124-81-00998"_s);
+        runFlow(m_guests, u"124-81-00998"_s);
         QCOMPARE(m_window->snacks, (QList<QStringList>{{u"Fail"_s, serverText}}));
         QCOMPARE(counter.connections, 0);
     }
@@ -297,7 +297,7 @@ private Q_SLOTS:
         m_backend.insert(u"guests"_s, guestRow(u"1078155843"_s, u"하늘인테리어"_s));
         m_window->snacks.clear();
         m_guests->searchBizNoText->text = u"107-81-55843"_s;
-        std::optional<QCoro::Task<>> flow(searchPartnerBiz(m_guests, PartnerKind::Guest));
+        std::optional<QCoro::Task<>> flow(searchPartnerBiz(m_guests));
         QTRY_COMPARE(Navigator::instance().dialogCount(), 1);
         // The question stands alone, without the overlay over it.
         QVERIFY(!Overlay::isShowing());

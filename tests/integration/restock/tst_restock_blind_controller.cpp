@@ -78,7 +78,7 @@ private:
 
     void fill(const QString &category, const QString &name, const QString &date)
     {
-        m_controller->selectedCategory = category;
+        m_controller->selectedCategory->value = category;
         m_controller->nameInput->text = name;
         m_controller->dateInput->text = date;
     }
@@ -143,7 +143,7 @@ private Q_SLOTS:
         // Leftovers of an edit that the fetch must clear.
         m_controller->fetchRestockBlind({{u"id"_s, 999}, {u"category"_s, u"wood"_s},
                                          {u"name"_s, u"x"_s}, {u"date"_s, u"y"_s}});
-        m_controller->categoryError = u"남은 오류"_s;
+        m_controller->categoryError() = u"남은 오류"_s;
         m_controller->nameInput->setError(u"남은 오류"_s);
 
         QVERIFY(run(Op::Fetch));
@@ -154,8 +154,8 @@ private Q_SLOTS:
                               u"우 0102"_s, u"우드 0115"_s, u"로만 1201"_s}));
         QVERIFY(!m_controller->isEditing());
         QCOMPARE(m_controller->restockBlind.value(), QVariantMap());
-        QCOMPARE(m_controller->selectedCategory.value(), u"combi"_s);
-        QCOMPARE(m_controller->categoryError.value(), QString());
+        QCOMPARE(m_controller->selectedCategory->value.value(), u"combi"_s);
+        QCOMPARE(m_controller->categoryError().value(), QString());
         QCOMPARE(m_controller->nameInput->text.value(), QString());
         QCOMPARE(m_controller->nameInput->errorText.value(), QString());
         QCOMPARE(m_controller->dateInput->text.value(), QString());
@@ -221,7 +221,7 @@ private Q_SLOTS:
         QVERIFY(!run(update ? Op::Update : Op::Insert));
         expectSnack(u"필수 입력값을 채워주세요."_s);
         QVERIFY(m_window->overlayTexts.isEmpty());
-        QCOMPARE((QStringList{m_controller->categoryError.value(),
+        QCOMPARE((QStringList{m_controller->categoryError().value(),
                               m_controller->nameInput->errorText.value(),
                               m_controller->dateInput->errorText.value()}),
                  errors);
@@ -238,7 +238,7 @@ private Q_SLOTS:
         QVERIFY(run(Op::Fetch));
         m_controller->fetchRestockBlind(listed(id));
         QVERIFY(m_controller->isEditing());
-        QCOMPARE(m_controller->selectedCategory.value(), u"roll"_s);
+        QCOMPARE(m_controller->selectedCategory->value.value(), u"roll"_s);
         QCOMPARE(m_controller->nameInput->text.value(), u"이전 이름"_s);
         QCOMPARE(m_controller->dateInput->text.value(), u"확인중"_s);
 
@@ -374,7 +374,7 @@ private Q_SLOTS:
         QCOMPARE(m_controller->restockBlindList.value(), listBefore);
         QCOMPARE(Navigator::instance().dialogCount(), 1);
         QVERIFY(m_controller->isEditing());
-        QCOMPARE(m_controller->selectedCategory.value(), u"wood"_s);
+        QCOMPARE(m_controller->selectedCategory->value.value(), u"wood"_s);
         QCOMPARE(m_controller->nameInput->text.value(), u"바꿈"_s);
         m_backend.restoreConnection();
         const QList<QVariantMap> rows = m_backend.rows();
@@ -403,18 +403,18 @@ private Q_SLOTS:
         QFETCH(QVariantMap, record);
         QFETCH(QStringList, form);
         QFETCH(bool, editing);
-        m_controller->categoryError = u"오류"_s;
+        m_controller->categoryError() = u"오류"_s;
         m_controller->nameInput->setError(u"오류"_s);
         m_controller->dateInput->setError(u"오류"_s);
         m_window->snacks.clear();
         m_controller->fetchRestockBlind(record);
         QCOMPARE(m_controller->restockBlind.value(), record);
-        QCOMPARE((QStringList{m_controller->selectedCategory.value(),
+        QCOMPARE((QStringList{m_controller->selectedCategory->value.value(),
                               m_controller->nameInput->text.value(),
                               m_controller->dateInput->text.value()}),
                  form);
         QCOMPARE(m_controller->isEditing(), editing);
-        QCOMPARE(m_controller->categoryError.value(), QString());
+        QCOMPARE(m_controller->categoryError().value(), QString());
         QCOMPARE(m_controller->nameInput->errorText.value(), QString());
         QCOMPARE(m_controller->dateInput->errorText.value(), QString());
         // No backend call, no overlay, no snackbar.

@@ -1,10 +1,13 @@
-#include "partner_guest_tab.h"
+#include "partner_list_tab.h"
 #include "partner_search.h"
-#include "partner_supplier_tab.h"
 #include "partner_table_model.h"
 
 #include "utils/clock.h"
 
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
 #include <QTest>
 #include <QTimeZone>
 
@@ -46,22 +49,29 @@ QVariantMap guest(const QString &bizNo, const QString &name, const QString &mana
                                       {u"company_manager_contact"_s, contact}}}};
 }
 
-QStringList names(const PartnerTableModel &model)
+// The names of the rows the tab's table shows, top to bottom.
+QStringList names(const PartnerListTab &tab)
 {
     QStringList out;
-    for (int r = 0; r < model.rowCount(); ++r)
-        out << model.record(r).value(u"search"_s).toMap().value(u"biz_name"_s).toString();
+    const QAbstractItemModel *shown = tab.tableView()->model();
+    for (int r = 0; r < shown->rowCount(); ++r)
+        out << shown->index(r, 0)
+                   .data(PartnerTableModel::RecordRole)
+                   .toMap()
+                   .value(u"search"_s)
+                   .toMap()
+                   .value(u"biz_name"_s)
+                   .toString();
     return out;
 }
 
-QList<PartnerSearchField> field(const QList<PartnerSearchField> &fields, const QString &label)
+// As the user does: the field by its label (empty: none chosen), the query, then "검색".
+void search(PartnerListTab &tab, const QString &prefix, const QString &label, const QString &query)
 {
-    if (label.isEmpty())
-        return fields;
-    for (const PartnerSearchField &f : fields)
-        if (f.label == label)
-            return {f};
-    return {};
+    auto *box = tab.findChild<QComboBox *>(prefix + u"SearchFieldComboBox"_s);
+    box->setCurrentIndex(label.isEmpty() ? -1 : box->findText(label));
+    tab.findChild<QLineEdit *>(prefix + u"SearchLineEdit"_s)->setText(query);
+    QTest::mouseClick(tab.findChild<QPushButton *>(prefix + u"SearchButton"_s), Qt::LeftButton);
 }
 
 } // namespace
@@ -77,7 +87,7 @@ private Q_SLOTS:
     void supplierCells()
     {
         Clock::setFixed(QDateTime(QDate(2025, 3, 1), QTime(12, 0), QTimeZone::utc()));
-        PartnerTableModel model(PartnerSupplierTab::supplierColumns());
+        PartnerTableModel model(supplierListSpec().columns);
         model.setRows(suppliers());
         QCOMPARE(model.columnCount(), 5);
         QStringList headers;
@@ -102,7 +112,7 @@ private Q_SLOTS:
 
     void guestCells()
     {
-        PartnerTableModel model(PartnerGuestTab::guestColumns());
+        PartnerTableModel model(guestListSpec().columns);
         model.setRows({guest(u"1078155843"_s, u"하늘인테리어"_s, u"강하늘"_s, u"01012345678"_s)});
         QCOMPARE(model.columnCount(), 6);
         QCOMPARE(model.headerData(3, Qt::Horizontal).toString(), u"담당자"_s);
@@ -136,40 +146,41 @@ private Q_SLOTS:
         QFETCH(QString, field);
         QFETCH(QString, query);
         QFETCH(QStringList, found);
-        PartnerTableModel model(PartnerSupplierTab::supplierColumns());
-        model.setRows(suppliers());
-        model.setSearch(PartnerSearch(::field(supplierSearchFields(), field), query));
-        QCOMPARE(names(model), found);
-        QCOMPARE(model.listedCount(), 3);
+        PartnerListTab tab(supplierListSpec(), nullptr);
+        tab.setRows(suppliers());
+        search(tab, u"partnerSupplier"_s, field, query);
+        QCOMPARE(names(tab), found);
+        QCOMPARE(tab.model()->rowCount(), 3);
     }
 
     void guestSearchByContactPerson()
     {
-        PartnerTableModel model(PartnerGuestTab::guestColumns());
-        model.setRows({guest(u"1078155843"_s, u"하늘인테리어"_s, u"강하늘"_s, u"01012345678"_s),
-                       guest(u"3148602218"_s, u"온누리커튼"_s, u"윤온누"_s, u"01077778888"_s)});
-        model.setSearch(PartnerSearch(field(guestSearchFields(), u"담당자명"_s), u"윤"_s));
-        QCOMPARE(names(model), QStringList{u"온누리커튼"_s});
-        model.setSearch(PartnerSearch(field(guestSearchFields(), u"담당자연락처"_s), u"010-1234-5678"_s));
-        QCOMPARE(names(model), QStringList{u"하늘인테리어"_s});
-        model.setSearch(PartnerSearch(field(guestSearchFields(), u"사업자번호"_s), u"314-86"_s));
-        QCOMPARE(names(model), QStringList{u"온누리커튼"_s});
+        PartnerListTab tab(guestListSpec(), nullptr);
+        tab.setRows({guest(u"1078155843"_s, u"하늘인테리어"_s, u"강하늘"_s, u"01012345678"_s),
+                     guest(u"3148602218"_s, u"온누리커튼"_s, u"윤온누"_s, u"01077778888"_s)});
+        search(tab, u"partnerGuest"_s, u"담당자명"_s, u"윤"_s);
+        QCOMPARE(names(tab), QStringList{u"온누리커튼"_s});
+        search(tab, u"partnerGuest"_s, u"담당자연락처"_s, u"010-1234-5678"_s);
+        QCOMPARE(names(tab), QStringList{u"하늘인테리어"_s});
+        search(tab, u"partnerGuest"_s, u"사업자번호"_s, u"314-86"_s);
+        QCOMPARE(names(tab), QStringList{u"온누리커튼"_s});
     }
 
     void searchStaysAppliedToANewList()
     {
-        PartnerTableModel model(PartnerSupplierTab::supplierColumns());
-        model.setRows(suppliers());
-        model.setSearch(PartnerSearch(field(supplierSearchFields(), u"회사명"_s), u"블라인드"_s));
-        QCOMPARE(names(model), QStringList{u"(주)한빛블라인드"_s});
+        PartnerListTab tab(supplierListSpec(), nullptr);
+        tab.setRows(suppliers());
+        search(tab, u"partnerSupplier"_s, u"회사명"_s, u"블라인드"_s);
+        QCOMPARE(names(tab), QStringList{u"(주)한빛블라인드"_s});
         QList<QVariantMap> refreshed = suppliers();
         refreshed.append(supplier(u"4128654321"_s, u"다온블라인드"_s, u"문다온"_s, u""_s, u""_s, u"active"_s,
                                   u"2025-03-01T00:00:00+00:00"_s));
-        model.setRows(refreshed);
-        QCOMPARE(names(model), (QStringList{u"(주)한빛블라인드"_s, u"다온블라인드"_s}));
-        QCOMPARE(model.record(1).value(u"id"_s).toString(), u"id-4128654321"_s);
-        model.setSearch(PartnerSearch());
-        QCOMPARE(model.rowCount(), 4);
+        tab.setRows(refreshed);
+        QCOMPARE(names(tab), (QStringList{u"(주)한빛블라인드"_s, u"다온블라인드"_s}));
+        QCOMPARE(tab.tableView()->model()->index(1, 0).data(PartnerTableModel::RecordRole).toMap().value(u"id"_s).toString(),
+                 u"id-4128654321"_s);
+        search(tab, u"partnerSupplier"_s, QString(), QString());
+        QCOMPARE(tab.tableView()->model()->rowCount(), 4);
     }
 };
 

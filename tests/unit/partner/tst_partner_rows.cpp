@@ -103,7 +103,7 @@ private Q_SLOTS:
         c.fillSupplier(supplierStored());
         QVERIFY(!c.isNew());
         QCOMPARE(c.storedBizNo(), u"1248100998"_s);
-        QCOMPARE(c.status.value(), u"temporary"_s);
+        QCOMPARE(c.status->value.value(), u"temporary"_s);
         QCOMPARE(c.companyTelText->text.value(), u"031-491-5000"_s);
         QCOMPARE(c.companyFaxText->text.value(), u"02-123-4567"_s);
         QCOMPARE(c.companyMobileText->text.value(), QString());
@@ -119,7 +119,7 @@ private Q_SLOTS:
         c.fillGuest(guestStored());
         QCOMPARE(c.managerContactText->text.value(), u"010-1234-5678"_s);
         QCOMPARE(c.receiverContactText->text.value(), u"031-764-1200"_s);
-        QCOMPARE(c.deliveryType.value(), u"parcel"_s);
+        QCOMPARE(c.deliveryType->value.value(), u"parcel"_s);
         QCOMPARE(c.parcelDetailAddressText->text.value(), u"2층 201호"_s);
         const std::optional<QVariantMap> input = c.checkInputData();
         QVERIFY(input);

@@ -46,7 +46,7 @@ Setup set(const QString &name, const QString &text)
 QMap<QString, QString> errors(PartnerController &c)
 {
     QMap<QString, QProperty<QString> *> all{
-        {u"statusError"_s, &c.statusError},
+        {u"statusError"_s, &c.statusError()},
         {u"searchBizNoError"_s, &c.searchBizNoError()},
         {u"postCodeError"_s, &c.postCodeError()},
         {u"roadAddressError"_s, &c.roadAddressError()},
@@ -61,7 +61,7 @@ QMap<QString, QString> errors(PartnerController &c)
         all.insert(u"managerContactError"_s, &guest->managerContactError());
         all.insert(u"receiverNameError"_s, &guest->receiverNameError());
         all.insert(u"receiverContactError"_s, &guest->receiverContactError());
-        all.insert(u"deliveryTypeError"_s, &guest->deliveryTypeError);
+        all.insert(u"deliveryTypeError"_s, &guest->deliveryTypeError());
         all.insert(u"daesinBranchError"_s, &guest->daesinBranchError);
         all.insert(u"parcelPostCodeError"_s, &guest->parcelPostCodeError());
         all.insert(u"parcelRoadAddressError"_s, &guest->parcelRoadAddressError());
@@ -76,7 +76,7 @@ QMap<QString, QString> errors(PartnerController &c)
 // A supplier form that passes every rule.
 void fillValidSupplier(PartnerController &c)
 {
-    c.status = u"active"_s;
+    c.status->value = u"active"_s;
     c.bizNoText->text = u"1248100998"_s;
     c.bizNameText->text = u"(주)한빛블라인드"_s;
     c.bizRepText->text = u"이한빛"_s;
@@ -93,7 +93,7 @@ void fillValidGuest(PartnerGuestController &c)
     c.managerContactText->text = u"010-1234-5678"_s;
     c.receiverNameText->text = u"김배송"_s;
     c.receiverContactText->text = u"010-6666-5555"_s;
-    c.deliveryType = u"daesin_freight"_s;
+    c.deliveryType->value = u"daesin_freight"_s;
     c.daesinBranch = QVariantMap{{u"id"_s, u"b-1"_s}, {u"code"_s, u"3101"_s}, {u"branch"_s, u"경기 김포영업소"_s}};
 }
 
@@ -101,9 +101,9 @@ void fillValidGuest(PartnerGuestController &c)
 void addSharedRules()
 {
     const QString address = u"사업장 주소를 입력해주세요"_s;
-    QTest::newRow("no status") << Setup([](PartnerController &c) { c.status = QString(); })
+    QTest::newRow("no status") << Setup([](PartnerController &c) { c.status->value = QString(); })
                                << u"statusError"_s << u"거래상태를 선택해주세요."_s;
-    QTest::newRow("unknown status") << Setup([](PartnerController &c) { c.status = u"closed"_s; })
+    QTest::newRow("unknown status") << Setup([](PartnerController &c) { c.status->value = u"closed"_s; })
                                     << u"statusError"_s << u"거래상태를 선택해주세요."_s;
     QTest::newRow("no lookup") << set(u"bizNo"_s, QString()) << u"searchBizNoError"_s
                                << u"사업자를 조회해주세요"_s;
@@ -186,7 +186,7 @@ private Q_SLOTS:
         fillValidSupplier(c);
         // Errors left from an earlier attempt go.
         c.companyTelError() = u"이전 오류"_s;
-        c.statusError = u"이전 오류"_s;
+        c.statusError() = u"이전 오류"_s;
         breakIt(c);
         QVERIFY(!c.checkInputData());
         QCOMPARE(errors(c), (QMap<QString, QString>{{errorField, message}}));
@@ -213,7 +213,7 @@ private Q_SLOTS:
         QTest::newRow("no receiver contact") << set(u"receiverContact"_s, QString())
                                              << u"receiverContactError"_s << u"수신자 연락처를 올바르게 입력해주세요"_s;
         QTest::newRow("unknown delivery type")
-            << guest([](PartnerGuestController &c) { c.deliveryType = u"truck"_s; })
+            << guest([](PartnerGuestController &c) { c.deliveryType->value = u"truck"_s; })
             << u"deliveryTypeError"_s << u"배송유형을 올바르게 선택해주세요"_s;
         QTest::newRow("freight without branch")
             << guest([](PartnerGuestController &c) { c.daesinBranch = PartnerGuestController::emptyBranch(); })
@@ -226,11 +226,11 @@ private Q_SLOTS:
                })
             << u"daesinBranchError"_s << u"대신화물 영업소를 선택해주세요"_s;
         QTest::newRow("parcel without address")
-            << guest([](PartnerGuestController &c) { c.deliveryType = u"parcel"_s; })
+            << guest([](PartnerGuestController &c) { c.deliveryType->value = u"parcel"_s; })
             << u"parcelPostCodeError"_s << u"배송지를 입력해주세요"_s;
         QTest::newRow("parcel without road address")
             << guest([](PartnerGuestController &c) {
-                   c.deliveryType = u"parcel"_s;
+                   c.deliveryType->value = u"parcel"_s;
                    c.parcelPostCodeText->text = u"35233"_s;
                })
             << u"parcelRoadAddressError"_s << u"배송지를 입력해주세요"_s;
@@ -311,7 +311,7 @@ private Q_SLOTS:
         QCOMPARE(delivery.value(u"receiverContact"_s).toString(), u"01066665555"_s);
         QCOMPARE(input->value(u"company"_s).toMap().value(u"managerContact"_s).toString(), u"01012345678"_s);
 
-        c.deliveryType = u"parcel"_s;
+        c.deliveryType->value = u"parcel"_s;
         input = c.checkInputData();
         QVERIFY(input);
         delivery = input->value(u"delivery"_s).toMap();
@@ -328,16 +328,16 @@ private Q_SLOTS:
         PartnerGuestController c;
         fillValidGuest(c);
         c.guest = QVariantMap{{u"id"_s, u"x"_s}};
-        c.status = u"inactive"_s;
-        c.deliveryType = u"parcel"_s;
+        c.status->value = u"inactive"_s;
+        c.deliveryType->value = u"parcel"_s;
         c.searchBizNoText->text = u"124-81"_s;
         c.managerNameError() = u"오류"_s;
         c.daesinBranchError = u"오류"_s;
         QVERIFY(!c.isNew());
         c.clearGuest();
         QVERIFY(c.isNew());
-        QCOMPARE(c.status.value(), u"active"_s);
-        QCOMPARE(c.deliveryType.value(), u"daesin_freight"_s);
+        QCOMPARE(c.status->value.value(), u"active"_s);
+        QCOMPARE(c.deliveryType->value.value(), u"daesin_freight"_s);
         QCOMPARE(c.daesinBranch.value(), PartnerGuestController::emptyBranch());
         QCOMPARE(c.bizAddress.value(), QString());
         for (const QString &name : {u"bizNo"_s, u"postCode"_s, u"taxEmail"_s, u"search"_s, u"managerName"_s,

@@ -4,7 +4,6 @@
 #include "partner_controller.h"
 
 #include "kit/overlay.h"
-#include "kit/text_field_state.h"
 #include "ui/custom_snackbar.h"
 #include "utils/digits.h"
 #include "utils/search_biz/search_biz.h"
@@ -33,13 +32,13 @@ QString bizLookupFailureText(const QString &code)
     return u"서버 오류가 발생했습니다."_s;
 }
 
-QCoro::Task<> searchPartnerBiz(QPointer<PartnerController> controller, PartnerKind kind)
+QCoro::Task<> searchPartnerBiz(QPointer<PartnerController> controller)
 {
     Overlay::dismiss();
     Overlay::show(lookupText);
     // The controller goes with its screen; a lookup left behind just ends.
     const auto finish = [] { Overlay::dismiss(); };
-    if (!controller || !controller->searchBizNoText) {
+    if (!controller) {
         finish();
         co_return;
     }
@@ -65,7 +64,7 @@ QCoro::Task<> searchPartnerBiz(QPointer<PartnerController> controller, PartnerKi
             finish();
             co_return;
         }
-        if (*existed && kind == PartnerKind::Supplier) {
+        if (*existed && controller->table().uniqueBizNo) {
             fail(u"existed"_s);
             finish();
             co_return;

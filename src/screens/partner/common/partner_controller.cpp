@@ -1,118 +1,96 @@
 #include "partner_controller.h"
 
+#include "partner_columns.h"
 #include "partner_email.h"
 #include "partner_labels.h"
 
-#include "kit/focus_handle.h"
-#include "kit/text_field_state.h"
-
-// focus_handle.h needs the full QWidget for its QPointer.
-#include <QWidget>
+#include "backend/supabase_client.h"
+#include "kit/bound_task.h"
+#include "kit/record_id.h"
+#include "utils/digits.h"
+#include "utils/format_contact.h"
 
 using namespace Qt::StringLiterals;
+namespace Col = PartnerColumns;
 
 PartnerRowError::PartnerRowError(const QString &path)
     : std::runtime_error("partner row without text at " + path.toStdString())
 {
 }
 
-PartnerController::PartnerController(QObject *parent)
-    : Controller(parent),
-      searchBizNoText(newField()),
-      bizNoText(newField()),
-      bizNameText(newField()),
-      bizRepText(newField()),
-      bizUptaeText(newField()),
-      bizJongmokText(newField()),
-      bizUpjongText(newField()),
-      postCodeText(newField()),
-      roadAddressText(newField()),
-      detailAddressText(newField()),
-      detailAddressFocus(newFocus()),
-      taxEmailText(newField()),
-      companyTelText(newField()),
-      companyMobileText(newField()),
-      companyFaxText(newField()),
-      companyEmailText(newField()),
-      companyMemoText(newField())
+PartnerController::PartnerController(PartnerTable table, QObject *parent)
+    : Controller(parent), m_table(std::move(table))
 {
 }
 
 PartnerController::~PartnerController() = default;
 
-void PartnerController::onClose()
+void PartnerController::onInit()
 {
-    // Views bound to the fields let go of them when they are destroyed.
-    for (const QPointer<TextFieldState> &field : std::as_const(m_fields))
-        delete field.data();
-    for (const QPointer<FocusHandle> &focus : std::as_const(m_focuses))
-        delete focus.data();
-    m_fields.clear();
-    m_focuses.clear();
+    runFor(this, fetchList());
 }
 
-TextFieldState *PartnerController::newField()
+TextFieldState *PartnerController::textField()
 {
-    auto *field = new TextFieldState(this);
-    m_fields.append(field);
-    return field;
+    auto *text = field<TextFieldState>();
+    m_texts.append(text);
+    return text;
 }
-
-FocusHandle *PartnerController::newFocus()
-{
-    auto *focus = new FocusHandle(this);
-    m_focuses.append(focus);
-    return focus;
-}
-
-QProperty<QString> &PartnerController::searchBizNoError() { return searchBizNoText->errorText; }
-QProperty<QString> &PartnerController::postCodeError() { return postCodeText->errorText; }
-QProperty<QString> &PartnerController::roadAddressError() { return roadAddressText->errorText; }
-QProperty<QString> &PartnerController::taxEmailError() { return taxEmailText->errorText; }
-QProperty<QString> &PartnerController::companyTelError() { return companyTelText->errorText; }
-QProperty<QString> &PartnerController::companyMobileError() { return companyMobileText->errorText; }
-QProperty<QString> &PartnerController::companyFaxError() { return companyFaxText->errorText; }
-QProperty<QString> &PartnerController::companyEmailError() { return companyEmailText->errorText; }
 
 bool PartnerController::isNew() const
 {
-    const QVariant id = currentRecord().value(u"id"_s);
-    return !id.isValid() || id.isNull();
+    return !hasRecordId(partner.value());
 }
 
 QString PartnerController::storedBizNo() const
 {
     if (isNew())
         return {};
-    return currentRecord().value(u"biz"_s).toMap().value(u"no"_s).toString();
+    return partner.value().value(Col::biz).toMap().value(Col::bizNumber).toString();
+}
+
+QCoro::Task<std::optional<bool>> PartnerController::isExistedBizNo(QString bizNo)
+{
+    try {
+        // Any number of rows means stored: a number saved twice must still be found.
+        const QList<QVariantMap> rows = co_await SupabaseClient::instance()
+                                            .from(m_table.table)
+                                            .select(m_table.bizNoColumn)
+                                            .eq(m_table.bizNoColumn, bizNo)
+                                            .list();
+        const bool existed = !rows.isEmpty();
+        co_return existed;
+    } catch (...) {
+    }
+    co_return std::nullopt;
 }
 
 void PartnerController::applyLookup(const QVariantMap &biz)
 {
-    bizNoText->text = biz.value(u"no"_s).toString();
-    bizNameText->text = biz.value(u"name"_s).toString();
-    bizRepText->text = biz.value(u"rep"_s).toString();
-    bizUptaeText->text = biz.value(u"uptae"_s).toString();
-    bizJongmokText->text = biz.value(u"jongmok"_s).toString();
-    bizUpjongText->text = biz.value(u"upjong"_s).toString();
-    bizAddress = biz.value(u"address"_s).toString();
+    bizNoText->text = biz.value(Col::bizNumber).toString();
+    bizNameText->text = biz.value(Col::bizName).toString();
+    bizRepText->text = biz.value(Col::bizRep).toString();
+    bizUptaeText->text = biz.value(Col::bizUptae).toString();
+    bizJongmokText->text = biz.value(Col::bizJongmok).toString();
+    bizUpjongText->text = biz.value(Col::bizUpjong).toString();
+    bizAddress = biz.value(Col::bizAddress).toString();
     searchBizNoText->clearError();
 }
 
 QList<QProperty<QString> *> PartnerController::errorFields()
 {
-    return {&statusError,        &searchBizNoError(),  &postCodeError(),
+    return {&statusError(),      &searchBizNoError(),  &postCodeError(),
             &roadAddressError(), &taxEmailError(),     &companyTelError(),
             &companyMobileError(), &companyFaxError(), &companyEmailError()};
 }
 
 void PartnerController::clearPartnerFields()
 {
-    status = u"active"_s;
+    partner = QVariantMap();
+    status->load(u"active"_s);
     bizAddress = QString();
-    for (const QPointer<TextFieldState> &field : std::as_const(m_fields))
-        if (field)
-            field->clear();
+    for (TextFieldState *text : std::as_const(m_texts))
+        text->clear();
     clearErrors();
 }
 
@@ -143,8 +121,8 @@ bool PartnerController::passesBizRules()
         failAt(error, message);
         return false;
     };
-    if (!hasCode(partnerStatusLabels(), status.value()))
-        return fail(statusError, u"거래상태를 선택해주세요."_s);
+    if (!hasCode(partnerStatusLabels(), status->value.value()))
+        return fail(statusError(), u"거래상태를 선택해주세요."_s);
     if (bizNoText->trimmed().size() != 10)
         return fail(searchBizNoError(), u"사업자를 조회해주세요"_s);
     if (postCodeText->trimmed().isEmpty())
@@ -194,17 +172,38 @@ QVariantMap PartnerController::bizInput() const
 QVariantMap PartnerController::bizRow(const QVariantMap &biz)
 {
     return {
-        {u"no"_s, biz.value(u"no"_s)},
-        {u"name"_s, biz.value(u"name"_s)},
-        {u"rep"_s, biz.value(u"rep"_s)},
-        {u"uptae"_s, biz.value(u"uptae"_s)},
-        {u"jongmok"_s, biz.value(u"jongmok"_s)},
-        {u"upjong"_s, biz.value(u"upjong"_s)},
-        {u"address"_s, biz.value(u"address"_s)},
-        {u"post_code"_s, biz.value(u"postCode"_s)},
-        {u"road_address"_s, biz.value(u"roadAddress"_s)},
-        {u"detail_address"_s, biz.value(u"detailAddress"_s)},
-        {u"tax_email"_s, biz.value(u"taxEmail"_s)},
+        {Col::bizNumber, biz.value(u"no"_s)},
+        {Col::bizName, biz.value(u"name"_s)},
+        {Col::bizRep, biz.value(u"rep"_s)},
+        {Col::bizUptae, biz.value(u"uptae"_s)},
+        {Col::bizJongmok, biz.value(u"jongmok"_s)},
+        {Col::bizUpjong, biz.value(u"upjong"_s)},
+        {Col::bizAddress, biz.value(u"address"_s)},
+        {Col::postCode, biz.value(u"postCode"_s)},
+        {Col::roadAddress, biz.value(u"roadAddress"_s)},
+        {Col::detailAddress, biz.value(u"detailAddress"_s)},
+        {Col::taxEmail, biz.value(u"taxEmail"_s)},
+    };
+}
+
+QVariantMap PartnerController::companyRow(const QVariantMap &company)
+{
+    return {
+        {Col::tel, company.value(u"tel"_s)},
+        {Col::mobile, company.value(u"mobile"_s)},
+        {Col::fax, company.value(u"fax"_s)},
+        {Col::email, company.value(u"email"_s)},
+        {Col::memo, company.value(u"memo"_s)},
+    };
+}
+
+QVariantMap PartnerController::searchRow(const QVariantMap &biz, const QVariantMap &company)
+{
+    return {
+        {Col::searchBizName, biz.value(u"name"_s)},
+        {Col::searchBizRep, biz.value(u"rep"_s)},
+        {Col::searchCompanyTel, company.value(u"tel"_s)},
+        {Col::searchCompanyMobile, company.value(u"mobile"_s)},
     };
 }
 
@@ -227,25 +226,49 @@ QVariantMap PartnerController::requireMap(const QVariantMap &map, const QString 
 void PartnerController::fillBiz(const QVariantMap &row)
 {
     // 1. The record and its status.
-    status = requireText(row, u"status"_s, u"status"_s);
-    statusError = QString();
+    partner = row;
+    status->load(requireText(row, Col::status, Col::status));
     // 2. A fresh lookup field.
     searchBizNoText->clear();
     // 3. The business data.
-    const QVariantMap biz = requireMap(row, u"biz"_s);
-    bizNoText->text = requireText(biz, u"no"_s, u"biz.no"_s);
-    bizNameText->text = requireText(biz, u"name"_s, u"biz.name"_s);
-    bizRepText->text = requireText(biz, u"rep"_s, u"biz.rep"_s);
-    bizUptaeText->text = requireText(biz, u"uptae"_s, u"biz.uptae"_s);
-    bizJongmokText->text = requireText(biz, u"jongmok"_s, u"biz.jongmok"_s);
-    bizUpjongText->text = requireText(biz, u"upjong"_s, u"biz.upjong"_s);
-    bizAddress = requireText(biz, u"address"_s, u"biz.address"_s);
+    const QVariantMap biz = requireMap(row, Col::biz);
+    const auto bizText = [&biz](const QString &key) {
+        return requireText(biz, key, Col::biz + u'.' + key);
+    };
+    bizNoText->load(bizText(Col::bizNumber));
+    bizNameText->load(bizText(Col::bizName));
+    bizRepText->load(bizText(Col::bizRep));
+    bizUptaeText->load(bizText(Col::bizUptae));
+    bizJongmokText->load(bizText(Col::bizJongmok));
+    bizUpjongText->load(bizText(Col::bizUpjong));
+    bizAddress = bizText(Col::bizAddress);
     // 4. The business place and the tax-invoice e-mail.
-    postCodeText->text = requireText(biz, u"post_code"_s, u"biz.post_code"_s);
-    postCodeText->clearError();
-    roadAddressText->text = requireText(biz, u"road_address"_s, u"biz.road_address"_s);
-    roadAddressText->clearError();
-    detailAddressText->text = requireText(biz, u"detail_address"_s, u"biz.detail_address"_s);
-    taxEmailText->text = requireText(biz, u"tax_email"_s, u"biz.tax_email"_s);
-    taxEmailText->clearError();
+    postCodeText->load(bizText(Col::postCode));
+    roadAddressText->load(bizText(Col::roadAddress));
+    detailAddressText->load(bizText(Col::detailAddress));
+    taxEmailText->load(bizText(Col::taxEmail));
+}
+
+void PartnerController::fillCompany(const QVariantMap &row)
+{
+    // Numbers as the contact formatter shows them; a missing one is empty.
+    QVariantMap company = row.value(Col::company).toMap();
+    companyTelText->load(formatContact(company.value(Col::tel)));
+    companyMobileText->load(formatContact(company.value(Col::mobile)));
+    companyFaxText->load(formatContact(company.value(Col::fax)));
+    // E-mail and memo.
+    company = requireMap(row, Col::company);
+    companyEmailText->load(requireText(company, Col::email, Col::company + u'.' + Col::email));
+    companyMemoText->load(requireText(company, Col::memo, Col::company + u'.' + Col::memo));
+}
+
+QVariantMap PartnerController::companyInput() const
+{
+    return {
+        {u"tel"_s, digitsOnly(companyTelText->trimmed())},
+        {u"mobile"_s, digitsOnly(companyMobileText->trimmed())},
+        {u"fax"_s, digitsOnly(companyFaxText->trimmed())},
+        {u"email"_s, companyEmailText->trimmed()},
+        {u"memo"_s, companyMemoText->trimmed()},
+    };
 }

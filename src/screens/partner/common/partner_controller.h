@@ -1,12 +1,12 @@
 #pragma once
 
+#include "kit/choice_field_state.h"
 #include "kit/controller.h"
 #include "kit/focus_handle.h"
 #include "kit/text_field_state.h"
 
 #include <QCoroTask>
 #include <QList>
-#include <QPointer>
 #include <QProperty>
 #include <QString>
 #include <QVariantMap>
@@ -23,78 +23,120 @@ public:
     explicit PartnerRowError(const QString &path);
 };
 
-// What suppliers and guests share: the partner status, the business data that only the
-// registration lookup (or a stored row) fills, the business-place address, the tax-invoice
-// e-mail and the company's numbers, e-mail and memo, each with the error text shown under its
-// field. The lookup flow works on this part alone.
-//
-// Error texts of text fields live in the field (TextFieldState::errorText); the accessors
-// below give them their form names.
+// Where a kind of partner is stored and how its table differs.
+struct PartnerTable
+{
+    // The snackbars' title.
+    QString feature;
+    QString table;
+    // The columns the list reads.
+    QString listColumns;
+    // The column a business number is looked for in.
+    QString bizNoColumn;
+    // A number may be stored once only: the lookup refuses a stored one and an insert checks
+    // again. Otherwise the lookup asks first.
+    bool uniqueBizNo = false;
+    // A load that fails is also written to the console.
+    bool warnOnLoadFailure = false;
+    // The row for an input map of checkInput, without the audit fields.
+    QVariantMap (*rowFor)(const QVariantMap &input) = nullptr;
+};
+
+// What suppliers and guests share: the list and the record being edited, the partner status,
+// the business data that only the registration lookup (or a stored row) fills, the
+// business-place address, the tax-invoice e-mail and the company's numbers, e-mail and memo,
+// each with the error text shown under its field, and the reads and writes of the table, one
+// source file per kind. The lookup flow works on this part alone; PartnerSupplierController
+// and PartnerGuestController name the operations and add their own fields.
 class PartnerController : public Controller
 {
     Q_OBJECT
 
-    // First, so they exist before the field members that register in them.
-    QList<QPointer<TextFieldState>> m_fields;
-    QList<QPointer<FocusHandle>> m_focuses;
+    // First, so it exists before the fields that register in it.
+    QList<TextFieldState *> m_texts;
 
 public:
-    explicit PartnerController(QObject *parent = nullptr);
+    PartnerController(PartnerTable table, QObject *parent = nullptr);
     ~PartnerController() override;
 
-    void onClose() override;
+    void onInit() override;
 
-    QProperty<QString> status{QStringLiteral("active")};
-    QProperty<QString> statusError;
+    const PartnerTable &table() const { return m_table; }
+
+    // The list rows (listColumns only), in the backend's order.
+    QProperty<QList<QVariantMap>> partnerList;
+    // The full row being edited; empty while adding.
+    QProperty<QVariantMap> partner;
+
+    // "active", "inactive" or "temporary".
+    ChoiceFieldState *const status = field<ChoiceFieldState>(QStringLiteral("active"));
     // The number typed for a lookup, as the business-number formatter shows it.
-    QPointer<TextFieldState> searchBizNoText;
-    QPointer<TextFieldState> bizNoText;
-    QPointer<TextFieldState> bizNameText;
-    QPointer<TextFieldState> bizRepText;
-    QPointer<TextFieldState> bizUptaeText;
-    QPointer<TextFieldState> bizJongmokText;
-    QPointer<TextFieldState> bizUpjongText;
+    TextFieldState *const searchBizNoText = textField();
+    TextFieldState *const bizNoText = textField();
+    TextFieldState *const bizNameText = textField();
+    TextFieldState *const bizRepText = textField();
+    TextFieldState *const bizUptaeText = textField();
+    TextFieldState *const bizJongmokText = textField();
+    TextFieldState *const bizUpjongText = textField();
     // The registered address the lookup gave; stored, never shown.
     QProperty<QString> bizAddress;
-    QPointer<TextFieldState> postCodeText;
-    QPointer<TextFieldState> roadAddressText;
-    QPointer<TextFieldState> detailAddressText;
-    QPointer<FocusHandle> detailAddressFocus;
-    QPointer<TextFieldState> taxEmailText;
-    QPointer<TextFieldState> companyTelText;
-    QPointer<TextFieldState> companyMobileText;
-    QPointer<TextFieldState> companyFaxText;
-    QPointer<TextFieldState> companyEmailText;
-    QPointer<TextFieldState> companyMemoText;
+    TextFieldState *const postCodeText = textField();
+    TextFieldState *const roadAddressText = textField();
+    TextFieldState *const detailAddressText = textField();
+    FocusHandle *const detailAddressFocus = new FocusHandle(this);
+    TextFieldState *const taxEmailText = textField();
+    TextFieldState *const companyTelText = textField();
+    TextFieldState *const companyMobileText = textField();
+    TextFieldState *const companyFaxText = textField();
+    TextFieldState *const companyEmailText = textField();
+    TextFieldState *const companyMemoText = textField();
 
-    QProperty<QString> &searchBizNoError();
-    QProperty<QString> &postCodeError();
-    QProperty<QString> &roadAddressError();
-    QProperty<QString> &taxEmailError();
-    QProperty<QString> &companyTelError();
-    QProperty<QString> &companyMobileError();
-    QProperty<QString> &companyFaxError();
-    QProperty<QString> &companyEmailError();
+    QProperty<QString> &statusError() { return status->errorText; }
+    QProperty<QString> &searchBizNoError() { return searchBizNoText->errorText; }
+    QProperty<QString> &postCodeError() { return postCodeText->errorText; }
+    QProperty<QString> &roadAddressError() { return roadAddressText->errorText; }
+    QProperty<QString> &taxEmailError() { return taxEmailText->errorText; }
+    QProperty<QString> &companyTelError() { return companyTelText->errorText; }
+    QProperty<QString> &companyMobileError() { return companyMobileText->errorText; }
+    QProperty<QString> &companyFaxError() { return companyFaxText->errorText; }
+    QProperty<QString> &companyEmailError() { return companyEmailText->errorText; }
 
-    // The row being edited; empty while adding.
-    virtual QVariantMap currentRecord() const = 0;
     // True while the record being edited has no id (adding).
     bool isNew() const;
     // biz.no of the record being edited; empty while adding.
     QString storedBizNo() const;
     // Whether a partner of this kind is stored with this number; nothing when the backend
     // could not tell. No overlay, no snackbar.
-    virtual QCoro::Task<std::optional<bool>> isExistedBizNo(QString bizNo) = 0;
+    QCoro::Task<std::optional<bool>> isExistedBizNo(QString bizNo);
     // The lookup's findings: the seven business values and no error under the lookup field.
     void applyLookup(const QVariantMap &biz);
+
+    // Empty form for a new partner.
+    virtual void clearForm() = 0;
+    // The input map with trimmed texts and digits-only numbers, or nothing after marking the
+    // first field that fails.
+    virtual std::optional<QVariantMap> checkInput() = 0;
+    // Fills the form from a stored row in the order the form reads it; throws PartnerRowError
+    // at the first required value that is missing or not a text (what was filled stays).
+    virtual void fillForm(const QVariantMap &row) = 0;
+
+    // Fetch
+    QCoro::Task<bool> fetchList();
+    QCoro::Task<bool> fetchRecord(QString id);
+    // Insert
+    QCoro::Task<bool> insertRecord();
+    // Update
+    QCoro::Task<bool> updateRecord();
+    // Delete
+    QCoro::Task<bool> deleteRecord();
 
 protected:
     // Every error of the form, in the order of the rules.
     virtual QList<QProperty<QString> *> errorFields();
-    TextFieldState *newField();
-    FocusHandle *newFocus();
+    // A text field that clearing empties.
+    TextFieldState *textField();
 
-    // The shared part of clearing: status "active", empty fields and no errors.
+    // The shared part of clearing: no record, status "active", empty fields and no errors.
     void clearPartnerFields();
     void clearErrors();
     // Sets this error, clears every other one, and gives nothing.
@@ -106,12 +148,23 @@ protected:
     bool passesCompanyRules();
     // biz of the input map (camelCase keys, trimmed; the address as the lookup gave it).
     QVariantMap bizInput() const;
+    // The company's numbers (digits only), e-mail and memo of the input map.
+    QVariantMap companyInput() const;
     // biz as stored (snake_case keys).
     static QVariantMap bizRow(const QVariantMap &biz);
+    // The company's numbers, e-mail and memo as stored, and the search copies both kinds keep.
+    static QVariantMap companyRow(const QVariantMap &company);
+    static QVariantMap searchRow(const QVariantMap &biz, const QVariantMap &company);
     // Steps shared by both loads: the record, status and the business fields. Throws
     // PartnerRowError for a missing or non-text value.
     void fillBiz(const QVariantMap &row);
+    // The company's numbers as the contact formatter shows them (a missing one is empty), then
+    // its e-mail and memo.
+    void fillCompany(const QVariantMap &row);
 
     static QString requireText(const QVariantMap &map, const QString &key, const QString &path);
     static QVariantMap requireMap(const QVariantMap &map, const QString &key);
+
+private:
+    PartnerTable m_table;
 };

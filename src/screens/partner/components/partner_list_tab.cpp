@@ -1,203 +1,159 @@
 #include "partner_list_tab.h"
 
 #include "partner_chip_delegate.h"
+#include "partner_columns.h"
+#include "partner_controller.h"
+#include "partner_routes.h"
 
-#include <QComboBox>
-#include <QEvent>
-#include <QHBoxLayout>
-#include <QHeaderView>
-#include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QStackedLayout>
+#include "kit/bound_task.h"
+#include "kit/navigator.h"
+#include "kit/record_id.h"
+#include "utils/format_biz_no.h"
+#include "utils/format_contact.h"
+#include "utils/format_relative_date.h"
+
 #include <QTableView>
-#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
+namespace Col = PartnerColumns;
 
 namespace {
 
-QLabel *centredLabel(const QString &text, const QString &name)
+QString searchValue(const QVariantMap &row, const QString &key)
 {
-    auto *label = new QLabel(text);
-    label->setObjectName(name);
-    label->setAlignment(Qt::AlignCenter);
-    return label;
+    return row.value(Col::search).toMap().value(key).toString();
+}
+
+QString twoLines(const QString &first, const QString &second)
+{
+    return u"%1\n%2"_s.arg(first, second);
+}
+
+// Every column but the number and the contact person, in both tabs.
+QList<PartnerColumn> partnerColumns(PartnerColumn bizNo, std::optional<PartnerColumn> manager)
+{
+    QList<PartnerColumn> columns{
+        bizNo,
+        {u"회사명"_s, 0,
+         [](const QVariantMap &row) {
+             return u"%1\n(%2)"_s.arg(searchValue(row, Col::searchBizName),
+                                      searchValue(row, Col::searchBizRep));
+         }},
+        {u"회사 연락처"_s, 140,
+         [](const QVariantMap &row) {
+             return twoLines(formatContact(searchValue(row, Col::searchCompanyTel)),
+                             formatContact(searchValue(row, Col::searchCompanyMobile)));
+         }},
+    };
+    if (manager)
+        columns.append(*manager);
+    columns.append({u"등록일"_s, 120, [](const QVariantMap &row) {
+                        return formatRelativeDateTime(row.value(Col::createdAt));
+                    }});
+    columns.append({QString(), 100, {}, true});
+    return columns;
+}
+
+SearchableTableTab::Config tableConfig(const PartnerListSpec &spec)
+{
+    QStringList fields;
+    for (const PartnerSearchField &field : spec.searchFields)
+        fields.append(field.label);
+    QList<int> widths;
+    for (const PartnerColumn &column : spec.columns)
+        widths.append(column.width);
+    return {
+        .namePrefix = spec.namePrefix,
+        .tableName = spec.namePrefix + u"TableView"_s,
+        .listName = spec.listName,
+        .emptyText = spec.emptyText,
+        .searchFields = fields,
+        .columnWidths = widths,
+        .searchMaxWidth = PartnerListTab::searchBarMaxWidth,
+        .tableMaxWidth = PartnerListTab::tableMaxWidth,
+        .tableMinWidth = PartnerListTab::tableMinWidth,
+        .rowHeight = PartnerListTab::rowHeight,
+        .matches =
+            [fields = spec.searchFields](const QVariantMap &record, int field,
+                                         const QString &query) {
+                const QList<PartnerSearchField> chosen = field >= 0 && field < fields.size()
+                    ? QList<PartnerSearchField>{fields.at(field)}
+                    : fields;
+                return PartnerSearch(chosen, query).matches(record);
+            },
+    };
 }
 
 } // namespace
 
-PartnerListTab::PartnerListTab(Config config, QWidget *parent)
-    : QWidget(parent), m_config(std::move(config))
+PartnerListSpec supplierListSpec()
 {
-    const QString &prefix = m_config.namePrefix;
+    return {
+        .namePrefix = u"partnerSupplier"_s,
+        .listName = u"거래처(공장) 목록"_s,
+        .emptyText = u"데이터가 없습니다."_s,
+        .columns = partnerColumns(
+            {u"사업자번호"_s, 130,
+             [](const QVariantMap &row) { return formatBizNo(row.value(Col::bizNo)); }},
+            std::nullopt),
+        .searchFields = supplierSearchFields(),
+        .formRoute = partnerSupplierFormRoute.toString(),
+    };
+}
 
-    // Search bar: the selector picks the field (none: all of them); "검색" or Enter applies.
-    m_fieldBox = new QComboBox;
-    m_fieldBox->setObjectName(prefix + u"SearchFieldComboBox"_s);
-    m_fieldBox->setAccessibleName(u"검색 구분"_s);
-    m_fieldBox->setPlaceholderText(u"구분"_s);
-    for (const PartnerSearchField &field : std::as_const(m_config.searchFields))
-        m_fieldBox->addItem(field.label, field.label);
-    m_fieldBox->setCurrentIndex(-1);
-    m_searchEdit = new QLineEdit;
-    m_searchEdit->setObjectName(prefix + u"SearchLineEdit"_s);
-    m_searchEdit->setPlaceholderText(u"검색어를 입력해주세요"_s);
-    m_searchEdit->setAccessibleName(u"검색어"_s);
-    m_searchEdit->setClearButtonEnabled(true);
-    auto *searchButton = new QPushButton(u"검색"_s);
-    searchButton->setObjectName(prefix + u"SearchButton"_s);
-    searchButton->setProperty("variant", u"filled"_s);
-    connect(searchButton, &QPushButton::clicked, this, &PartnerListTab::search);
-    connect(m_searchEdit, &QLineEdit::returnPressed, this, &PartnerListTab::search);
+PartnerListSpec guestListSpec()
+{
+    return {
+        .namePrefix = u"partnerGuest"_s,
+        .listName = u"거래처(비회원) 목록"_s,
+        .emptyText = u"데이터가 없습니다"_s,
+        .columns = partnerColumns(
+            {u"사업자번호"_s, 130,
+             [](const QVariantMap &row) {
+                 return formatBizNo(searchValue(row, Col::searchBizNo));
+             }},
+            PartnerColumn{u"담당자"_s, 140,
+                          [](const QVariantMap &row) {
+                              return twoLines(
+                                  searchValue(row, Col::searchManagerName),
+                                  formatContact(searchValue(row, Col::searchManagerContact)));
+                          }}),
+        .searchFields = guestSearchFields(),
+        .formRoute = partnerGuestFormRoute.toString(),
+    };
+}
 
-    auto *searchRow = new QWidget;
-    searchRow->setObjectName(prefix + u"SearchRow"_s);
-    searchRow->setMaximumWidth(searchBarMaxWidth);
-    searchRow->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    auto *searchLayout = new QHBoxLayout(searchRow);
-    searchLayout->setContentsMargins(0, 0, 0, 0);
-    searchLayout->setSpacing(8);
-    searchLayout->addWidget(m_fieldBox);
-    searchLayout->addWidget(m_searchEdit, 1);
-    searchLayout->addWidget(searchButton);
-
-    m_model = new PartnerTableModel(m_config.columns, this);
-    m_table = new QTableView;
-    m_table->setObjectName(prefix + u"TableView"_s);
-    m_table->setAccessibleName(m_config.listName);
-    m_table->setModel(m_model);
-    m_table->setMaximumWidth(tableMaxWidth);
-    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_table->setWordWrap(false);
-    m_table->setTextElideMode(Qt::ElideRight);
-    m_table->setCornerButtonEnabled(false);
-    m_table->setCursor(Qt::PointingHandCursor);
-    m_table->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_table->verticalHeader()->hide();
-    // Fixed row heights keep thousands of rows cheap to lay out.
-    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_table->verticalHeader()->setDefaultSectionSize(rowHeight);
-    QHeaderView *header = m_table->horizontalHeader();
-    header->setHighlightSections(false);
-    header->setSectionsClickable(false);
-    header->setDefaultAlignment(Qt::AlignCenter);
-    header->setMinimumSectionSize(40);
-    auto *chips = new PartnerChipDelegate(m_table);
-    for (int c = 0; c < m_config.columns.size(); ++c) {
-        const PartnerColumn &column = m_config.columns.at(c);
-        if (column.width == 0) {
-            m_stretchColumn = c;
-            continue;
-        }
-        header->setSectionResizeMode(c, QHeaderView::Fixed);
-        header->resizeSection(c, column.width);
-        if (column.chip)
-            m_table->setItemDelegateForColumn(c, chips);
-    }
-    connect(m_table, &QTableView::clicked, this, &PartnerListTab::open);
-    m_table->installEventFilter(this);
-
-    m_tablePage = new QWidget;
-    auto *tableLayout = new QHBoxLayout(m_tablePage);
-    tableLayout->setContentsMargins(0, 0, 0, 0);
-    tableLayout->addWidget(m_table);
-
-    m_empty = centredLabel(m_config.emptyText, prefix + u"EmptyLabel"_s);
-    m_noMatch = centredLabel(u"검색 결과가 없습니다"_s, prefix + u"NoMatchLabel"_s);
-
-    auto *body = new QWidget;
-    m_stack = new QStackedLayout(body);
-    m_stack->addWidget(m_empty);
-    m_stack->addWidget(m_noMatch);
-    m_stack->addWidget(m_tablePage);
-
-    auto *layout = new QVBoxLayout(this);
-    // Room at the bottom so the floating button does not cover the last row.
-    layout->setContentsMargins(16, 16, 16, 88);
-    layout->setSpacing(16);
-    auto *searchLine = new QHBoxLayout;
-    searchLine->addStretch(1);
-    searchLine->addWidget(searchRow, 100);
-    searchLine->addStretch(1);
-    layout->addLayout(searchLine);
-    layout->addWidget(body, 1);
-
-    fitColumns();
-    showBody();
+PartnerListTab::PartnerListTab(PartnerListSpec spec, PartnerController *controller, QWidget *parent)
+    : SearchableTableTab(tableConfig(spec), new PartnerTableModel(spec.columns), parent),
+      m_formRoute(spec.formRoute),
+      m_controller(controller),
+      m_model(static_cast<PartnerTableModel *>(sourceModel()))
+{
+    auto *chips = new PartnerChipDelegate(tableView());
+    for (int c = 0; c < spec.columns.size(); ++c)
+        if (spec.columns.at(c).chip)
+            tableView()->setItemDelegateForColumn(c, chips);
+    if (!controller)
+        return;
+    setRows(controller->partnerList.value());
+    m_listWatch = controller->partnerList.addNotifier([this] {
+        if (m_controller)
+            setRows(m_controller->partnerList.value());
+    });
 }
 
 void PartnerListTab::setRows(const QList<QVariantMap> &rows)
 {
     m_model->setRows(rows);
-    showBody();
 }
 
-void PartnerListTab::search()
+void PartnerListTab::openRow(const QVariantMap &record)
 {
-    // Typing alone does not narrow the table; "검색" or Enter does.
-    QList<PartnerSearchField> fields;
-    const int chosen = m_fieldBox->currentIndex();
-    if (chosen >= 0 && chosen < m_config.searchFields.size())
-        fields.append(m_config.searchFields.at(chosen));
-    else
-        fields = m_config.searchFields;
-    m_model->setSearch(PartnerSearch(fields, m_searchEdit->text()));
-    showBody();
-}
-
-void PartnerListTab::showBody()
-{
-    if (m_model->listedCount() == 0)
-        m_stack->setCurrentWidget(m_empty);
-    else if (m_model->rowCount() == 0)
-        m_stack->setCurrentWidget(m_noMatch);
-    else
-        m_stack->setCurrentWidget(m_tablePage);
-}
-
-void PartnerListTab::fitColumns()
-{
-    if (m_stretchColumn < 0)
+    if (!m_controller)
         return;
-    // The name column takes what is left; below the minimum width the table scrolls sideways.
-    int fixed = 0;
-    for (const PartnerColumn &column : std::as_const(m_config.columns))
-        fixed += column.width;
-    QHeaderView *header = m_table->horizontalHeader();
-    const int available = m_table->viewport()->width();
-    if (m_table->width() >= tableMinWidth) {
-        header->setSectionResizeMode(m_stretchColumn, QHeaderView::Stretch);
-    } else {
-        header->setSectionResizeMode(m_stretchColumn, QHeaderView::Fixed);
-        header->resizeSection(m_stretchColumn, qMax(tableMinWidth - 2 * m_table->frameWidth(), available) - fixed);
-    }
-}
-
-void PartnerListTab::open(const QModelIndex &index)
-{
-    if (!index.isValid())
-        return;
-    m_table->clearSelection();
-    openRow(index.data(PartnerTableModel::RecordRole).toMap());
-}
-
-bool PartnerListTab::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_table) {
-        if (event->type() == QEvent::Resize) {
-            fitColumns();
-        } else if (event->type() == QEvent::KeyPress) {
-            // The keyboard opens the current row like a click does.
-            const int key = static_cast<QKeyEvent *>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
-                open(m_table->currentIndex());
-                return true;
-            }
-        }
-    }
-    return QWidget::eventFilter(watched, event);
+    // The form opens only on a record that loaded; a failure has shown its own snackbar.
+    runFor(this, m_controller->fetchRecord(recordId(record)), [route = m_formRoute](bool loaded) {
+        if (loaded)
+            runDetached(Navigator::instance().pushNamed(route));
+    });
 }

@@ -3,38 +3,45 @@
 #include "partner_search.h"
 #include "partner_table_model.h"
 
+#include "kit/searchable_table_tab.h"
+
 #include <QList>
+#include <QPointer>
+#include <QPropertyNotifier>
 #include <QString>
 #include <QVariantMap>
-#include <QWidget>
 
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QStackedLayout;
-class QTableView;
+class PartnerController;
 
-// What a partner list tab shows: the search bar (selector, query, "검색"), and below it the
-// table of the controller's list, "검색 결과가 없습니다" when the search matches nothing, or
-// the tab's empty text when the list is empty. A tap (or Enter) on a row asks openRow.
+// What a partner list tab shows and opens: names, texts, columns, the selector's fields and
+// the route of the form a row opens.
+struct PartnerListSpec
+{
+    QString namePrefix;
+    QString listName;
+    QString emptyText;
+    QList<PartnerColumn> columns;
+    QList<PartnerSearchField> searchFields;
+    QString formRoute;
+};
+
+// 사업자번호, 회사명 (name and representative), 회사 연락처, 등록일 and the status chip.
+PartnerListSpec supplierListSpec();
+// As the supplier's (the number from search), with 담당자 before 등록일.
+PartnerListSpec guestListSpec();
+
+// A partner list tab: the kit's searchable table over the controller's list, with the status
+// chip column. A tap (or Enter) on a row loads the partner and, once loaded, opens its form.
+// Without a controller the tab shows the rows it is given.
 //
 // Object names: <prefix>SearchFieldComboBox, <prefix>SearchLineEdit, <prefix>SearchButton,
 // <prefix>TableView, <prefix>EmptyLabel, <prefix>NoMatchLabel.
-class PartnerListTab : public QWidget
+class PartnerListTab : public SearchableTableTab
 {
     Q_OBJECT
 
 public:
-    struct Config
-    {
-        QString namePrefix;
-        QString listName;
-        QString emptyText;
-        QList<PartnerColumn> columns;
-        QList<PartnerSearchField> searchFields;
-    };
-
-    explicit PartnerListTab(Config config, QWidget *parent = nullptr);
+    PartnerListTab(PartnerListSpec spec, PartnerController *controller, QWidget *parent = nullptr);
 
     // The table never grows wider; it scrolls sideways below the minimum.
     static constexpr int tableMaxWidth = 1280;
@@ -43,30 +50,14 @@ public:
     static constexpr int rowHeight = 56;
 
     PartnerTableModel *model() const { return m_model; }
-    QTableView *tableView() const { return m_table; }
+    void setRows(const QList<QVariantMap> &rows);
 
 protected:
-    // The controller's list changed.
-    void setRows(const QList<QVariantMap> &rows);
-    // The row with this record was tapped.
-    virtual void openRow(const QVariantMap &record) = 0;
-
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    void openRow(const QVariantMap &record) override;
 
 private:
-    void search();
-    void showBody();
-    void fitColumns();
-    void open(const QModelIndex &index);
-
-    Config m_config;
+    QString m_formRoute;
+    QPointer<PartnerController> m_controller;
     PartnerTableModel *m_model = nullptr;
-    QComboBox *m_fieldBox = nullptr;
-    QLineEdit *m_searchEdit = nullptr;
-    QTableView *m_table = nullptr;
-    QStackedLayout *m_stack = nullptr;
-    QLabel *m_empty = nullptr;
-    QLabel *m_noMatch = nullptr;
-    QWidget *m_tablePage = nullptr;
-    int m_stretchColumn = -1;
+    QPropertyNotifier m_listWatch;
 };

@@ -1,5 +1,7 @@
 #include "partner_search.h"
 
+#include "partner_columns.h"
+
 #include "utils/digits.h"
 
 using namespace Qt::StringLiterals;
@@ -14,29 +16,36 @@ QString valueAt(const QVariantMap &row, const QStringList &path)
     return value.toString();
 }
 
+namespace Col = PartnerColumns;
+
+QString inSearch(const QString &key)
+{
+    return Col::search + u'.' + key;
+}
+
 } // namespace
 
 const QList<PartnerSearchField> &supplierSearchFields()
 {
     static const QList<PartnerSearchField> fields{
-        {u"사업자번호"_s, {u"biz_no"_s}, true},
-        {u"회사명"_s, {u"search.biz_name"_s}, false},
-        {u"대표자명"_s, {u"search.biz_rep"_s}, false},
-        {u"회사연락처"_s, {u"search.company_tel"_s, u"search.company_mobile"_s}, true},
+        {u"사업자번호"_s, {Col::bizNo}, true},
+        {u"회사명"_s, {inSearch(Col::searchBizName)}, false},
+        {u"대표자명"_s, {inSearch(Col::searchBizRep)}, false},
+        {u"회사연락처"_s, {inSearch(Col::searchCompanyTel), inSearch(Col::searchCompanyMobile)}, true},
     };
     return fields;
 }
 
 const QList<PartnerSearchField> &guestSearchFields()
 {
-    static const QList<PartnerSearchField> fields{
-        {u"사업자번호"_s, {u"search.biz_no"_s}, true},
-        {u"회사명"_s, {u"search.biz_name"_s}, false},
-        {u"대표자명"_s, {u"search.biz_rep"_s}, false},
-        {u"회사연락처"_s, {u"search.company_tel"_s, u"search.company_mobile"_s}, true},
-        {u"담당자명"_s, {u"search.company_manager_name"_s}, false},
-        {u"담당자연락처"_s, {u"search.company_manager_contact"_s}, true},
-    };
+    // The supplier's four, the number from search, then the contact person.
+    static const QList<PartnerSearchField> fields = [] {
+        QList<PartnerSearchField> guest = supplierSearchFields();
+        guest.first().paths = QStringList{inSearch(Col::searchBizNo)};
+        guest.append({u"담당자명"_s, {inSearch(Col::searchManagerName)}, false});
+        guest.append({u"담당자연락처"_s, {inSearch(Col::searchManagerContact)}, true});
+        return guest;
+    }();
     return fields;
 }
 

@@ -1,5 +1,6 @@
 #include "partner_table_model.h"
 
+#include "partner_columns.h"
 #include "partner_labels.h"
 
 using namespace Qt::StringLiterals;
@@ -13,41 +14,21 @@ void PartnerTableModel::setRows(QList<QVariantMap> rows)
 {
     beginResetModel();
     m_rows = std::move(rows);
-    applySearch();
     endResetModel();
-}
-
-void PartnerTableModel::setSearch(PartnerSearch search)
-{
-    beginResetModel();
-    m_search = std::move(search);
-    applySearch();
-    endResetModel();
-}
-
-void PartnerTableModel::applySearch()
-{
-    m_shown.clear();
-    m_filtered = !m_search.isEmpty();
-    if (!m_filtered)
-        return;
-    for (int i = 0; i < m_rows.size(); ++i)
-        if (m_search.matches(m_rows.at(i)))
-            m_shown.append(i);
 }
 
 QVariantMap PartnerTableModel::record(int row) const
 {
     if (row < 0 || row >= rowCount())
         return {};
-    return m_rows.at(m_filtered ? m_shown.at(row) : row);
+    return m_rows.at(row);
 }
 
 int PartnerTableModel::rowCount(const QModelIndex &parent) const
 {
     if (parent.isValid())
         return 0;
-    return int(m_filtered ? m_shown.size() : m_rows.size());
+    return int(m_rows.size());
 }
 
 int PartnerTableModel::columnCount(const QModelIndex &parent) const
@@ -65,7 +46,7 @@ QVariant PartnerTableModel::data(const QModelIndex &index, int role) const
     case Qt::ToolTipRole:
     case Qt::AccessibleTextRole: {
         const QVariantMap row = record(index.row());
-        const QString status = row.value(u"status"_s).toString();
+        const QString status = row.value(PartnerColumns::status).toString();
         QString text = column.chip ? partnerStatusLabel(status) : column.text(row);
         if (role == Qt::ToolTipRole && column.chip)
             return {};
@@ -78,7 +59,7 @@ QVariant PartnerTableModel::data(const QModelIndex &index, int role) const
     case ChipKindRole:
         if (!column.chip)
             return {};
-        return partnerStatusChipKind(record(index.row()).value(u"status"_s).toString());
+        return partnerStatusChipKind(record(index.row()).value(PartnerColumns::status).toString());
     case RecordRole:
         return record(index.row());
     default:

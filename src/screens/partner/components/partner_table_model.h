@@ -1,6 +1,6 @@
 #pragma once
 
-#include "partner_search.h"
+#include "kit/searchable_table_tab.h"
 
 #include <QAbstractTableModel>
 #include <QList>
@@ -19,28 +19,23 @@ struct PartnerColumn
     bool chip = false;
 };
 
-// The rows of a partner list as the tab shows them: in the list's order, narrowed by the
-// search that was last applied. Cell texts are made when a cell is drawn, so a long list costs
-// nothing up front and relative dates stay current.
+// The rows of a partner list as the tab shows them, in the list's order. Cell texts are made
+// when a cell is drawn, so a long list costs nothing up front and relative dates stay current.
 class PartnerTableModel : public QAbstractTableModel
 {
     Q_OBJECT
 
 public:
     enum Role {
-        RecordRole = Qt::UserRole + 1,
+        RecordRole = SearchableTableTab::RecordRole,
         // The chip column: "primary" or "default".
         ChipKindRole,
     };
 
     explicit PartnerTableModel(QList<PartnerColumn> columns, QObject *parent = nullptr);
 
-    // A new list; the search in force stays applied.
     void setRows(QList<QVariantMap> rows);
-    void setSearch(PartnerSearch search);
 
-    // Rows before the search; rowCount() gives those that match.
-    int listedCount() const { return int(m_rows.size()); }
     const QList<PartnerColumn> &columns() const { return m_columns; }
     QVariantMap record(int row) const;
 
@@ -50,12 +45,6 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
-    void applySearch();
-
     QList<PartnerColumn> m_columns;
     QList<QVariantMap> m_rows;
-    PartnerSearch m_search;
-    // Indexes into m_rows of the rows shown; empty with no search in force means all.
-    QList<int> m_shown;
-    bool m_filtered = false;
 };

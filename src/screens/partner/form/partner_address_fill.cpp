@@ -11,14 +11,11 @@
 void searchAddressInto(QObject *owner, PartnerAddressFields fields)
 {
     runFor(owner, searchAddress(), [fields](std::optional<AddressResult> result) {
-        if (!result || !fields.postCode || !fields.roadAddress || !fields.detailAddress)
+        if (!result)
             return;
-        fields.postCode->text = result->zonecode;
-        fields.postCode->clearError();
-        fields.roadAddress->text = result->roadAddress;
-        fields.roadAddress->clearError();
+        fields.postCode->load(result->zonecode);
+        fields.roadAddress->load(result->roadAddress);
         fields.detailAddress->text = QString();
-        if (fields.detailFocus)
-            fields.detailFocus->requestFocus();
+        fields.detailFocus->requestFocus();
     });
 }

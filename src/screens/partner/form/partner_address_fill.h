@@ -3,19 +3,19 @@
 #include "kit/focus_handle.h"
 #include "kit/text_field_state.h"
 
-#include <QPointer>
 #include <QWidget>
 
 // The fields an address search fills: post code and road address from the result, the detail
 // address emptied and focused, the two errors cleared.
 struct PartnerAddressFields
 {
-    QPointer<TextFieldState> postCode;
-    QPointer<TextFieldState> roadAddress;
-    QPointer<TextFieldState> detailAddress;
-    QPointer<FocusHandle> detailFocus;
+    TextFieldState *postCode;
+    TextFieldState *roadAddress;
+    TextFieldState *detailAddress;
+    FocusHandle *detailFocus;
 };
 
-// Opens the address search page and, when it closes with an address and owner still lives,
-// fills the fields. Closing it without one changes nothing.
+// Opens the address search page and, when it closes with an address and the owner (the
+// controller that owns the fields) still lives, fills the fields. Closing it without one
+// changes nothing.
 void searchAddressInto(QObject *owner, PartnerAddressFields fields);

@@ -1,6 +1,7 @@
 #include "partner_form_fields.h"
 
 #include "partner_address_fill.h"
+#include "partner_biz_lookup.h"
 #include "partner_controller.h"
 #include "partner_labels.h"
 
@@ -48,29 +49,32 @@ QPushButton *searchButton(const QString &text, const QString &objectName)
     return button;
 }
 
+QList<ChoiceItem> choiceItems(const QList<PartnerCodeLabel> &entries)
+{
+    QList<ChoiceItem> items;
+    for (const PartnerCodeLabel &entry : entries)
+        items.append({entry.second, entry.first});
+    return items;
+}
+
 void makeContactField(QLineEdit *edit)
 {
     edit->setInputMethodHints(Qt::ImhDigitsOnly);
     ContactFormatter::attach(edit);
 }
 
-void addBizTab(FormBody *body, const QString &prefix, PartnerController *c, PartnerKind kind)
+void addBizTab(FormBody *body, const QString &prefix, PartnerController *c)
 {
-    QList<ChoiceItem> statuses;
-    for (const PartnerCodeLabel &entry : partnerStatusLabels())
-        statuses.append({entry.second, entry.first});
-    body->addComboBox(u"Status"_s, QString(), c->status, c->statusError, c, statuses, u"거래 상태"_s);
+    setUpTab(body);
+    body->addComboBox(u"Status"_s, QString(), c->status, choiceItems(partnerStatusLabels()), u"거래 상태"_s);
 
     QPushButton *lookup = searchButton(u"조회"_s, prefix + u"LookupButton"_s);
     QLineEdit *searchBizNo = body->addLineEdit(u"SearchBizNo"_s, u"사업자번호 10자리"_s, c->searchBizNoText,
                                                u"- 없이 숫자만 (10자리)"_s, lookup);
     searchBizNo->setInputMethodHints(Qt::ImhDigitsOnly);
     BizNoFormatter::attach(searchBizNo);
-    const QPointer<PartnerController> controller(c);
-    const auto runLookup = [controller, kind] {
-        if (controller)
-            runFor(controller, searchPartnerBiz(controller, kind));
-    };
+    // The connections end with the controller.
+    const auto runLookup = [c] { runFor(c, searchPartnerBiz(c)); };
     QObject::connect(lookup, &QPushButton::clicked, c, runLookup);
     QObject::connect(searchBizNo, &QLineEdit::returnPressed, c, runLookup);
 
@@ -100,13 +104,9 @@ void addBizTab(FormBody *body, const QString &prefix, PartnerController *c, Part
     QLineEdit *detail = body->addLineEdit(u"DetailAddress"_s, QString(), c->detailAddressText,
                                           u"상세 주소를 입력해주세요"_s);
     detail->setAccessibleName(u"상세 주소"_s);
-    if (c->detailAddressFocus)
-        c->detailAddressFocus->attach(detail);
-    QObject::connect(addressSearch, &QPushButton::clicked, c, [controller] {
-        if (!controller)
-            return;
-        searchAddressInto(controller, {controller->postCodeText, controller->roadAddressText,
-                                       controller->detailAddressText, controller->detailAddressFocus});
+    c->detailAddressFocus->attach(detail);
+    QObject::connect(addressSearch, &QPushButton::clicked, c, [c] {
+        searchAddressInto(c, {c->postCodeText, c->roadAddressText, c->detailAddressText, c->detailAddressFocus});
     });
 
     body->addLineEdit(u"TaxEmail"_s, u" 세금계산서 Email"_s, c->taxEmailText,

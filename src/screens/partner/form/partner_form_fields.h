@@ -1,6 +1,8 @@
 #pragma once
 
-#include "partner_biz_lookup.h"
+#include "partner_labels.h"
+
+#include "kit/form_body.h"
 
 #include <QList>
 #include <QProperty>
@@ -20,13 +22,16 @@ namespace PartnerFormFields {
 // Each tab's column: at most 400 wide, at the top centre.
 void setUpTab(FormBody *body);
 
-// The "사업자" tab: status, lookup field with "조회", divider, the business fields (read only),
-// the business-place address with "주소 검색", the detail address and the tax-invoice e-mail.
-// Its buttons are <prefix>LookupButton and <prefix>AddressSearchButton.
-void addBizTab(FormBody *body, const QString &prefix, PartnerController *controller, PartnerKind kind);
+// The "사업자" tab (set up as every tab): status, lookup field with "조회", divider, the
+// business fields (read only), the business-place address with "주소 검색", the detail address
+// and the tax-invoice e-mail. Its buttons are <prefix>LookupButton and <prefix>AddressSearchButton.
+void addBizTab(FormBody *body, const QString &prefix, PartnerController *controller);
 
 // " 회사 TEL", " 회사 모바일", " 회사 팩스", " 회사 이메일" and " 메모".
 void addCompanyFields(FormBody *body, PartnerController *controller);
+
+// The selector's entries for codes and their labels.
+QList<ChoiceItem> choiceItems(const QList<PartnerCodeLabel> &entries);
 
 // A number field: digits only, hyphens once the number is complete.
 void makeContactField(QLineEdit *edit);

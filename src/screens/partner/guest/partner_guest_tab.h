@@ -2,11 +2,6 @@
 
 #include "partner_list_tab.h"
 
-#include <QPointer>
-#include <QPropertyNotifier>
-
-class PartnerGuestController;
-
 // The "비회원" tab: the guests of PartnerGuestController, as the supplier tab plus the contact
 // person. A tap loads the guest and opens its form.
 class PartnerGuestTab : public PartnerListTab
@@ -15,13 +10,4 @@ class PartnerGuestTab : public PartnerListTab
 
 public:
     explicit PartnerGuestTab(QWidget *parent = nullptr);
-
-    static QList<PartnerColumn> guestColumns();
-
-protected:
-    void openRow(const QVariantMap &record) override;
-
-private:
-    QPointer<PartnerGuestController> m_controller;
-    QPropertyNotifier m_listWatch;
 };

@@ -1,72 +1,14 @@
 #include "partner_supplier_tab.h"
 
-#include "partner_forms.h"
 #include "partner_supplier_controller.h"
 
-#include "kit/bound_task.h"
 #include "kit/registry.h"
-#include "utils/format_biz_no.h"
-#include "utils/format_contact.h"
-#include "utils/format_relative_date.h"
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-QString searchValue(const QVariantMap &row, const QString &key)
-{
-    return row.value(u"search"_s).toMap().value(key).toString();
-}
-
-QString twoLines(const QString &first, const QString &second)
-{
-    return u"%1\n%2"_s.arg(first, second);
-}
-
-} // namespace
-
-QList<PartnerColumn> PartnerSupplierTab::supplierColumns()
-{
-    return {
-        {u"사업자번호"_s, 130, [](const QVariantMap &row) { return formatBizNo(row.value(u"biz_no"_s)); }},
-        {u"회사명"_s, 0,
-         [](const QVariantMap &row) {
-             return u"%1\n(%2)"_s.arg(searchValue(row, u"biz_name"_s), searchValue(row, u"biz_rep"_s));
-         }},
-        {u"회사 연락처"_s, 140,
-         [](const QVariantMap &row) {
-             return twoLines(formatContact(searchValue(row, u"company_tel"_s)),
-                             formatContact(searchValue(row, u"company_mobile"_s)));
-         }},
-        {u"등록일"_s, 120, [](const QVariantMap &row) { return formatRelativeDateTime(row.value(u"created_at"_s)); }},
-        {QString(), 100, {}, true},
-    };
-}
-
 PartnerSupplierTab::PartnerSupplierTab(QWidget *parent)
-    : PartnerListTab({.namePrefix = u"partnerSupplier"_s,
-                      .listName = u"거래처(공장) 목록"_s,
-                      .emptyText = u"데이터가 없습니다."_s,
-                      .columns = supplierColumns(),
-                      .searchFields = supplierSearchFields()},
-                     parent),
-      m_controller(Registry::instance().find<PartnerSupplierController>())
+    : PartnerListTab(supplierListSpec(), Registry::instance().find<PartnerSupplierController>(),
+                     parent)
 {
     setObjectName(u"partnerSupplierTab"_s);
-    setRows(m_controller->supplierList.value());
-    m_listWatch = m_controller->supplierList.addNotifier([this] {
-        if (m_controller)
-            setRows(m_controller->supplierList.value());
-    });
-}
-
-void PartnerSupplierTab::openRow(const QVariantMap &record)
-{
-    if (!m_controller)
-        return;
-    // The form opens only on a record that loaded; a failure has shown its own snackbar.
-    runFor(this, m_controller->fetchSupplier(record.value(u"id"_s).toString()), [](bool loaded) {
-        if (loaded)
-            PartnerForms::openSupplierForm();
-    });
 }

@@ -2,11 +2,6 @@
 
 #include "partner_list_tab.h"
 
-#include <QPointer>
-#include <QPropertyNotifier>
-
-class PartnerSupplierController;
-
 // The "공장" tab: the suppliers of PartnerSupplierController with their number, name and
 // representative, telephone and mobile, registration time and status chip. A tap loads the
 // supplier and opens its form.
@@ -16,13 +11,4 @@ class PartnerSupplierTab : public PartnerListTab
 
 public:
     explicit PartnerSupplierTab(QWidget *parent = nullptr);
-
-    static QList<PartnerColumn> supplierColumns();
-
-protected:
-    void openRow(const QVariantMap &record) override;
-
-private:
-    QPointer<PartnerSupplierController> m_controller;
-    QPropertyNotifier m_listWatch;
 };

@@ -1,6 +1,7 @@
 #include "restock_blind_table_model.h"
 
 #include "blind_categories.h"
+#include "restock_columns.h"
 
 using namespace Qt::StringLiterals;
 
@@ -25,7 +26,7 @@ void RestockBlindTableModel::setHighlightColor(const QColor &color)
 
 bool RestockBlindTableModel::isUnavailable(const QVariantMap &row)
 {
-    const QString date = row.value(u"date"_s).toString();
+    const QString date = row.value(RestockColumns::date.toString()).toString();
     return date == u"단종"_s || date == u"품절"_s;
 }
 
@@ -46,13 +47,13 @@ QString RestockBlindTableModel::text(int row, int column) const
     case NoColumn:
         return QString::number(row + 1);
     case CategoryColumn: {
-        const QString label = blindCategoryLabel(record.value(u"category"_s).toString());
+        const QString label = blindCategoryLabel(record.value(RestockColumns::category.toString()).toString());
         return label.isNull() ? u"-"_s : label;
     }
     case NameColumn:
-        return record.value(u"name"_s).toString();
+        return record.value(RestockColumns::name.toString()).toString();
     case DateColumn:
-        return record.value(u"date"_s).toString();
+        return record.value(RestockColumns::date.toString()).toString();
     default:
         return {};
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/searchable_table_tab.h"
+
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QList>
@@ -15,7 +17,7 @@ class RestockBlindTableModel : public QAbstractTableModel
 public:
     enum Column { CheckColumn, NoColumn, CategoryColumn, NameColumn, DateColumn, ColumnCount };
     // The record of a row, for views that open it.
-    static constexpr int RecordRole = Qt::UserRole + 1;
+    static constexpr int RecordRole = SearchableTableTab::RecordRole;
 
     explicit RestockBlindTableModel(QObject *parent = nullptr);
 

@@ -1,6 +1,9 @@
 #include "daesin_branch_choice.h"
 
+#include "partner_columns.h"
 #include "partner_guest_controller.h"
+
+#include "kit/record_id.h"
 
 using namespace Qt::StringLiterals;
 
@@ -9,12 +12,12 @@ namespace {
 QString textOf(const QVariantMap &row, const QString &key)
 {
     const QVariant value = row.value(key);
-    return value.isNull() ? QString() : value.toString();
+    return isBlankValue(value) ? QString() : value.toString();
 }
 
 QString nameOf(const QVariantMap &row)
 {
-    return textOf(row, u"branch"_s);
+    return textOf(row, PartnerColumns::branchName);
 }
 
 } // namespace
@@ -23,9 +26,9 @@ namespace DaesinBranchChoice {
 
 QVariantMap fromRow(const QVariantMap &branchRow)
 {
-    return {{u"id"_s, textOf(branchRow, u"id"_s)},
-            {u"code"_s, textOf(branchRow, u"code"_s)},
-            {u"branch"_s, nameOf(branchRow)}};
+    return {{PartnerColumns::branchId, textOf(branchRow, PartnerColumns::branchId)},
+            {PartnerColumns::branchCode, textOf(branchRow, PartnerColumns::branchCode)},
+            {PartnerColumns::branchName, nameOf(branchRow)}};
 }
 
 QList<int> options(const QString &text, const QList<QVariantMap> &branches)

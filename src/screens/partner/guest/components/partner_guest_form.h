@@ -1,20 +1,20 @@
 #pragma once
 
-#include "kit/form_scaffold.h"
+#include "partner_form.h"
 
 #include <QPointer>
 
+class FormBody;
 class PartnerGuestController;
 
 // The page on which a guest (non-member customer) is added, changed or deleted, built like the
 // supplier form: "거래처(비회원) 등록" / "거래처(비회원) 편집", tabs "사업자", "회사" and "배송지".
-// The "배송지" tab is built when it is first shown (which starts loading the branches). A save
-// that fails validation shows the tab holding the field in error.
+// The "배송지" tab is built when it is first shown (which starts loading the branches).
 //
 // Object names: guestTitleLabel, guestBackButton, guestSubmitButton, guestDeleteButton,
 // guestTabWidget, and the fields as guest<Key><Kind> (guestDaesinBranchLineEdit,
 // guestParcelAddressSearchButton, ...).
-class PartnerGuestForm : public FormScaffold
+class PartnerGuestForm : public PartnerForm
 {
     Q_OBJECT
 
@@ -26,6 +26,7 @@ public:
     bool isDeliveryTabBuilt() const { return m_deliveryBuilt; }
 
 private:
+    PartnerGuestForm(PartnerGuestController *controller, QWidget *parent);
     void buildDeliveryTabOnce(int shownTab);
 
     QPointer<PartnerGuestController> m_controller;

@@ -45,8 +45,8 @@ public:
     DeliveryPartSwitch(QWidget *container, PartnerGuestController *guest, QWidget *daesin, QWidget *parcel)
         : QObject(container), m_guest(guest), m_daesin(daesin), m_parcel(parcel)
     {
-        m_watch = std::make_unique<QPropertyNotifier>(guest->deliveryType.addNotifier([this] { apply(); }));
-        connect(guest, &QObject::destroyed, this, [this] { m_watch.reset(); });
+        m_watch = std::make_unique<QPropertyNotifier>(guest->deliveryType->value.addNotifier([this] { apply(); }));
+        connect(guest->deliveryType, &QObject::destroyed, this, [this] { m_watch.reset(); });
         apply();
     }
 
@@ -55,7 +55,7 @@ private:
     {
         if (!m_guest)
             return;
-        const QString type = m_guest->deliveryType.value();
+        const QString type = m_guest->deliveryType->value.value();
         if (m_daesin)
             m_daesin->setVisible(type == u"daesin_freight"_s);
         if (m_parcel)
@@ -79,11 +79,8 @@ void PartnerGuestFormDeliveryTab::build(FormBody *body, PartnerGuestController *
     body->addLineEdit(u"ReceiverName"_s, u" 수신자명"_s, c->receiverNameText, u"받는사람 이름을 입력해주세요"_s);
     PartnerFormFields::makeContactField(body->addLineEdit(u"ReceiverContact"_s, u" 수신자 연락처"_s,
                                                           c->receiverContactText, u"- 없이 숫자만 입력해주세요"_s));
-    QList<ChoiceItem> types;
-    for (const PartnerCodeLabel &entry : deliveryTypeLabels())
-        types.append({entry.second, entry.first});
-    body->addComboBox(u"DeliveryType"_s, u" 배송유형"_s, c->deliveryType, c->deliveryTypeError, c, types,
-                      u"배송 유형을 선택해주세요"_s);
+    body->addComboBox(u"DeliveryType"_s, u" 배송유형"_s, c->deliveryType,
+                      PartnerFormFields::choiceItems(deliveryTypeLabels()), u"배송 유형을 선택해주세요"_s);
     body->addWidget(buildDelivery(c, branches));
 }
 
@@ -112,14 +109,11 @@ QWidget *PartnerGuestFormDeliveryTab::buildDelivery(PartnerGuestController *c, D
     QLineEdit *detail = parcel->addLineEdit(u"ParcelDetailAddress"_s, QString(), c->parcelDetailAddressText,
                                             u"상세 주소를 입력해주세요"_s);
     detail->setAccessibleName(u"배송지 상세 주소"_s);
-    if (c->parcelDetailAddressFocus)
-        c->parcelDetailAddressFocus->attach(detail);
-    const QPointer<PartnerGuestController> guest(c);
-    QObject::connect(search, &QPushButton::clicked, c, [guest] {
-        if (!guest)
-            return;
-        searchAddressInto(guest, {guest->parcelPostCodeText, guest->parcelRoadAddressText,
-                                  guest->parcelDetailAddressText, guest->parcelDetailAddressFocus});
+    c->parcelDetailAddressFocus->attach(detail);
+    // The connection ends with the controller.
+    QObject::connect(search, &QPushButton::clicked, c, [c] {
+        searchAddressInto(c, {c->parcelPostCodeText, c->parcelRoadAddressText, c->parcelDetailAddressText,
+                              c->parcelDetailAddressFocus});
     });
 
     layout->addWidget(daesin);

@@ -1,33 +1,30 @@
 #include "restock_blind_controller.h"
 
+#include "restock_columns.h"
 #include "restock_order.h"
 
 #include "backend/supabase_client.h"
 #include "kit/remote_operation.h"
-#include "kit/text_field_state.h"
 
 using namespace Qt::StringLiterals;
 
 QCoro::Task<bool> RestockBlindController::fetchRestockBlindList()
 {
-    return runRemoteOperation({
+    return runListFetch({
         .feature = featureName.toString(),
-        .kind = RemoteKind::Fetch,
-        .validate = {},
-        .query = [self = QPointer(this)](RemoteContext) -> QCoro::Task<QueryOutcome> {
-            QList<QVariantMap> rows = co_await SupabaseClient::instance()
-                                          .from(u"restocks"_s)
-                                          .select(u"*"_s)
-                                          .eq(u"type"_s, restockType.toString())
-                                          .list();
+        .owner = this,
+        .rows = []() -> QCoro::Task<QList<QVariantMap>> {
+            QList<QVariantMap> rows =
+                co_await SupabaseClient::instance()
+                    .from(RestockColumns::table.toString())
+                    .select(u"*"_s)
+                    .eq(RestockColumns::type.toString(), restockType.toString())
+                    .list();
             sortRestocks(rows);
-            // The controller may have been discarded while the request ran.
-            if (self) {
-                self->restockBlindList = rows;
-                self->clearRestockBlind();
-            }
-            co_return QueryOutcome::Done;
+            co_return rows;
         },
+        .store = [this](QList<QVariantMap> rows) { restockBlindList = std::move(rows); },
+        .then = [this] { clearRestockBlind(); },
     });
 }
 
@@ -35,14 +32,7 @@ void RestockBlindController::fetchRestockBlind(const QVariantMap &record)
 {
     restockBlind = record;
     // Missing columns read as empty: the form shows them blank and validation asks for them.
-    selectedCategory = record.value(u"category"_s).toString();
-    categoryError = QString();
-    if (nameInput) {
-        nameInput->text = record.value(u"name"_s).toString();
-        nameInput->clearError();
-    }
-    if (dateInput) {
-        dateInput->text = record.value(u"date"_s).toString();
-        dateInput->clearError();
-    }
+    selectedCategory->load(record.value(RestockColumns::category.toString()).toString());
+    nameInput->load(record.value(RestockColumns::name.toString()).toString());
+    dateInput->load(record.value(RestockColumns::date.toString()).toString());
 }

@@ -1,5 +1,7 @@
 #include "restock_blind_controller.h"
 
+#include "restock_columns.h"
+
 #include "backend/supabase_client.h"
 #include "kit/remote_operation.h"
 
@@ -13,8 +15,8 @@ QCoro::Task<bool> RestockBlindController::insertRestockBlind()
         .validate = [this] { return checkInputData(); },
         .query = [](RemoteContext ctx) -> QCoro::Task<QueryOutcome> {
             QVariantMap row = ctx.input; // category, name, date
-            row.insert(u"type"_s, restockType.toString());
-            co_await SupabaseClient::instance().from(u"restocks"_s).insert(ctx.withAudit(row));
+            row.insert(RestockColumns::type.toString(), restockType.toString());
+            co_await SupabaseClient::instance().from(RestockColumns::table.toString()).insert(ctx.withAudit(row));
             co_return QueryOutcome::Done;
         },
     });

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "kit/choice_field_state.h"
 #include "kit/controller.h"
+#include "kit/text_field_state.h"
 
 #include <QCoroTask>
 #include <QList>
-#include <QPointer>
 #include <QProperty>
 #include <QString>
 #include <QVariantMap>
@@ -12,7 +13,6 @@
 #include <optional>
 
 class TableQuery;
-class TextFieldState;
 
 // The blind restock schedule: the list the blind tab shows and the form state of the restock
 // dialog. Only restocks rows of type "blind" are read or written. Remote operations live one
@@ -26,22 +26,22 @@ public:
     ~RestockBlindController() override;
 
     void onInit() override;
-    void onClose() override;
 
     // Rows of the last successful fetch, in restock order.
     QProperty<QList<QVariantMap>> restockBlindList;
     // The entry being edited; without an "id" the dialog adds a new one.
     QProperty<QVariantMap> restockBlind;
     // A code of blindCategories(), or whatever an edited row held.
-    QProperty<QString> selectedCategory{QStringLiteral("combi")};
-    QProperty<QString> categoryError;
+    ChoiceFieldState *const selectedCategory = field<ChoiceFieldState>(QStringLiteral("combi"));
     // Their errorText is the name error and the date error.
-    QPointer<TextFieldState> nameInput;
-    QPointer<TextFieldState> dateInput;
+    TextFieldState *const nameInput = field<TextFieldState>();
+    TextFieldState *const dateInput = field<TextFieldState>();
 
-    // The id of the entry being edited; nothing while adding.
-    std::optional<QVariant> restockBlindId() const;
-    bool isEditing() const { return restockBlindId().has_value(); }
+    QProperty<QString> &categoryError() { return selectedCategory->errorText; }
+
+    // The id of the entry being edited; empty while adding.
+    QString restockBlindId() const;
+    bool isEditing() const { return !restockBlindId().isEmpty(); }
 
     void clearRestockBlind();
     // The row values {category, name, date} (trimmed), or nothing after marking the first bad field.
@@ -57,8 +57,8 @@ public:
     // Delete
     QCoro::Task<bool> deleteRestockBlind();
 
-    // The blind row with this id; throws when there is none, which fails the operation.
-    static TableQuery entryQuery(const std::optional<QVariant> &id);
+    // The blind row with this id; throws for an empty id, which fails the operation.
+    static TableQuery entryQuery(const QString &id);
 
     static constexpr QStringView featureName = u"블라인드 재입고일정";
     static constexpr QStringView restockType = u"blind";

@@ -1,6 +1,7 @@
 #include "restock_blind_input.h"
 
 #include "blind_categories.h"
+#include "restock_columns.h"
 
 using namespace Qt::StringLiterals;
 
@@ -18,9 +19,9 @@ RestockBlindInputCheck checkRestockBlindInput(const QString &category, const QSt
         check.dateError = u"재입고일정을 입력해주세요"_s;
     } else {
         check.record = QVariantMap{
-            {u"category"_s, category},
-            {u"name"_s, trimmedName},
-            {u"date"_s, trimmedDate},
+            {RestockColumns::category.toString(), category},
+            {RestockColumns::name.toString(), trimmedName},
+            {RestockColumns::date.toString(), trimmedDate},
         };
     }
     return check;

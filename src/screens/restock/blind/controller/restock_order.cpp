@@ -1,5 +1,9 @@
 #include "restock_order.h"
 
+#include "restock_columns.h"
+
+#include "kit/record_id.h"
+
 #include <algorithm>
 #include <string_view>
 #include <vector>
@@ -20,12 +24,12 @@ struct RestockKey
 QString textOf(const QVariantMap &row, const QString &key)
 {
     const QVariant value = row.value(key);
-    return value.isNull() ? QString() : value.toString();
+    return isBlankValue(value) ? QString() : value.toString();
 }
 
 RestockKey keyOf(const QVariantMap &row)
 {
-    RestockKey key{false, textOf(row, u"date"_s), textOf(row, u"name"_s)};
+    RestockKey key{false, textOf(row, RestockColumns::date.toString()), textOf(row, RestockColumns::name.toString())};
     key.dated = !key.date.isEmpty() && key.date.front() >= u'0' && key.date.front() <= u'9';
     return key;
 }
