@@ -11,6 +11,7 @@
 #include "partner_supplier_form.h"
 
 #include "controllers/daesin_branch_controller.h"
+#include "kit/confirm_dialog.h"
 #include "kit/bound_task.h"
 #include "kit/focus_handle.h"
 #include "kit/navigator.h"
@@ -469,9 +470,10 @@ private Q_SLOTS:
         QCOMPARE(row.value(u"company"_s).toMap().value(u"email"_s).toString(), u"office@saebit.example"_s);
         QCOMPARE(row.value(u"updated_by"_s).toString(), m_backend.adminId());
 
-        // Delete it: at once, no question.
+        // Delete it after "예".
         QVERIFY(finish(m_suppliers->fetchSupplier(id)));
         Navigator::instance().push([] { return new PartnerSupplierForm; });
+        ConfirmDialog::setNextAnswer(true);
         click(u"supplierDeleteButton"_s);
         QTRY_COMPARE(currentPageName(), u"basePage"_s);
         QTRY_VERIFY(!Overlay::isShowing());
@@ -536,6 +538,7 @@ private Q_SLOTS:
 
         QVERIFY(finish(m_guests->fetchGuest(id)));
         Navigator::instance().push([] { return new PartnerGuestForm; });
+        ConfirmDialog::setNextAnswer(true);
         click(u"guestDeleteButton"_s);
         QTRY_COMPARE(currentPageName(), u"basePage"_s);
         QTRY_VERIFY(!Overlay::isShowing());

@@ -7,6 +7,7 @@
 #include "restock_entry.h"
 #include "restock_screen.h"
 
+#include "kit/confirm_dialog.h"
 #include "kit/navigator.h"
 #include "kit/overlay.h"
 #include "kit/registry.h"
@@ -151,9 +152,10 @@ private Q_SLOTS:
         QCOMPARE(row.value(u"updated_by"_s).toString(), m_backend.adminId());
     }
 
-    void deleteWithoutAsking()
+    void deleteAfterYes()
     {
         clickRowNamed(u"우드 50mm"_s);
+        ConfirmDialog::setNextAnswer(true);
         press(u"restockDeleteButton"_s);
         settle();
         QCOMPARE(Navigator::instance().dialogCount(), 0);
@@ -195,6 +197,8 @@ private Q_SLOTS:
         clickRowNamed(u"롤스크린 암막"_s);
         typeInto(u"restockNameLineEdit"_s, u"바꾸려던 이름"_s);
         m_backend.sql(u"delete from public.restocks where name = :'v1'"_s, {u"롤스크린 암막"_s});
+        if (button == u"restockDeleteButton"_s)
+            ConfirmDialog::setNextAnswer(true);
         press(button);
         settle();
         QCOMPARE(m_window->snacks,

@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QTimeZone>
 
+#include <ctime>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -82,6 +84,12 @@ class PartnerListTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // Seoul's offset shows that a stored UTC time is converted before it is shown.
+    void initTestCase()
+    {
+        qputenv("TZ", "Asia/Seoul");
+        tzset();
+    }
     void cleanup() { Clock::reset(); }
 
     void supplierCells()
@@ -101,7 +109,7 @@ private Q_SLOTS:
         QCOMPARE(cell(0, 3), u"방금"_s);
         QCOMPARE(cell(1, 2), u"031-764-1200\n"_s);
         QCOMPARE(cell(1, 3), u"3시간 전"_s);
-        QCOMPARE(cell(2, 3), u"25-02-27\n08:07:06"_s);
+        QCOMPARE(cell(2, 3), u"25-02-27\n17:07:06"_s);
         QCOMPARE(cell(0, 4), u"거래중"_s);
         QCOMPARE(model.index(0, 4).data(PartnerTableModel::ChipKindRole).toString(), u"primary"_s);
         QCOMPARE(cell(2, 4), u"일회성거래"_s);
