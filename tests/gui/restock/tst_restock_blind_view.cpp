@@ -6,6 +6,7 @@
 #include "restock_entry.h"
 
 #include "backend/supabase_client.h"
+#include "kit/confirm_dialog.h"
 #include "kit/navigator.h"
 #include "kit/overlay.h"
 #include "kit/registry.h"
@@ -395,6 +396,12 @@ private Q_SLOTS:
         clickRow(3);
         TestGui::typeText(qobject_cast<QLineEdit *>(inDialog(u"restockNameLineEdit"_s)), u"바꾼 이름"_s);
         QSignalSpy snacks(&SnackbarPresenter::instance(), &SnackbarPresenter::shown);
+        // Typed changes are left only after "예" to the leave question.
+        ConfirmDialog::setNextAnswer(false);
+        QTest::mouseClick(qobject_cast<QPushButton *>(inDialog(u"restockCloseButton"_s)), Qt::LeftButton);
+        QCOMPARE(Navigator::instance().dialogCount(), 1);
+        QCOMPARE(qobject_cast<QLineEdit *>(inDialog(u"restockNameLineEdit"_s))->text(), u"바꾼 이름"_s);
+        ConfirmDialog::setNextAnswer(true);
         QTest::mouseClick(qobject_cast<QPushButton *>(inDialog(u"restockCloseButton"_s)), Qt::LeftButton);
         QTRY_COMPARE(Navigator::instance().dialogCount(), 0);
         QCOMPARE(snacks.count(), 0);
