@@ -5,6 +5,14 @@
 # compile, never what: GCC falls back to the plain headers when a target's flags do not fit.
 option(SOLMARU_PCH "Reuse precompiled Qt headers across targets" ON)
 option(SOLMARU_UNITY "Unity builds of the program's libraries" ON)
+option(SOLMARU_LLD "Link with lld where it is installed (a quarter of the GNU linker's time)" ON)
+
+if(SOLMARU_LLD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  find_program(SOLMARU_LD_LLD ld.lld)
+  if(SOLMARU_LD_LLD)
+    add_link_options(-fuse-ld=lld)
+  endif()
+endif()
 
 set(_solmaru_pch_headers
   <algorithm> <functional> <memory> <optional> <utility>
@@ -16,14 +24,24 @@ set(_solmaru_pch_headers
   <QWidget>
   <QCoroTask>)
 
+# What Qt Core-only targets (store, session, backend and their tests) share.
+set(_solmaru_core_pch_headers
+  <algorithm> <functional> <memory> <optional> <utility>
+  <QByteArray> <QDateTime> <QDir> <QFile> <QHash> <QJsonArray> <QJsonDocument> <QJsonObject>
+  <QList> <QObject> <QPointer> <QString> <QStringList> <QVariant> <QVariantMap>)
+
 if(SOLMARU_PCH)
+  add_library(solmaru_core_pch STATIC "${CMAKE_CURRENT_LIST_DIR}/pch_anchor.cpp")
+  target_link_libraries(solmaru_core_pch PRIVATE project_options Qt6::Core)
+  target_precompile_headers(solmaru_core_pch PRIVATE ${_solmaru_core_pch_headers})
+
   add_library(solmaru_pch STATIC "${CMAKE_CURRENT_LIST_DIR}/pch_anchor.cpp")
   target_link_libraries(solmaru_pch PRIVATE project_options Qt6::Widgets QCoro6::Core)
   target_precompile_headers(solmaru_pch PRIVATE ${_solmaru_pch_headers})
 endif()
 
-# Whether target links Qt Widgets, directly or through other targets.
-function(_solmaru_links_widgets target result)
+# Whether target links `wanted` (Qt6::Widgets, ...), directly or through other targets.
+function(_solmaru_links target wanted result)
   set(seen "")
   set(queue "${target}")
   set(found FALSE)
@@ -33,7 +51,7 @@ function(_solmaru_links_widgets target result)
       continue()
     endif()
     list(APPEND seen "${t}")
-    if(t STREQUAL "Qt6::Widgets")
+    if(t STREQUAL wanted)
       set(found TRUE)
       break()
     endif()
@@ -85,7 +103,7 @@ endfunction()
 function(solmaru_apply_fast_build)
   _solmaru_targets_in("${CMAKE_SOURCE_DIR}" targets)
   foreach(t IN LISTS targets)
-    if(t STREQUAL "solmaru_pch")
+    if(t MATCHES "^solmaru_(core_)?pch$")
       continue()
     endif()
     get_target_property(type "${t}" TYPE)
@@ -97,9 +115,18 @@ function(solmaru_apply_fast_build)
     if(rel MATCHES "^(localbase|fuzz)")
       continue()
     endif()
-    _solmaru_links_widgets("${t}" widgets)
-    if(SOLMARU_PCH AND widgets)
-      target_precompile_headers("${t}" REUSE_FROM solmaru_pch)
+    if(SOLMARU_PCH)
+      _solmaru_links("${t}" Qt6::Widgets widgets)
+      if(widgets)
+        target_precompile_headers("${t}" REUSE_FROM solmaru_pch)
+      else()
+        _solmaru_links("${t}" Qt6::Core core)
+        get_target_property(own_pch "${t}" PRECOMPILE_HEADERS)
+        get_target_property(reused "${t}" PRECOMPILE_HEADERS_REUSE_FROM)
+        if(core AND NOT own_pch AND NOT reused)
+          target_precompile_headers("${t}" REUSE_FROM solmaru_core_pch)
+        endif()
+      endif()
     endif()
     if(SOLMARU_UNITY AND rel MATCHES "^src/" AND type STREQUAL "STATIC_LIBRARY")
       set_target_properties("${t}" PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 12)

@@ -11,7 +11,7 @@ pkgs=(
   qcoro-qt6-dev
   libssl-dev zlib1g-dev libpq-dev
   postgresql-15 postgresql-contrib
-  libbenchmark-dev clang libclang-rt-14-dev libcpp-httplib-dev libboost-dev wrk
+  libbenchmark-dev clang libclang-rt-14-dev lld libcpp-httplib-dev libboost-dev wrk
   xvfb xauth x11-utils imagemagick fonts-noto-cjk fonts-noto-color-emoji
   curl
 )

@@ -30,7 +30,7 @@ public:
         u"정말 삭제하시겠습니까?\n삭제한 내용은 되돌릴 수 없습니다.";
     static constexpr QStringView leaveTitle = u"나가기";
     static constexpr QStringView leaveMessage =
-        u"저장하지 않은 변경 내용이 있습니다.\n나가시겠습니까?";
+        u"저장하지 않은 변경 내용이 있습니다. 나가시겠습니까?";
 
     // Test seam: the next questions are answered with these, in order, at once and without
     // showing the dialog.

@@ -1,5 +1,6 @@
 #include "pages/my/my_info_tab.h"
 
+#include "kit/record_id.h"
 #include "session/session.h"
 
 #include <QHBoxLayout>
@@ -43,7 +44,7 @@ void MyInfoTab::reload()
 
 QString myTextOf(const QVariant &value)
 {
-    if (!value.isValid() || value.isNull())
+    if (isBlankValue(value))
         return {};
     if (value.typeId() == QMetaType::QVariantMap || value.typeId() == QMetaType::QVariantList)
         return {};

@@ -238,7 +238,7 @@ private Q_SLOTS:
         QTest::newRow("delete") << true << u"삭제"_s
                                 << u"정말 삭제하시겠습니까?\n삭제한 내용은 되돌릴 수 없습니다."_s;
         QTest::newRow("leave") << false << u"나가기"_s
-                               << u"저장하지 않은 변경 내용이 있습니다.\n나가시겠습니까?"_s;
+                               << u"저장하지 않은 변경 내용이 있습니다. 나가시겠습니까?"_s;
     }
 
     void questionTexts()
