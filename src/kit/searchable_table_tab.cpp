@@ -75,6 +75,7 @@ SearchableTableTab::SearchableTableTab(Config config, QAbstractItemModel *model,
     m_count->setObjectName(prefix + u"CountLabel"_s);
     m_count->setTextFormat(Qt::PlainText);
     m_count->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_count->setMaximumWidth(m_config.tableMaxWidth);
     m_count->setProperty("role", u"fieldLabel"_s); // small and muted, like a field's label
 
     auto *body = new QWidget;
@@ -93,7 +94,10 @@ SearchableTableTab::SearchableTableTab(Config config, QAbstractItemModel *model,
     searchLine->addWidget(searchRow, 100);
     searchLine->addStretch(1);
     layout->addLayout(searchLine);
-    layout->addWidget(m_count);
+    // In a row of its own, as the table is, so both are centred alike.
+    auto *countLine = new QHBoxLayout;
+    countLine->addWidget(m_count);
+    layout->addLayout(countLine);
     layout->addWidget(body, 1);
 
     // A new list keeps the search in force; the stack follows every change of the rows, also

@@ -208,6 +208,23 @@ private Q_SLOTS:
         QVERIFY(!count->isVisible());
     }
 
+    // The count starts where a narrow, centred table starts.
+    void countLinesUpWithTheTable()
+    {
+        auto *model = new QStandardItemModel;
+        setRows(model, fruits);
+        SearchableTableTab narrow({.namePrefix = u"narrow"_s, .tableName = u"narrowTableView"_s,
+                                   .columnWidths = {0, 100}, .tableMaxWidth = 300},
+                                  model);
+        narrow.resize(800, 600);
+        narrow.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&narrow));
+        auto *count = narrow.findChild<QLabel *>(u"narrowCountLabel"_s);
+        const int tableLeft = narrow.tableView()->mapTo(&narrow, QPoint()).x();
+        QVERIFY(tableLeft > 200);
+        QCOMPARE(count->mapTo(&narrow, QPoint()).x(), tableLeft);
+    }
+
     void typingAloneDoesNotSearch()
     {
         auto *edit = find<QLineEdit>(u"fruitSearchLineEdit"_s);
