@@ -115,6 +115,18 @@ private:
         QTRY_VERIFY(find<QTabWidget>(tabs)->currentWidget()->isVisible());
     }
 
+    // A new guest's form on "배송지" with the branches loaded; the picker's field, or null.
+    QLineEdit *openBranchPicker()
+    {
+        m_guests->clearGuest();
+        Navigator::instance().push([] { return new PartnerGuestForm; });
+        showTab(u"guestTabWidget"_s, PartnerGuestForm::DeliveryTab);
+        auto *branches = Registry::instance().find<DaesinBranchController>();
+        if (!QTest::qWaitFor([branches] { return branches->daesinBranchList.value().size() >= 13; }))
+            return nullptr;
+        return find<QLineEdit>(u"guestDaesinBranchLineEdit"_s);
+    }
+
     // A supplier form filled so that it passes every rule: lookup, address, tax e-mail.
     void fillSupplier()
     {
@@ -357,12 +369,9 @@ private Q_SLOTS:
 
     void theBranchPickerChoosesOnlyOnChoice()
     {
-        m_guests->clearGuest();
-        Navigator::instance().push([] { return new PartnerGuestForm; });
-        showTab(u"guestTabWidget"_s, PartnerGuestForm::DeliveryTab);
+        QLineEdit *edit = openBranchPicker();
+        QVERIFY(edit);
         auto *branches = Registry::instance().find<DaesinBranchController>();
-        QTRY_VERIFY(branches->daesinBranchList.value().size() >= 13);
-        auto *edit = find<QLineEdit>(u"guestDaesinBranchLineEdit"_s);
         QCompleter *completer = edit->findChild<DaesinBranchPicker *>()->completer();
         const auto offered = [completer] {
             QStringList names;
@@ -420,12 +429,8 @@ private Q_SLOTS:
     // A button press need not take the focus: the save applies the typed branch itself.
     void theSaveAppliesTheTypedBranch()
     {
-        m_guests->clearGuest();
-        Navigator::instance().push([] { return new PartnerGuestForm; });
-        showTab(u"guestTabWidget"_s, PartnerGuestForm::DeliveryTab);
-        auto *branches = Registry::instance().find<DaesinBranchController>();
-        QTRY_VERIFY(branches->daesinBranchList.value().size() >= 13);
-        auto *edit = find<QLineEdit>(u"guestDaesinBranchLineEdit"_s);
+        QLineEdit *edit = openBranchPicker();
+        QVERIFY(edit);
         QTRY_VERIFY(edit->isVisible());
         QApplication::setActiveWindow(m_window->host());
         edit->setFocus(Qt::TabFocusReason);
