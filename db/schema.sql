@@ -43,6 +43,28 @@ create table if not exists public.suppliers (
   company jsonb
 );
 create index if not exists suppliers_biz_no_idx on public.suppliers (biz_no);
+-- One supplier per business number. A project that already holds the same number twice keeps
+-- working without the index: this step names the numbers (see README, "Duplicate business
+-- numbers") and creates the index once they are resolved and the file is run again.
+do $$
+declare
+  v_numbers text;
+begin
+  if to_regclass('public.suppliers_biz_no_key') is not null then
+    return;
+  end if;
+  select string_agg(format('%s (%s rows)', biz_no, n), ', ' order by biz_no) into v_numbers
+  from (select biz_no, count(*) as n from public.suppliers
+        where biz_no is not null and biz_no <> '' group by biz_no having count(*) > 1) d;
+  if v_numbers is not null then
+    raise warning 'suppliers_biz_no_key not created: business numbers held by more than one supplier: %',
+      v_numbers;
+    return;
+  end if;
+  create unique index suppliers_biz_no_key on public.suppliers (biz_no)
+    where biz_no is not null and biz_no <> '';
+end
+$$;
 
 create table if not exists public.guests (
   id uuid primary key default gen_random_uuid(),

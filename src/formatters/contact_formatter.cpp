@@ -5,6 +5,25 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// A number pasted in international form ("+82 10-1234-5678", "82-2-123-4567", "+82 (0)2 ...")
+// gets the trunk 0 back in place of the country code. Without "+", only beyond eight digits:
+// a local number may start with 82.
+QString nationalDigits(const QString &typed)
+{
+    QString digits = digitsOnly(typed);
+    const bool plus = typed.trimmed().startsWith(u'+');
+    if (!digits.startsWith("82"_L1) || digits.size() <= (plus ? 2 : 8))
+        return digits;
+    digits.remove(0, 2);
+    if (!digits.startsWith(u'0'))
+        digits.prepend(u'0');
+    return digits;
+}
+
+} // namespace
+
 QString ContactFormatter::formatEditUpdate(const QString &, const QString &newValue)
 {
     return format(newValue);
@@ -12,7 +31,7 @@ QString ContactFormatter::formatEditUpdate(const QString &, const QString &newVa
 
 QString ContactFormatter::format(const QString &typed)
 {
-    QString digits = digitsOnly(typed);
+    QString digits = nationalDigits(typed);
     const bool seoul = digits.startsWith("02"_L1);
     const bool mobile = digits.startsWith("010"_L1);
     const bool area = digits.startsWith(u'0');

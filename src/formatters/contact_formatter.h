@@ -5,7 +5,8 @@
 class QLineEdit;
 
 // Formats a telephone number while it is typed or pasted: the digits are capped by prefix
-// (02: 10, other 0: 11, else 8) and hyphens appear only once the number is complete.
+// (02: 10, other 0: 11, else 8) and hyphens appear only once the number is complete. A number in
+// international form (+82) becomes the national one.
 class ContactFormatter
 {
 public:

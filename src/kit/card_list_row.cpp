@@ -31,6 +31,8 @@ QLabel *CardListRow::newLabel(const QString &name, const QString &text, int pixe
 {
     auto *label = new QLabel(text);
     label->setObjectName(name);
+    // Titles and dates as stored, never as markup.
+    label->setTextFormat(Qt::PlainText);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     if (pixelSize > 0) {
         QFont font = label->font();

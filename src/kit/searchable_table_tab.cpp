@@ -70,6 +70,14 @@ SearchableTableTab::SearchableTableTab(Config config, QAbstractItemModel *model,
     m_empty = centredLabel(m_config.emptyText, prefix + u"EmptyLabel"_s);
     m_noMatch = centredLabel(m_config.noMatchText, prefix + u"NoMatchLabel"_s);
 
+    // The count sits over the table's left edge.
+    m_count = new QLabel;
+    m_count->setObjectName(prefix + u"CountLabel"_s);
+    m_count->setTextFormat(Qt::PlainText);
+    m_count->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_count->setMaximumWidth(m_config.tableMaxWidth);
+    m_count->setProperty("role", u"fieldLabel"_s); // small and muted, like a field's label
+
     auto *body = new QWidget;
     m_stack = new QStackedLayout(body);
     m_stack->addWidget(m_empty);
@@ -86,6 +94,10 @@ SearchableTableTab::SearchableTableTab(Config config, QAbstractItemModel *model,
     searchLine->addWidget(searchRow, 100);
     searchLine->addStretch(1);
     layout->addLayout(searchLine);
+    // In a row of its own, as the table is, so both are centred alike.
+    auto *countLine = new QHBoxLayout;
+    countLine->addWidget(m_count);
+    layout->addLayout(countLine);
     layout->addWidget(body, 1);
 
     // A new list keeps the search in force; the stack follows every change of the rows, also
@@ -110,11 +122,12 @@ QWidget *SearchableTableTab::buildSearchRow()
     searchLayout->setSpacing(8);
 
     if (!m_config.searchFields.isEmpty()) {
-        // No entry chosen searches every field.
+        // "전체", or no entry chosen, searches every field.
         m_fieldBox = new QComboBox;
         m_fieldBox->setObjectName(prefix + u"SearchFieldComboBox"_s);
         m_fieldBox->setAccessibleName(u"검색 구분"_s);
         m_fieldBox->setPlaceholderText(u"구분"_s);
+        m_fieldBox->addItem(u"전체"_s, u"전체"_s);
         for (const QString &field : std::as_const(m_config.searchFields))
             m_fieldBox->addItem(field, field);
         m_fieldBox->setCurrentIndex(-1);
@@ -182,7 +195,9 @@ void SearchableTableTab::setUpTable(QAbstractItemModel *model)
 void SearchableTableTab::search()
 {
     m_query = m_searchEdit->text().trimmed();
-    m_field = m_fieldBox ? m_fieldBox->currentIndex() : -1;
+    // Entry 0 is "전체".
+    const int entry = m_fieldBox ? m_fieldBox->currentIndex() : -1;
+    m_field = entry > 0 ? entry - 1 : -1;
     auto *filter = static_cast<RecordFilter *>(m_filter);
     if (m_query.isEmpty() || !m_config.matches) {
         filter->setPredicate({});
@@ -194,9 +209,18 @@ void SearchableTableTab::search()
     showBody();
 }
 
+QString SearchableTableTab::countText(int shown, int total, bool searching)
+{
+    return searching ? u"%1건 / 총 %2건"_s.arg(shown).arg(total) : u"총 %1건"_s.arg(total);
+}
+
 void SearchableTableTab::showBody()
 {
-    if (m_filter->sourceModel()->rowCount() == 0)
+    const int total = m_filter->sourceModel()->rowCount();
+    m_count->setText(countText(m_filter->rowCount(), total, !m_query.isEmpty()));
+    // An empty list says so on its own.
+    m_count->setVisible(total > 0);
+    if (total == 0)
         m_stack->setCurrentWidget(m_empty);
     else if (m_filter->rowCount() == 0)
         m_stack->setCurrentWidget(m_noMatch);

@@ -17,14 +17,15 @@ class QSortFilterProxyModel;
 class QStackedLayout;
 class QTableView;
 
-// A list tab: a centred search row (an optional "구분" selector, the search field and "검색"),
-// and below it the table of the model's rows, the no-match text when the search finds nothing,
-// or the empty text when there are no rows at all. "검색" or Enter in the field applies the
-// search; typing alone does not. A click, Enter or Space on a row opens it.
+// A list tab: a centred search row (an optional "구분" selector whose first entry "전체" searches
+// every field, the search field and "검색"), the row count ("총 N건"; "N건 / 총 M건" while a
+// search is in force), and below it the table of the model's rows, the no-match text when the
+// search finds nothing, or the empty text when there are no rows at all. "검색" or Enter in the
+// field applies the search; typing alone does not. A click, Enter or Space on a row opens it.
 //
 // The model gives each row's record under RecordRole. Object names: <prefix>SearchRow,
-// <prefix>SearchFieldComboBox, <prefix>SearchLineEdit, <prefix>SearchButton, the table's name,
-// <prefix>EmptyLabel, <prefix>NoMatchLabel.
+// <prefix>SearchFieldComboBox, <prefix>SearchLineEdit, <prefix>SearchButton, <prefix>CountLabel,
+// the table's name, <prefix>EmptyLabel, <prefix>NoMatchLabel.
 class SearchableTableTab : public QWidget
 {
     Q_OBJECT
@@ -42,7 +43,7 @@ public:
         QString noMatchText = QStringLiteral("검색 결과가 없습니다");
         QString searchHint = QStringLiteral("검색어를 입력해주세요");
         QString searchName = QStringLiteral("검색어");
-        // The selector's entries; none: no selector.
+        // The selector's entries after "전체"; none: no selector.
         QStringList searchFields;
         // Per column; 0: the column that takes the remaining width.
         QList<int> columnWidths;
@@ -51,8 +52,8 @@ public:
         // Narrower than this the table scrolls sideways; 0: it never does.
         int tableMinWidth = 0;
         int rowHeight = 56;
-        // Whether a row stays with this query (trimmed, never empty); field is the selector's
-        // index, -1 while none is chosen.
+        // Whether a row stays with this query (trimmed, never empty); field is the index into
+        // searchFields, -1 for every field ("전체", or none chosen).
         std::function<bool(const QVariantMap &record, int field, const QString &query)> matches;
         // What a row opens; a subclass may override openRow instead.
         std::function<void(const QVariantMap &record)> openRow = {};
@@ -67,6 +68,9 @@ public:
     // The search in force: its query (empty: every row) and field (-1: all).
     QString searchText() const { return m_query; }
     int searchField() const { return m_field; }
+
+    // The count line: "총 N건", or "N건 / 총 M건" while a query filters.
+    static QString countText(int shown, int total, bool searching);
 
 protected:
     virtual void openRow(const QVariantMap &record);
@@ -88,6 +92,7 @@ private:
     QStackedLayout *m_stack = nullptr;
     QLabel *m_empty = nullptr;
     QLabel *m_noMatch = nullptr;
+    QLabel *m_count = nullptr;
     QWidget *m_tablePage = nullptr;
     QString m_query;
     int m_field = -1;

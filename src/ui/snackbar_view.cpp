@@ -31,6 +31,8 @@ SnackbarView::SnackbarView(const QString &title, const QString &message, const Q
 
     m_title = new QLabel(title, this);
     m_title->setObjectName(u"snackbarTitleLabel"_s);
+    // Messages may carry file names: shown as they are, never as markup.
+    m_title->setTextFormat(Qt::PlainText);
     QFont titleFont = m_title->font();
     titleFont.setPixelSize(16);
     titleFont.setWeight(QFont::ExtraBold);
@@ -38,6 +40,7 @@ SnackbarView::SnackbarView(const QString &title, const QString &message, const Q
 
     m_message = new QLabel(message, this);
     m_message->setObjectName(u"snackbarMessageLabel"_s);
+    m_message->setTextFormat(Qt::PlainText);
     m_message->setWordWrap(true);
     QFont messageFont = m_message->font();
     messageFont.setPixelSize(14);

@@ -28,14 +28,17 @@ std::optional<AddressResult> AddressResult::fromHandlerArguments(const QVariantL
     const QVariantMap data = arguments.first().toMap();
     const std::optional<QString> zonecode = textEntry(data, u"zonecode"_s);
     const std::optional<QString> roadAddress = textEntry(data, u"roadAddress"_s);
-    if (!zonecode || !roadAddress)
+    const std::optional<QString> jibunAddress = textEntry(data, u"jibunAddress"_s);
+    if (!zonecode || !roadAddress || !jibunAddress)
         return std::nullopt;
-    return AddressResult{*zonecode, *roadAddress};
+    return AddressResult{*zonecode, *roadAddress, *jibunAddress};
 }
 
 QVariant AddressResult::toVariant() const
 {
-    return QVariantMap{{u"zonecode"_s, zonecode}, {u"roadAddress"_s, roadAddress}};
+    return QVariantMap{{u"zonecode"_s, zonecode},
+                       {u"roadAddress"_s, roadAddress},
+                       {u"jibunAddress"_s, jibunAddress}};
 }
 
 std::optional<AddressResult> AddressResult::fromVariant(const QVariant &value)

@@ -44,9 +44,9 @@ struct Outcome
     std::optional<AddressResult> result;
 };
 
-const AddressResult gangnam{u"06236"_s, u"서울 강남구 테헤란로 152"_s};
-const AddressResult gimpo{u"10039"_s, u"경기 김포시 대곶면 대곶로 123"_s};
-const AddressResult centum{u"48058"_s, u"부산 해운대구 센텀중앙로 79"_s};
+const AddressResult gangnam{u"06236"_s, u"서울 강남구 테헤란로 152"_s, u"서울 강남구 역삼동 737"_s};
+const AddressResult gimpo{u"10039"_s, u"경기 김포시 대곶면 대곶로 123"_s, u"경기 김포시 대곶면 대능리 12-3"_s};
+const AddressResult centum{u"48058"_s, u"부산 해운대구 센텀중앙로 79"_s, u"부산 해운대구 우동 1505"_s};
 
 const QString optionsShown = u"!!document.querySelector('[data-index]')"_s;
 

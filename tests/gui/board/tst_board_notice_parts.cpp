@@ -95,6 +95,27 @@ private Q_SLOTS:
         QCOMPARE(removed.value(0).value(0).toInt(), 0);
     }
 
+    // A file name shows as stored: "&" is no shortcut mark, "<b>" no markup.
+    void fileNamesShowAsStored_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("buttonText");
+        QTest::newRow("ampersand") << u"R&D 계획.pdf"_s << u"R&&D 계획.pdf"_s;
+        QTest::newRow("two ampersands") << u"a&&b.txt"_s << u"a&&&&b.txt"_s;
+        QTest::newRow("markup") << u"<b>굵게</b>.hwp"_s << u"<b>굵게</b>.hwp"_s;
+        QTest::newRow("plain") << u"견적서.pdf"_s << u"견적서.pdf"_s;
+    }
+
+    void fileNamesShowAsStored()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, buttonText);
+        BoardNoticeFileList list;
+        list.setNames({name});
+        QCOMPARE(list.openButtons().first()->text(), buttonText);
+        QCOMPARE(list.openButtons().first()->accessibleName(), name);
+    }
+
     void pickerSeamAnswersInOrder()
     {
         BoardFilePicker::setNextAnswer(QStringList{u"/a.png"_s, u"/b.png"_s});

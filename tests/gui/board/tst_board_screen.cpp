@@ -148,6 +148,32 @@ private Q_SLOTS:
         QCOMPARE(leading[1]->text(), QString());
     }
 
+    // Titles, questions and answers show as stored, never as markup.
+    void storedTextsArePlain()
+    {
+        const QString markup = u"<b>굵게</b> & <i>기울임</i>"_s;
+        Registry::instance().find<BoardNoticeController>()->noticeList = QList<QVariantMap>{
+            {{u"id"_s, 1}, {u"is_fixed"_s, false}, {u"visibility"_s, u"public"_s}, {u"title"_s, markup},
+             {u"date"_s, u"2024-03-05"_s}}};
+        auto *c = Registry::instance().find<BoardFaqController>();
+        c->faqList = QList<QVariantMap>{faq(1, markup)};
+        BoardScreen *s = screen();
+        s->tabWidget()->setCurrentIndex(BoardScreen::faqTabIndex);
+        auto *tab = s->findChild<BoardFaqTab *>();
+        tab->setExpanded(1, true);
+        const QList<std::pair<QString, QString>> shown{
+            {u"noticeTitleLabel"_s, markup},
+            {u"faqTitleLabel"_s, markup},
+            {u"faqAnswerLabel"_s, markup + u" 답"_s},
+        };
+        for (const auto &[name, text] : shown) {
+            auto *label = s->findChild<QLabel *>(name);
+            QVERIFY2(label, qPrintable(name));
+            QVERIFY2(label->text().endsWith(text), qPrintable(name));
+            QCOMPARE(label->textFormat(), Qt::PlainText);
+        }
+    }
+
     void oneFaqRowOpenAtATime()
     {
         auto *c = Registry::instance().find<BoardFaqController>();

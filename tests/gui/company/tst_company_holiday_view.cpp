@@ -116,13 +116,13 @@ private Q_SLOTS:
         m_controller->holidayList = {
             row(1, u"2025-03-06"_s, u"내일"_s),
             row(2, u"2025-03-05"_s, u"오늘"_s),
-            row(3, u"2025-03-04"_s, u"어제"_s),
+            row(3, u"2025-03-04"_s, u"<b>어제</b>"_s),
             row(4, QVariant::fromValue(nullptr), u"날짜 없음"_s),
             row(5, u"2025/03/01"_s, QVariant()),
         };
         const auto shown = cards();
         QCOMPARE(shown.size(), 5);
-        const QStringList titles{u"내일"_s, u"오늘"_s, u"어제"_s, u"날짜 없음"_s, QString()};
+        const QStringList titles{u"내일"_s, u"오늘"_s, u"<b>어제</b>"_s, u"날짜 없음"_s, QString()};
         const QStringList dates{u"2025-03-06"_s, u"2025-03-05"_s, u"2025-03-04"_s, QString(), u"2025/03/01"_s};
         const QList<bool> past{false, false, true, false, false};
         for (int i = 0; i < shown.size(); ++i) {
@@ -130,6 +130,9 @@ private Q_SLOTS:
             auto *date = shown[i]->findChild<QLabel *>(u"holidayDateLabel"_s);
             QCOMPARE(title->text(), titles[i]);
             QCOMPARE(date->text(), dates[i]);
+            // As stored, never as markup.
+            QCOMPARE(title->textFormat(), Qt::PlainText);
+            QCOMPARE(date->textFormat(), Qt::PlainText);
             QCOMPARE(title->font().strikeOut(), past[i]);
             auto *effect = qobject_cast<QGraphicsOpacityEffect *>(shown[i]->graphicsEffect());
             QCOMPARE(effect != nullptr, past[i]);

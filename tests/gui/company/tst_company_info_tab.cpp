@@ -81,6 +81,18 @@ private Q_SLOTS:
         QCOMPARE(tab.findChild<QLabel *>(u"businessTypeValueLabel"_s)->text(), u"제조업, 도매 및 소매업"_s);
     }
 
+    // A setting reads as typed: "&" and "<b>" are text.
+    void valuesArePlainText()
+    {
+        EnvConfig::instance().loadFromMap({{u"COMPANY_LEGAL_NAME"_s, u"<b>R&D</b> 주식회사"_s}});
+        CompanyInfoTab tab;
+        for (QLabel *value : tab.findChildren<QLabel *>()) {
+            if (value->objectName().endsWith(u"ValueLabel"_s))
+                QCOMPARE(value->textFormat(), Qt::PlainText);
+        }
+        QVERIFY(!tab.findChildren<QLabel *>().isEmpty());
+    }
+
     void labelColumnIsFixedAndContentNarrow()
     {
         EnvConfig::instance().loadFromMap({{u"COMPANY_ADDRESS"_s, QString(200, u'가')}});

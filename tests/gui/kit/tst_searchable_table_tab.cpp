@@ -59,9 +59,12 @@ private:
         return names;
     }
 
+    // field: the index into the fields, -1: none chosen, allFields: "전체".
+    static constexpr int allFields = -2;
     void search(int field, const QString &query)
     {
-        find<QComboBox>(u"fruitSearchFieldComboBox"_s)->setCurrentIndex(field);
+        find<QComboBox>(u"fruitSearchFieldComboBox"_s)
+            ->setCurrentIndex(field == allFields ? 0 : field < 0 ? -1 : field + 1);
         find<QLineEdit>(u"fruitSearchLineEdit"_s)->setText(query);
         QTest::mouseClick(find<QPushButton>(u"fruitSearchButton"_s), Qt::LeftButton);
     }
@@ -114,7 +117,8 @@ private Q_SLOTS:
         auto *box = find<QComboBox>(u"fruitSearchFieldComboBox"_s);
         QCOMPARE(box->placeholderText(), u"구분"_s);
         QCOMPARE(box->currentIndex(), -1);
-        QCOMPARE(box->count(), 2);
+        QCOMPARE(box->count(), 3);
+        QCOMPARE(box->itemText(0), u"전체"_s);
         QCOMPARE(find<QLineEdit>(u"fruitSearchLineEdit"_s)->placeholderText(),
                  u"검색어를 입력해주세요"_s);
         QCOMPARE(find<QPushButton>(u"fruitSearchButton"_s)->text(), u"검색"_s);
@@ -166,6 +170,7 @@ private Q_SLOTS:
         QTest::newRow("code") << 1 << u"100"_s << QStringList{u"Apple"_s, u"Cherry"_s};
         QTest::newRow("code ignores names") << 1 << u"apple"_s << QStringList{};
         QTest::newRow("no field: every field") << -1 << u"b"_s << QStringList{u"Banana"_s};
+        QTest::newRow("전체: every field") << allFields << u"100"_s << QStringList{u"Apple"_s, u"Cherry"_s};
         QTest::newRow("trimmed") << 0 << u"  cherry "_s << QStringList{u"Cherry"_s};
         QTest::newRow("blank: every row")
             << 1 << u"   "_s << QStringList{u"Apple"_s, u"Banana"_s, u"Cherry"_s};
@@ -178,9 +183,46 @@ private Q_SLOTS:
         QFETCH(QStringList, found);
         search(field, query);
         QCOMPARE(shownNames(), found);
-        QCOMPARE(m_tab->searchField(), field);
+        QCOMPARE(m_tab->searchField(), field == allFields ? -1 : field);
         QCOMPARE(m_tab->searchText(), query.trimmed());
         QCOMPARE(m_model->rowCount(), 3);
+    }
+
+    // The count follows the list and the search in force; an empty list shows none.
+    void countLine()
+    {
+        auto *count = find<QLabel>(u"fruitCountLabel"_s);
+        QVERIFY(count->isVisible());
+        QCOMPARE(count->text(), u"총 3건"_s);
+        QCOMPARE(count->textFormat(), Qt::PlainText);
+        search(1, u"100"_s);
+        QCOMPARE(count->text(), u"2건 / 총 3건"_s);
+        setRows(m_model, {{u"Apple"_s, u"A-100"_s}, {u"Date"_s, u"D-200"_s}});
+        QCOMPARE(count->text(), u"1건 / 총 2건"_s);
+        search(1, u"Z"_s);
+        QCOMPARE(count->text(), u"0건 / 총 2건"_s);
+        QVERIFY(count->isVisible());
+        search(-1, QString());
+        QCOMPARE(count->text(), u"총 2건"_s);
+        setRows(m_model, {});
+        QVERIFY(!count->isVisible());
+    }
+
+    // The count starts where a narrow, centred table starts.
+    void countLinesUpWithTheTable()
+    {
+        auto *model = new QStandardItemModel;
+        setRows(model, fruits);
+        SearchableTableTab narrow({.namePrefix = u"narrow"_s, .tableName = u"narrowTableView"_s,
+                                   .columnWidths = {0, 100}, .tableMaxWidth = 300},
+                                  model);
+        narrow.resize(800, 600);
+        narrow.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&narrow));
+        auto *count = narrow.findChild<QLabel *>(u"narrowCountLabel"_s);
+        const int tableLeft = narrow.tableView()->mapTo(&narrow, QPoint()).x();
+        QVERIFY(tableLeft > 200);
+        QCOMPARE(count->mapTo(&narrow, QPoint()).x(), tableLeft);
     }
 
     void typingAloneDoesNotSearch()

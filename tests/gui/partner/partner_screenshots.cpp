@@ -131,6 +131,8 @@ int main(int argc, char **argv)
         shoot(&host, out.filePath(u"suppliers_%1.png"_s.arg(mode)));
         applySearch(screen, u"partnerSupplier"_s, u"회사연락처"_s, u"010-12"_s);
         shoot(&host, out.filePath(u"suppliers_search_%1.png"_s.arg(mode)));
+        applySearch(screen, u"partnerSupplier"_s, u"전체"_s, u"블라인드"_s);
+        shoot(&host, out.filePath(u"suppliers_all_%1.png"_s.arg(mode)));
         tabs->setCurrentIndex(PartnerScreen::GuestTab);
         shoot(&host, out.filePath(u"guests_%1.png"_s.arg(mode)));
         applySearch(screen, u"partnerGuest"_s, u"회사명"_s, u"커튼"_s);

@@ -255,6 +255,7 @@ private Q_SLOTS:
         showTab(1);
         QTRY_VERIFY(find<QLabel>(u"partnerGuestEmptyLabel"_s)->isVisible());
         QCOMPARE(find<QLabel>(u"partnerGuestEmptyLabel"_s)->text(), u"데이터가 없습니다"_s);
+        QVERIFY(!find<QLabel>(u"partnerGuestCountLabel"_s)->isVisible());
     }
 
     void searchFiltersAndStaysAfterARefresh()
@@ -264,8 +265,12 @@ private Q_SLOTS:
         // Typing alone changes nothing.
         find<QLineEdit>(u"partnerSupplierSearchLineEdit"_s)->setText(u"wood"_s);
         QCOMPARE(column(table, 0).size(), 2);
+        auto *count = find<QLabel>(u"partnerSupplierCountLabel"_s);
+        QVERIFY(count->isVisible());
+        QCOMPARE(count->text(), u"총 2건"_s);
         search(u"partnerSupplier"_s, u"회사연락처"_s, u"010-1234"_s);
         QCOMPARE(column(table, 0), QStringList{u"220-81-62517"_s});
+        QCOMPARE(count->text(), u"1건 / 총 2건"_s);
         search(u"partnerSupplier"_s, u"회사명"_s, u"WOOD"_s, true);
         QCOMPARE(column(table, 0), QStringList{u"220-81-62517"_s});
 
@@ -279,8 +284,13 @@ private Q_SLOTS:
         search(u"partnerSupplier"_s, u"회사명"_s, u"없는 회사"_s);
         QVERIFY(find<QLabel>(u"partnerSupplierNoMatchLabel"_s)->isVisible());
         QCOMPARE(find<QLabel>(u"partnerSupplierNoMatchLabel"_s)->text(), u"검색 결과가 없습니다"_s);
+        QCOMPARE(count->text(), u"0건 / 총 4건"_s);
+        // "전체" searches every field again.
+        search(u"partnerSupplier"_s, u"전체"_s, u"124-81"_s);
+        QCOMPARE(column(table, 0), QStringList{u"124-81-00998"_s});
         search(u"partnerSupplier"_s, u"회사명"_s, QString());
         QCOMPARE(column(table, 0).size(), 4);
+        QCOMPARE(count->text(), u"총 4건"_s);
         QVERIFY(find<QTableView>(table)->isVisible());
     }
 

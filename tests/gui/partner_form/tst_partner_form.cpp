@@ -115,6 +115,18 @@ private:
         QTRY_VERIFY(find<QTabWidget>(tabs)->currentWidget()->isVisible());
     }
 
+    // A new guest's form on "배송지" with the branches loaded; the picker's field, or null.
+    QLineEdit *openBranchPicker()
+    {
+        m_guests->clearGuest();
+        Navigator::instance().push([] { return new PartnerGuestForm; });
+        showTab(u"guestTabWidget"_s, PartnerGuestForm::DeliveryTab);
+        auto *branches = Registry::instance().find<DaesinBranchController>();
+        if (!QTest::qWaitFor([branches] { return branches->daesinBranchList.value().size() >= 13; }))
+            return nullptr;
+        return find<QLineEdit>(u"guestDaesinBranchLineEdit"_s);
+    }
+
     // A supplier form filled so that it passes every rule: lookup, address, tax e-mail.
     void fillSupplier()
     {
@@ -357,12 +369,9 @@ private Q_SLOTS:
 
     void theBranchPickerChoosesOnlyOnChoice()
     {
-        m_guests->clearGuest();
-        Navigator::instance().push([] { return new PartnerGuestForm; });
-        showTab(u"guestTabWidget"_s, PartnerGuestForm::DeliveryTab);
+        QLineEdit *edit = openBranchPicker();
+        QVERIFY(edit);
         auto *branches = Registry::instance().find<DaesinBranchController>();
-        QTRY_VERIFY(branches->daesinBranchList.value().size() >= 13);
-        auto *edit = find<QLineEdit>(u"guestDaesinBranchLineEdit"_s);
         QCompleter *completer = edit->findChild<DaesinBranchPicker *>()->completer();
         const auto offered = [completer] {
             QStringList names;
@@ -415,6 +424,38 @@ private Q_SLOTS:
         receiver->setFocus(Qt::TabFocusReason);
         QCOMPARE(edit->text(), QString());
         QCOMPARE(m_guests->daesinBranch.value(), PartnerGuestController::emptyBranch());
+    }
+
+    // A button press need not take the focus: the save applies the typed branch itself.
+    void theSaveAppliesTheTypedBranch()
+    {
+        QLineEdit *edit = openBranchPicker();
+        QVERIFY(edit);
+        QTRY_VERIFY(edit->isVisible());
+        QApplication::setActiveWindow(m_window->host());
+        edit->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(edit->hasFocus());
+        edit->setText(u"경기 김포영업소"_s);
+        find<QPushButton>(u"guestSubmitButton"_s)->click();
+        QCOMPARE(m_guests->daesinBranch.value().value(u"code"_s).toString(), u"3101"_s);
+        QTRY_COMPARE(errorText(u"guestDaesinBranchErrorLabel"_s), QString());
+    }
+
+    // A place without a road address keeps its parcel address, and the supplier saves.
+    void anAddressWithoutARoadTakesTheParcelAddress()
+    {
+        m_suppliers->clearSupplier();
+        Navigator::instance().push([] { return new PartnerSupplierForm; });
+        fillSupplier();
+        showTab(u"supplierTabWidget"_s, PartnerSupplierForm::BizTab);
+        searchAddress(u"supplierAddressSearchButton"_s, {u"10001"_s, QString(), u"경기 김포시 대곶면 대능리 12-3"_s});
+        QCOMPARE(find<QLineEdit>(u"supplierRoadAddressLineEdit"_s)->text(), u"경기 김포시 대곶면 대능리 12-3"_s);
+        click(u"supplierSubmitButton"_s);
+        QTRY_COMPARE(currentPageName(), u"basePage"_s);
+        QVERIFY(m_window->snacks.contains(QStringList{u"거래처"_s, u"성공적으로 등록했습니다."_s}));
+        QCOMPARE(m_backend.rows(u"suppliers"_s).size(), 1);
+        QCOMPARE(m_backend.rows(u"suppliers"_s).first().value(u"biz"_s).toMap().value(u"post_code"_s).toString(),
+                 u"10001"_s);
     }
 
     void theBranchFetchEndsQuietlyWhenTheFormCloses()

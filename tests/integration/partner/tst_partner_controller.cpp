@@ -2,6 +2,9 @@
 #include "partner_backend.h"
 #include "partner_guest_controller.h"
 #include "partner_supplier_controller.h"
+#include "partner_unique_biz_no.h"
+
+#include "backend/backend_error.h"
 
 #include "kit/navigator.h"
 #include "kit/overlay.h"
@@ -291,6 +294,109 @@ private Q_SLOTS:
         QCOMPARE(m_suppliers->bizNameText->text.value(), u" 새 공장 "_s);
     }
 
+    // The database keeps one supplier per number; a change onto a colleague's number is refused
+    // with its own text and the form stays. Guests may share one.
+    void updateOntoAnotherSuppliersNumberIsRefused()
+    {
+        QCOMPARE(m_backend.sql(u"select indexdef like 'CREATE UNIQUE INDEX%' from pg_indexes"
+                               " where indexname = 'suppliers_biz_no_key';"_s),
+                 u"t"_s);
+        const QString id = stored(false, u"1248100998"_s, u"한빛"_s);
+        stored(false, u"1358712345"_s, u"썬앤쉐이드"_s);
+        QVERIFY(load(false, id));
+        openForm();
+        m_suppliers->bizNoText->text = u"1358712345"_s;
+        QVERIFY(!run(false, Op::Update));
+        QCOMPARE(m_window->snacks, (QList<QStringList>{{supplierTitle, u"이미 등록된 사업자번호입니다."_s}}));
+        QVERIFY(formOpen());
+        QCOMPARE(m_suppliers->bizNoText->text.value(), u"1358712345"_s);
+        QCOMPARE(m_backend.row(u"suppliers"_s, id).value(u"biz_no"_s).toString(), u"1248100998"_s);
+
+        Navigator::instance().back();
+        QTRY_VERIFY(!formOpen());
+        const QString guest = stored(true, u"1248100998"_s, u"한빛"_s);
+        stored(true, u"1358712345"_s, u"썬앤쉐이드"_s);
+        QVERIFY(load(true, guest));
+        openForm();
+        m_guests->bizNoText->text = u"1358712345"_s;
+        QVERIFY(run(true, Op::Update));
+        QCOMPARE(m_backend.row(u"guests"_s, guest).value(u"search"_s).toMap().value(u"biz_no"_s).toString(),
+                 u"1358712345"_s);
+    }
+
+    // Only the unique violation becomes the number's text; every other failure passes as it is.
+    void duplicateRefusalText_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("message"); // empty: the error passes unchanged
+        QTest::newRow("unique violation") << 409 << u"23505"_s << u"이미 등록된 사업자번호입니다."_s;
+        QTest::newRow("foreign key") << 409 << u"23503"_s << QString();
+        QTest::newRow("server error") << 500 << QString() << QString();
+        QTest::newRow("no answer") << 0 << QString() << QString();
+    }
+
+    void duplicateRefusalText()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, code);
+        QFETCH(QString, message);
+        RemoteOperation refused{.feature = supplierTitle, .kind = RemoteKind::Insert, .validate = {}, .query = {}};
+        refused.query = [status, code](RemoteContext) -> QCoro::Task<QueryOutcome> {
+            throw BackendError(status, u"refused"_s, code);
+            co_return QueryOutcome::Done;
+        };
+        const RemoteOperation operation = refusingDuplicateBizNo(std::move(refused));
+        // Caught inside the task: waitFor never returns from a task that throws.
+        const auto outcome = [](const RemoteOperation *op) -> QCoro::Task<QStringList> {
+            try {
+                const RemoteContext ctx;
+                QCoro::Task<QueryOutcome> query = op->query(ctx);
+                co_await query;
+            } catch (const OperationFailure &failure) {
+                co_return QStringList{u"failure"_s, failure.message};
+            } catch (const BackendError &error) {
+                co_return QStringList{u"backend"_s, QString::number(error.status())};
+            }
+            co_return QStringList{u"done"_s};
+        };
+        QCoro::Task<QStringList> run = outcome(&operation);
+        const QStringList result = QCoro::waitFor(run);
+        QStringList expected{u"failure"_s, message};
+        if (message.isEmpty())
+            expected = QStringList{u"backend"_s, QString::number(status)};
+        QCOMPARE(result, expected);
+    }
+
+    // Newest first, then by id; rows from other tools may share a time.
+    void listsShowNewestFirst_data()
+    {
+        QTest::addColumn<bool>("guest");
+        QTest::newRow("suppliers") << false;
+        QTest::newRow("guests") << true;
+    }
+
+    void listsShowNewestFirst()
+    {
+        QFETCH(bool, guest);
+        const QStringList numbers{u"1248100998"_s, u"1358712345"_s, u"2208162517"_s, u"4128654321"_s};
+        const QStringList times{u"2025-01-01T00:00:00Z"_s, u"2025-03-01T00:00:00Z"_s,
+                                u"2025-02-01T00:00:00Z"_s, u"2025-02-01T00:00:00Z"_s};
+        QStringList ids;
+        for (qsizetype i = 0; i < numbers.size(); ++i) {
+            ids << stored(guest, numbers.at(i), u"거래처 %1"_s.arg(i));
+            m_backend.sql(u"update public.%1 set created_at = :'v1'::timestamptz where id = :'v2';"_s.arg(table(guest)),
+                          {times.at(i), ids.last()});
+        }
+        QStringList tied{ids.at(2), ids.at(3)};
+        tied.sort();
+        QVERIFY(run(guest, Op::Fetch));
+        QStringList listed;
+        for (const QVariantMap &row : guest ? m_guests->guestList.value() : m_suppliers->supplierList.value())
+            listed << row.value(u"id"_s).toString();
+        QCOMPARE(listed, (QStringList{ids.at(1), tied.at(0), tied.at(1), ids.at(0)}));
+    }
+
     void incompleteInputRunsNoQuery_data()
     {
         QTest::addColumn<bool>("guest");
@@ -456,9 +562,9 @@ private Q_SLOTS:
             const char *who = guest ? "guest" : "supplier";
             QTest::addRow("%s, none", who) << guest << 0 << false;
             QTest::addRow("%s, one", who) << guest << 1 << true;
-            // Saved twice (a guest after "예", or a race): still found.
-            QTest::addRow("%s, stored twice", who) << guest << 2 << true;
         }
+        // A guest saved twice (after "예"): still found. Suppliers cannot hold a number twice.
+        QTest::addRow("guest, stored twice") << true << 2 << true;
     }
 
     void duplicateChecks()

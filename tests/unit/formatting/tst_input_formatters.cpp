@@ -61,6 +61,12 @@ private Q_SLOTS:
         row("tel: seven digits", tel, u"1588123"_s, u"1588123"_s);
         row("tel: hyphens go when incomplete again", tel, u"010-1234-567"_s, u"0101234567"_s);
         row("tel: pasted with brackets", tel, u"(02) 123-4567"_s, u"02-123-4567"_s);
+        row("tel: international mobile", tel, u"+82 10-1234-5678"_s, u"010-1234-5678"_s);
+        row("tel: international seoul without plus", tel, u"82-2-123-4567"_s, u"02-123-4567"_s);
+        row("tel: international with the trunk zero", tel, u"+82 (0)2-1234-5678"_s,
+            u"02-1234-5678"_s);
+        row("tel: international area", tel, u"+82-31-123-4567"_s, u"031-123-4567"_s);
+        row("tel: local eight starting with 82", tel, u"8212-3456"_s, u"8212-3456"_s);
     }
 
     void typed()

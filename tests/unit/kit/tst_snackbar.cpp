@@ -92,6 +92,9 @@ void TestSnackbar::kinds()
     QCOMPARE(view->color(), color);
     QCOMPARE(view->findChild<QLabel *>(u"snackbarTitleLabel"_s)->font().pixelSize(), 16);
     QCOMPARE(view->findChild<QLabel *>(u"snackbarMessageLabel"_s)->font().pixelSize(), 14);
+    // A file name in a message is never read as markup.
+    QCOMPARE(view->findChild<QLabel *>(u"snackbarTitleLabel"_s)->textFormat(), Qt::PlainText);
+    QCOMPARE(view->findChild<QLabel *>(u"snackbarMessageLabel"_s)->textFormat(), Qt::PlainText);
 }
 
 void TestSnackbar::latestReplacesTheOneShowing()

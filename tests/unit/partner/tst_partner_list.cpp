@@ -147,6 +147,14 @@ private Q_SLOTS:
         QTest::newRow("no field: every field") << QString() << u"한"_s << QStringList{hanbit, sun};
         QTest::newRow("no field: numbers too") << QString() << u"0225"_s << QStringList{sun};
         QTest::newRow("nothing matches") << u"회사명"_s << u"없는회사"_s << QStringList{};
+        QTest::newRow("전체: every field") << u"전체"_s << u"0225"_s << QStringList{sun};
+        QTest::newRow("전체: names") << u"전체"_s << u"블라인드"_s << QStringList{hanbit};
+        // Letters with digits are a name: the number fields stay out.
+        QTest::newRow("letters and a digit") << u"전체"_s << u"제2공장"_s << QStringList{};
+        QTest::newRow("digit and a letter") << QString() << u"3M"_s << QStringList{};
+        QTest::newRow("name with a digit") << u"전체"_s << u"Blind 1"_s << QStringList{};
+        QTest::newRow("digits with spaces") << u"전체"_s << u"031 491"_s << QStringList{hanbit};
+        QTest::newRow("number field, mixed query") << u"사업자번호"_s << u"124-81 가"_s << QStringList{};
     }
 
     void supplierSearch()

@@ -129,6 +129,7 @@ QWidget *BoardFaqTab::answerBody(const QVariantMap &faq, QWidget *card)
     bodyLayout->addWidget(new Divider(Qt::Horizontal, 0, body));
     auto *answer = new QLabel(faq.value(u"answer"_s).toString(), body);
     answer->setObjectName(u"faqAnswerLabel"_s);
+    answer->setTextFormat(Qt::PlainText);
     answer->setWordWrap(true);
     answer->setTextInteractionFlags(Qt::TextSelectableByMouse);
     QFont font = answer->font();

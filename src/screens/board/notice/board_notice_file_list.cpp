@@ -1,5 +1,6 @@
 #include "board_notice_file_list.h"
 
+#include "kit/plain_text.h"
 #include "themes/color_scheme.h"
 #include "themes/theme_mode.h"
 #include "ui/divider.h"
@@ -47,7 +48,7 @@ void BoardNoticeFileList::setNames(const QStringList &names)
         icon->setFocusPolicy(Qt::NoFocus);
         icon->setAttribute(Qt::WA_TransparentForMouseEvents);
         icon->setAccessibleName(u"첨부파일"_s);
-        auto *open = new QPushButton(names.at(i), row);
+        auto *open = new QPushButton(buttonText(names.at(i)), row);
         open->setObjectName(u"noticeFileOpenButton"_s);
         open->setAccessibleName(names.at(i));
         open->setToolTip(u"열기"_s);

@@ -28,6 +28,7 @@ CompanyHolidayCard::CompanyHolidayCard(const QVariantMap &holiday, bool past, QW
 
     auto *title = new QLabel(content);
     title->setObjectName(u"holidayTitleLabel"_s);
+    title->setTextFormat(Qt::PlainText);
     title->setWordWrap(true);
     QFont titleFont = title->font();
     titleFont.setPixelSize(16);
@@ -36,6 +37,7 @@ CompanyHolidayCard::CompanyHolidayCard(const QVariantMap &holiday, bool past, QW
 
     auto *subtitle = new QLabel(date);
     subtitle->setObjectName(u"holidayDateLabel"_s);
+    subtitle->setTextFormat(Qt::PlainText);
     const ColorScheme scheme = colorScheme(ThemeMode::instance().mode());
     subtitle->setStyleSheet(u"color: %1;"_s.arg(qssColor(scheme.onSurface, 0.54)));
 

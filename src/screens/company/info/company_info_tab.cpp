@@ -73,6 +73,7 @@ void CompanyInfoTab::buildTableRow(QGridLayout *grid, int row, const CompanyInfo
 
     auto *value = new QLabel(entry.value);
     value->setObjectName(entry.key + u"ValueLabel"_s);
+    value->setTextFormat(Qt::PlainText);
     value->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     value->setWordWrap(true);
     value->setTextInteractionFlags(Qt::TextSelectableByMouse);

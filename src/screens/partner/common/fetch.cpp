@@ -20,6 +20,7 @@ QCoro::Task<bool> PartnerController::fetchList()
             QList<QVariantMap> rows = co_await SupabaseClient::instance()
                                           .from(table.table)
                                           .select(table.listColumns)
+                                          .order(PartnerColumns::createdAt) // newest first
                                           .list();
             co_return rows;
         },

@@ -1,6 +1,7 @@
 #include "partner_controller.h"
 
 #include "partner_columns.h"
+#include "partner_unique_biz_no.h"
 
 #include "backend/supabase_client.h"
 #include "kit/remote_operation.h"
@@ -9,7 +10,7 @@ using namespace Qt::StringLiterals;
 
 QCoro::Task<bool> PartnerController::insertRecord()
 {
-    return runRemoteOperation({
+    return runRemoteOperation(refusingDuplicateBizNo({
         .feature = m_table.feature,
         .kind = RemoteKind::Insert,
         .validate = [this] { return checkInput(); },
@@ -24,10 +25,10 @@ QCoro::Task<bool> PartnerController::insertRecord()
                         .eq(table.bizNoColumn, row.value(PartnerColumns::bizNo))
                         .list();
                 if (!stored.isEmpty())
-                    throw OperationFailure(u"이미 등록된 사업자번호입니다."_s);
+                    throw OperationFailure(duplicateBizNoText());
             }
             co_await SupabaseClient::instance().from(table.table).insert(row);
             co_return QueryOutcome::Done;
         },
-    });
+    }));
 }

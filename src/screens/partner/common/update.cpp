@@ -1,6 +1,7 @@
 #include "partner_controller.h"
 
 #include "partner_columns.h"
+#include "partner_unique_biz_no.h"
 
 #include "backend/supabase_client.h"
 #include "kit/record_id.h"
@@ -8,7 +9,7 @@
 
 QCoro::Task<bool> PartnerController::updateRecord()
 {
-    return runRemoteOperation({
+    return runRemoteOperation(refusingDuplicateBizNo({
         .feature = m_table.feature,
         .kind = RemoteKind::Update,
         .validate = [this] { return checkInput(); },
@@ -23,5 +24,5 @@ QCoro::Task<bool> PartnerController::updateRecord()
             // Removed meanwhile: not found, the form stays.
             co_return touchedRows(touched);
         },
-    });
+    }));
 }

@@ -23,6 +23,17 @@ QString inSearch(const QString &key)
     return Col::search + u'.' + key;
 }
 
+// The digits of a query made of digits, hyphens and spaces only; empty for anything else, so
+// "제2공장" or "3M" never reaches a number field.
+QString numberQuery(const QString &query)
+{
+    for (QChar c : query) {
+        if ((c < u'0' || c > u'9') && c != u'-' && !c.isSpace())
+            return {};
+    }
+    return digitsOnly(query);
+}
+
 } // namespace
 
 const QList<PartnerSearchField> &supplierSearchFields()
@@ -50,7 +61,7 @@ const QList<PartnerSearchField> &guestSearchFields()
 }
 
 PartnerSearch::PartnerSearch(QList<PartnerSearchField> fields, const QString &query)
-    : m_fields(std::move(fields)), m_query(query.trimmed()), m_digits(digitsOnly(m_query))
+    : m_fields(std::move(fields)), m_query(query.trimmed()), m_digits(numberQuery(m_query))
 {
     for (const PartnerSearchField &field : std::as_const(m_fields)) {
         QList<QStringList> split;

@@ -30,7 +30,7 @@ public:
     // An empty query matches every row.
     bool isEmpty() const { return m_query.isEmpty(); }
     // Case-insensitive "contains"; numbers by digits, so "010-1234" finds "01012345678". A
-    // number field never matches a query without digits.
+    // number field is compared only for a query of digits (with hyphens and spaces).
     bool matches(const QVariantMap &row) const;
 
 private:

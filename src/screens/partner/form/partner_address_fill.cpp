@@ -14,7 +14,7 @@ void searchAddressInto(QObject *owner, PartnerAddressFields fields)
         if (!result)
             return;
         fields.postCode->load(result->zonecode);
-        fields.roadAddress->load(result->roadAddress);
+        fields.roadAddress->load(result->address());
         fields.detailAddress->text = QString();
         fields.detailFocus->requestFocus();
     });

@@ -5,7 +5,8 @@
 
 #include <QWidget>
 
-// The fields an address search fills: post code and road address from the result, the detail
+// The fields an address search fills: post code and road address (the parcel address where
+// the place has none) from the result, the detail
 // address emptied and focused, the two errors cleared.
 struct PartnerAddressFields
 {

@@ -35,7 +35,9 @@ void PartnerForm::setUpActions(const QList<QList<QProperty<QString> *>> &errorsB
     setActions({
         .owner = c,
         .submit =
-            [c, editing, tabs, errorsByTab] {
+            [self = QPointer(this), c, editing, tabs, errorsByTab] {
+                if (self)
+                    self->commitTyping();
                 // Validation runs before the operation first waits, so its errors are known here.
                 QCoro::Task<bool> write = editing ? c->updateRecord() : c->insertRecord();
                 PartnerFormFields::revealFirstError(tabs, errorsByTab);

@@ -24,6 +24,9 @@ protected:
     // After the tabs are added; errorsByTab[i] are the error texts tab i shows, in rule order.
     void setUpActions(const QList<QList<QProperty<QString> *>> &errorsByTab);
 
+    // Runs before every save's validation: a field that applies its text only when left.
+    virtual void commitTyping() {}
+
     // The errors of the "사업자" tab and of the company's own fields.
     static QList<QProperty<QString> *> bizErrors(PartnerController *controller);
     static QList<QProperty<QString> *> companyErrors(PartnerController *controller);

@@ -91,7 +91,7 @@ void DaesinBranchPicker::choose(int position)
         m_edit->setText(choice.value(u"branch"_s).toString());
 }
 
-void DaesinBranchPicker::leave()
+void DaesinBranchPicker::commit()
 {
     if (!m_guest || !m_edit)
         return;
@@ -127,7 +127,7 @@ bool DaesinBranchPicker::eventFilter(QObject *watched, QEvent *event)
             const auto reason = static_cast<QFocusEvent *>(event)->reason();
             if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
                 m_completer->popup()->hide();
-                leave();
+                commit();
             }
             break;
         }

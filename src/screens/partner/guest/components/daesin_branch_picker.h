@@ -28,13 +28,15 @@ public:
     QCompleter *completer() const { return m_completer; }
     // Shows the options for the field's text now (the field does it on focus, click and typing).
     void showOptions();
+    // Applies the typed text as leaving the field does; a save calls it first, since a button
+    // press does not take the focus on every platform.
+    void commit();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void choose(int position);
-    void leave();
     void showChosen();
     QList<QVariantMap> branchList() const;
 

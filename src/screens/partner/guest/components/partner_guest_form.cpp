@@ -1,5 +1,6 @@
 #include "partner_guest_form.h"
 
+#include "daesin_branch_picker.h"
 #include "partner_form_tabs.h"
 #include "partner_guest_controller.h"
 #include "partner_guest_form_delivery_tab.h"
@@ -40,4 +41,11 @@ void PartnerGuestForm::buildDeliveryTabOnce(int shownTab)
         return;
     m_deliveryBuilt = true;
     PartnerGuestFormDeliveryTab::build(m_delivery, m_controller);
+}
+
+void PartnerGuestForm::commitTyping()
+{
+    // The branch typed but not yet applied (the picker exists once the tab was shown).
+    if (auto *picker = findChild<DaesinBranchPicker *>())
+        picker->commit();
 }

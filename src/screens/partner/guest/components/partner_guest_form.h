@@ -25,6 +25,9 @@ public:
 
     bool isDeliveryTabBuilt() const { return m_deliveryBuilt; }
 
+protected:
+    void commitTyping() override;
+
 private:
     PartnerGuestForm(PartnerGuestController *controller, QWidget *parent);
     void buildDeliveryTabOnce(int shownTab);
