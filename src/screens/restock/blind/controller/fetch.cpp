@@ -1,10 +1,12 @@
 #include "restock_blind_controller.h"
 
+#include "blind_categories.h"
 #include "restock_columns.h"
 #include "restock_order.h"
 
 #include "backend/supabase_client.h"
 #include "kit/remote_operation.h"
+#include "kit/row_values.h"
 
 using namespace Qt::StringLiterals;
 
@@ -31,8 +33,10 @@ QCoro::Task<bool> RestockBlindController::fetchRestockBlindList()
 void RestockBlindController::fetchRestockBlind(const QVariantMap &record)
 {
     restockBlind = record;
-    // Missing columns read as empty: the form shows them blank and validation asks for them.
-    selectedCategory->load(record.value(RestockColumns::category.toString()).toString());
-    nameInput->load(record.value(RestockColumns::name.toString()).toString());
-    dateInput->load(record.value(RestockColumns::date.toString()).toString());
+    // Missing columns read as empty (validation asks for them), an unknown category as the
+    // new entry's.
+    selectedCategory->load(rowChoice(record, RestockColumns::category.toString(), isBlindCategory,
+                                     u"combi"_s));
+    nameInput->load(rowText(record, RestockColumns::name.toString()));
+    dateInput->load(rowText(record, RestockColumns::date.toString()));
 }
