@@ -17,6 +17,7 @@ using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
 Q_DECLARE_METATYPE(RemoteKind)
+Q_DECLARE_METATYPE(QueryOutcome)
 
 namespace {
 const QString kFeature = u"거래처"_s;
