@@ -324,9 +324,11 @@ private Q_SLOTS:
         expectSnack(u"존재하지않는 공지사항입니다."_s);
         QCOMPARE(recordId(m_controller->notice.value()), QString::number(id));
 
+        // A row another tool wrote without a title still opens.
         m_backend.sql(u"update public.notices set title = null where id = %1;"_s.arg(id));
-        QVERIFY(!run([&] { return m_controller->fetchNotice(id); }));
-        expectSnack(u"서버 오류로 데이터 가져오기를 실패했습니다."_s);
+        QVERIFY(run([&] { return m_controller->fetchNotice(id); }));
+        QVERIFY(m_window->snacks.isEmpty());
+        QCOMPARE(m_controller->titleInput->text.value(), QString());
     }
 
     void updateKeepsRemovesAndAppends()

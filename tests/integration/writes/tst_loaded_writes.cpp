@@ -9,6 +9,7 @@
 #include "restock_blind_controller.h"
 #include "test_window.h"
 
+#include "kit/choice_field_state.h"
 #include "kit/navigator.h"
 #include "kit/record_id.h"
 #include "kit/registry.h"
@@ -35,6 +36,8 @@ struct Subject
     std::function<QString()> insert;
     std::function<QCoro::Task<bool>(QString id)> load;
     TextFieldState *typed = nullptr;
+    // Its choice with a default (nothing for holidays).
+    ChoiceFieldState *choice = nullptr;
     std::function<QCoro::Task<bool>()> update;
     std::function<QCoro::Task<bool>()> remove;
 };
@@ -75,7 +78,7 @@ private:
                         return guest ? m_backend.insert(u"guests"_s, guestRow(u"1248100998"_s, u"한빛"_s))
                                      : m_backend.insert(u"suppliers"_s, supplierRow(u"1248100998"_s, u"한빛"_s));
                     },
-                    [c](QString id) { return c->fetchRecord(id); }, c->companyMemoText,
+                    [c](QString id) { return c->fetchRecord(id); }, c->companyMemoText, c->status,
                     [c] { return c->updateRecord(); }, [c] { return c->deleteRecord(); }};
         }
         if (name == u"restock"_s) {
@@ -92,7 +95,7 @@ private:
                         c->fetchRestockBlind(listed(c->restockBlindList.value(), id));
                         co_return ok;
                     },
-                    c->nameInput, [c] { return c->updateRestockBlind(); },
+                    c->nameInput, c->selectedCategory, [c] { return c->updateRestockBlind(); },
                     [c] { return c->deleteRestockBlind(); }};
         }
         if (name == u"holiday"_s) {
@@ -107,7 +110,8 @@ private:
                         c->fetchHoliday(listed(c->holidayList.value(), id));
                         co_return ok;
                     },
-                    c->contentInput, [c] { return c->updateHoliday(); }, [c] { return c->deleteHoliday(); }};
+                    c->contentInput, nullptr, [c] { return c->updateHoliday(); },
+                    [c] { return c->deleteHoliday(); }};
         }
         if (name == u"notice"_s) {
             auto *c = TestGui::freshController<BoardNoticeController>();
@@ -118,23 +122,24 @@ private:
                                                                   {u"title"_s, u"휴가 안내"_s},
                                                                   {u"content"_s, u"본문"_s}});
                     },
-                    [c](QString id) { return c->fetchNotice(id.toLongLong()); }, c->titleInput,
+                    [c](QString id) { return c->fetchNotice(id.toLongLong()); }, c->titleInput, c->visibility,
                     [c] { return c->updateNotice({}, {}, {}, {}); }, [c] { return c->deleteNotice(); }};
         }
         auto *c = TestGui::freshController<BoardFaqController>();
         return {BoardFaqController::featureName.toString(), u"faqs"_s, u"question"_s,
                 [this] {
-                    return m_backend.insertRow(u"faqs"_s, {{u"visibility"_s, u"public"_s},
-                                                           {u"order"_s, u"1"_s},
-                                                           {u"question"_s, u"배송은 언제?"_s},
-                                                           {u"answer"_s, u"이틀"_s}});
+                    // "order" is a keyword, which insertRow does not quote.
+                    return m_backend.sql(u"insert into public.faqs (visibility, \"order\", question, answer)"
+                                         " values ('public', 1, :'v1', :'v2') returning id"_s,
+                                         {u"배송은 언제?"_s, u"이틀"_s});
                 },
                 [c](QString id) -> QCoro::Task<bool> {
                     const bool ok = co_await c->fetchFaqList();
                     c->fetchFaq(listed(c->faqList.value(), id));
                     co_return ok;
                 },
-                c->questionInput, [c] { return c->updateFaq(); }, [c] { return c->deleteFaq(); }};
+                c->questionInput, c->visibility, [c] { return c->updateFaq(); },
+                [c] { return c->deleteFaq(); }};
     }
 
     // The whole stored row as JSON text; empty when it is gone.
@@ -224,7 +229,7 @@ private Q_SLOTS:
             if (remove)
                 QCOMPARE(stored(s.table, id), QString());
             else
-                QVERIFY2(stored(s.table, id).contains(typed), qPrintable(stored(s.table, id)));
+                QVERIFY2(stored(s.table, id).contains(typed.trimmed()), qPrintable(stored(s.table, id)));
             return;
         }
         QVERIFY(!ok);
@@ -236,6 +241,65 @@ private Q_SLOTS:
         QCOMPARE(Navigator::instance().dialogCount(), 1);
         QCOMPARE(s.typed->text.value(), typed);
         TestGui::closeDialogs();
+    }
+
+    // Rows another tool wrote with values missing or null open (text empty, choice the default),
+    // and can then be deleted from the program.
+    void rowsWithGapsLoad_data()
+    {
+        QTest::addColumn<QString>("feature");
+        QTest::addColumn<QString>("change"); // the SET clause of the other tool's write
+        QTest::addColumn<QString>("text");   // what the typed field then shows
+        QTest::addColumn<QString>("choice"); // what the choice then shows; null: not looked at
+        QTest::newRow("supplier status null") << u"supplier"_s << u"status = null"_s << QString() << u"active"_s;
+        QTest::newRow("supplier status unknown") << u"supplier"_s << u"status = 'paused'"_s << QString() << u"active"_s;
+        QTest::newRow("supplier memo null")
+            << u"supplier"_s << u"company = jsonb_set(company, '{memo}', 'null')"_s << QString() << QString();
+        QTest::newRow("supplier tax e-mail missing")
+            << u"supplier"_s << u"biz = biz - 'tax_email'"_s << QString() << u"active"_s;
+        QTest::newRow("supplier company null") << u"supplier"_s << u"company = null"_s << QString() << QString();
+        QTest::newRow("guest delivery type missing")
+            << u"guest"_s << u"delivery = delivery - 'type'"_s << QString() << u"active"_s;
+        QTest::newRow("guest manager name null")
+            << u"guest"_s << u"company = jsonb_set(company, '{manager_name}', 'null')"_s << QString() << QString();
+        QTest::newRow("guest delivery null") << u"guest"_s << u"delivery = null"_s << QString() << QString();
+        QTest::newRow("restock category null") << u"restock"_s << u"category = null"_s << u"암막 롤"_s << u"combi"_s;
+        QTest::newRow("restock category unknown")
+            << u"restock"_s << u"category = 'glass'"_s << u"암막 롤"_s << u"combi"_s;
+        QTest::newRow("restock name null") << u"restock"_s << u"name = null"_s << QString() << u"roll"_s;
+        QTest::newRow("holiday content null") << u"holiday"_s << u"content = null"_s << QString() << QString();
+        QTest::newRow("holiday date null") << u"holiday"_s << u"date = null"_s << u"어린이날"_s << QString();
+        QTest::newRow("notice content null") << u"notice"_s << u"content = null"_s << u"휴가 안내"_s << u"public"_s;
+        QTest::newRow("notice title null") << u"notice"_s << u"title = null"_s << QString() << u"public"_s;
+        QTest::newRow("notice visibility null")
+            << u"notice"_s << u"visibility = null, is_fixed = null"_s << u"휴가 안내"_s << u"public"_s;
+        QTest::newRow("notice visibility unknown")
+            << u"notice"_s << u"visibility = 'staff'"_s << u"휴가 안내"_s << u"public"_s;
+        QTest::newRow("faq visibility null") << u"faq"_s << u"visibility = null"_s << u"배송은 언제?"_s << u"public"_s;
+        QTest::newRow("faq question null") << u"faq"_s << u"question = null"_s << QString() << u"public"_s;
+        QTest::newRow("faq order null") << u"faq"_s << u"\"order\" = null, answer = null"_s << u"배송은 언제?"_s
+                                        << u"public"_s;
+    }
+
+    void rowsWithGapsLoad()
+    {
+        QFETCH(QString, feature);
+        QFETCH(QString, change);
+        QFETCH(QString, text);
+        QFETCH(QString, choice);
+        const Subject s = subject(feature);
+        const QString id = s.insert();
+        m_backend.sql(u"update public.%1 set %2 where id::text = :'v1'"_s.arg(s.table, change), {id});
+
+        QVERIFY(runOperation(*m_window, [&] { return s.load(id); }));
+        QVERIFY(m_window->snacks.isEmpty());
+        QCOMPARE(s.typed->text.value(), text);
+        if (!choice.isNull())
+            QCOMPARE(s.choice->value.value(), choice);
+
+        Navigator::instance().showDialog([] { return new QWidget; }, false);
+        QVERIFY(runOperation(*m_window, s.remove));
+        QCOMPARE(stored(s.table, id), QString());
     }
 };
 
