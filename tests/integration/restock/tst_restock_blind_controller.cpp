@@ -390,13 +390,9 @@ private Q_SLOTS:
         QTest::newRow("complete") << QVariantMap{{u"id"_s, 7}, {u"category"_s, u"arad"_s},
                                                  {u"name"_s, u"아라드"_s}, {u"date"_s, u"단종"_s}}
                                   << QStringList{u"arad"_s, u"아라드"_s, u"단종"_s} << true;
-        // Missing or null columns show blank (validation then asks for them), a missing
-        // category the new entry's.
+        // Missing or null columns show blank; validation then asks for them.
         QTest::newRow("missing columns") << QVariantMap{{u"id"_s, 8}, {u"date"_s, QVariant()}}
-                                         << QStringList{u"combi"_s, u""_s, u""_s} << true;
-        QTest::newRow("unknown category") << QVariantMap{{u"id"_s, 9}, {u"category"_s, u"glass"_s},
-                                                         {u"name"_s, u"유리"_s}, {u"date"_s, u"3월"_s}}
-                                          << QStringList{u"combi"_s, u"유리"_s, u"3월"_s} << true;
+                                         << QStringList{u""_s, u""_s, u""_s} << true;
         QTest::newRow("no id") << QVariantMap{{u"category"_s, u"roll"_s}, {u"name"_s, u"a"_s},
                                               {u"date"_s, u"b"_s}}
                                << QStringList{u"roll"_s, u"a"_s, u"b"_s} << false;

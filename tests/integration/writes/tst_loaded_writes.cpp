@@ -52,6 +52,19 @@ QVariantMap listed(const List &rows, const QString &id)
     return {};
 }
 
+// Reads the list, then hands the row with this id to the form, as the list tab does.
+template <typename C, typename Rows>
+std::function<QCoro::Task<bool>(QString)> listLoader(C *c, QCoro::Task<bool> (C::*fetch)(),
+                                                     QProperty<Rows> C::*list,
+                                                     void (C::*fill)(const QVariantMap &))
+{
+    return [=](QString id) -> QCoro::Task<bool> {
+        const bool ok = co_await (c->*fetch)();
+        (c->*fill)(listed((c->*list).value(), id));
+        co_return ok;
+    };
+}
+
 } // namespace
 
 // Updates and deletes of a loaded record while a colleague changes or removes it, in every
@@ -90,11 +103,9 @@ private:
                                                                    {u"name"_s, u"암막 롤"_s},
                                                                    {u"date"_s, u"2026-01-05"_s}});
                     },
-                    [c](QString id) -> QCoro::Task<bool> {
-                        const bool ok = co_await c->fetchRestockBlindList();
-                        c->fetchRestockBlind(listed(c->restockBlindList.value(), id));
-                        co_return ok;
-                    },
+                    listLoader(c, &RestockBlindController::fetchRestockBlindList,
+                               &RestockBlindController::restockBlindList,
+                               &RestockBlindController::fetchRestockBlind),
                     c->nameInput, c->selectedCategory, [c] { return c->updateRestockBlind(); },
                     [c] { return c->deleteRestockBlind(); }};
         }
@@ -105,11 +116,8 @@ private:
                         return m_backend.insertRow(u"holidays"_s, {{u"date"_s, u"2026-05-05"_s},
                                                                    {u"content"_s, u"어린이날"_s}});
                     },
-                    [c](QString id) -> QCoro::Task<bool> {
-                        const bool ok = co_await c->fetchHolidayList();
-                        c->fetchHoliday(listed(c->holidayList.value(), id));
-                        co_return ok;
-                    },
+                    listLoader(c, &CompanyHolidayController::fetchHolidayList,
+                               &CompanyHolidayController::holidayList, &CompanyHolidayController::fetchHoliday),
                     c->contentInput, nullptr, [c] { return c->updateHoliday(); },
                     [c] { return c->deleteHoliday(); }};
         }
@@ -133,11 +141,8 @@ private:
                                          " values ('public', 1, :'v1', :'v2') returning id"_s,
                                          {u"배송은 언제?"_s, u"이틀"_s});
                 },
-                [c](QString id) -> QCoro::Task<bool> {
-                    const bool ok = co_await c->fetchFaqList();
-                    c->fetchFaq(listed(c->faqList.value(), id));
-                    co_return ok;
-                },
+                listLoader(c, &BoardFaqController::fetchFaqList, &BoardFaqController::faqList,
+                           &BoardFaqController::fetchFaq),
                 c->questionInput, c->visibility, [c] { return c->updateFaq(); },
                 [c] { return c->deleteFaq(); }};
     }
@@ -263,9 +268,8 @@ private Q_SLOTS:
         QTest::newRow("guest manager name null")
             << u"guest"_s << u"company = jsonb_set(company, '{manager_name}', 'null')"_s << QString() << QString();
         QTest::newRow("guest delivery null") << u"guest"_s << u"delivery = null"_s << QString() << QString();
-        QTest::newRow("restock category null") << u"restock"_s << u"category = null"_s << u"암막 롤"_s << u"combi"_s;
-        QTest::newRow("restock category unknown")
-            << u"restock"_s << u"category = 'glass'"_s << u"암막 롤"_s << u"combi"_s;
+        // A restock category outside the table selects nothing; saving asks for one.
+        QTest::newRow("restock category null") << u"restock"_s << u"category = null"_s << u"암막 롤"_s << u""_s;
         QTest::newRow("restock name null") << u"restock"_s << u"name = null"_s << QString() << u"roll"_s;
         QTest::newRow("holiday content null") << u"holiday"_s << u"content = null"_s << QString() << QString();
         QTest::newRow("holiday date null") << u"holiday"_s << u"date = null"_s << u"어린이날"_s << QString();

@@ -1,6 +1,5 @@
 #include "restock_blind_controller.h"
 
-#include "blind_categories.h"
 #include "restock_columns.h"
 #include "restock_order.h"
 
@@ -33,10 +32,9 @@ QCoro::Task<bool> RestockBlindController::fetchRestockBlindList()
 void RestockBlindController::fetchRestockBlind(const QVariantMap &record)
 {
     restockBlind = record;
-    // Missing columns read as empty (validation asks for them), an unknown category as the
-    // new entry's.
-    selectedCategory->load(rowChoice(record, RestockColumns::category.toString(), isBlindCategory,
-                                     u"combi"_s));
+    // Missing columns read as empty: the form shows them blank and validation asks for them. A
+    // category outside the table selects nothing rather than silently becoming another one.
+    selectedCategory->load(rowText(record, RestockColumns::category.toString()));
     nameInput->load(rowText(record, RestockColumns::name.toString()));
     dateInput->load(rowText(record, RestockColumns::date.toString()));
 }
