@@ -356,6 +356,39 @@ private Q_SLOTS:
         expectConsistentStorage();
     }
 
+    // A colleague changed the notice (say, added an image) after this form loaded it: the save and
+    // the deletion write nothing and remove no stored object; this save's uploads go again.
+    void changedMeanwhileKeepsEveryObject_data()
+    {
+        QTest::addColumn<bool>("remove");
+        QTest::newRow("update") << false;
+        QTest::newRow("delete") << true;
+    }
+
+    void changedMeanwhileKeepsEveryObject()
+    {
+        QFETCH(bool, remove);
+        const qint64 id = insertWith(u"둘이 연 공지"_s, {image(u"A.png"_s), image(u"B.png"_s)}, {});
+        QVERIFY(run([&] { return m_controller->fetchNotice(id); }));
+        const QList<QVariantMap> stored = maps(m_controller->notice.value().value(u"imgs"_s).toList());
+        m_backend.sql(u"update public.notices set title = '동료가 고친 공지' where id = %1;"_s.arg(id));
+        const QMap<QString, QString> before = objects();
+        nextStamp();
+        openForm();
+        m_controller->titleInput->text = u"내가 고친 공지"_s;
+        QVERIFY(!run([&] {
+            return remove ? m_controller->deleteNotice()
+                          : m_controller->updateNotice({image(u"C.png"_s)}, {}, {stored[0]}, {});
+        }));
+        expectSnack(u"다른 사용자가 먼저 수정했습니다. 새로고침 후 다시 시도해주세요."_s);
+        QVERIFY(formOpen());
+        QCOMPARE(m_controller->titleInput->text.value(), u"내가 고친 공지"_s);
+        QCOMPARE(names(notice(u"동료가 고친 공지"_s).value(u"imgs"_s).toList()),
+                 (QStringList{u"A.png"_s, u"B.png"_s}));
+        QCOMPARE(objects(), before);
+        expectConsistentStorage();
+    }
+
     void deleteRemovesTheRowThenItsObjects()
     {
         const qint64 id = insertWith(u"지울 공지"_s, {image(u"1.png"_s), image(u"2.png"_s)}, {file(u"3.txt"_s, "3")});
