@@ -79,6 +79,12 @@ private:
     const QStringList m_tables{u"suppliers"_s, u"guests"_s, u"restocks"_s,
                                u"holidays"_s,  u"notices"_s, u"faqs"_s};
 
+    // Puts a row with these columns into the table; gives its id.
+    std::function<QString()> inserter(const QString &table, QList<std::pair<QString, QString>> columns)
+    {
+        return [this, table, columns] { return m_backend.insertRow(table, columns); };
+    }
+
     Subject subject(const QString &name)
     {
         if (name == u"supplier"_s || name == u"guest"_s) {
@@ -97,12 +103,10 @@ private:
         if (name == u"restock"_s) {
             auto *c = TestGui::freshController<RestockBlindController>();
             return {RestockBlindController::featureName.toString(), u"restocks"_s, u"name"_s,
-                    [this] {
-                        return m_backend.insertRow(u"restocks"_s, {{u"type"_s, u"blind"_s},
-                                                                   {u"category"_s, u"roll"_s},
-                                                                   {u"name"_s, u"암막 롤"_s},
-                                                                   {u"date"_s, u"2026-01-05"_s}});
-                    },
+                    inserter(u"restocks"_s, {{u"type"_s, u"blind"_s},
+                                             {u"category"_s, u"roll"_s},
+                                             {u"name"_s, u"암막 롤"_s},
+                                             {u"date"_s, u"2026-01-05"_s}}),
                     listLoader(c, &RestockBlindController::fetchRestockBlindList,
                                &RestockBlindController::restockBlindList,
                                &RestockBlindController::fetchRestockBlind),
@@ -112,10 +116,7 @@ private:
         if (name == u"holiday"_s) {
             auto *c = TestGui::freshController<CompanyHolidayController>();
             return {CompanyHolidayController::featureName(), u"holidays"_s, u"content"_s,
-                    [this] {
-                        return m_backend.insertRow(u"holidays"_s, {{u"date"_s, u"2026-05-05"_s},
-                                                                   {u"content"_s, u"어린이날"_s}});
-                    },
+                    inserter(u"holidays"_s, {{u"date"_s, u"2026-05-05"_s}, {u"content"_s, u"어린이날"_s}}),
                     listLoader(c, &CompanyHolidayController::fetchHolidayList,
                                &CompanyHolidayController::holidayList, &CompanyHolidayController::fetchHoliday),
                     c->contentInput, nullptr, [c] { return c->updateHoliday(); },
@@ -124,12 +125,10 @@ private:
         if (name == u"notice"_s) {
             auto *c = TestGui::freshController<BoardNoticeController>();
             return {BoardNoticeController::featureName.toString(), u"notices"_s, u"title"_s,
-                    [this] {
-                        return m_backend.insertRow(u"notices"_s, {{u"date"_s, u"2026-01-02"_s},
-                                                                  {u"visibility"_s, u"public"_s},
-                                                                  {u"title"_s, u"휴가 안내"_s},
-                                                                  {u"content"_s, u"본문"_s}});
-                    },
+                    inserter(u"notices"_s, {{u"date"_s, u"2026-01-02"_s},
+                                            {u"visibility"_s, u"public"_s},
+                                            {u"title"_s, u"휴가 안내"_s},
+                                            {u"content"_s, u"본문"_s}}),
                     [c](QString id) { return c->fetchNotice(id.toLongLong()); }, c->titleInput, c->visibility,
                     [c] { return c->updateNotice({}, {}, {}, {}); }, [c] { return c->deleteNotice(); }};
         }
