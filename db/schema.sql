@@ -141,6 +141,31 @@ create table if not exists public.holidays (
 create index if not exists holidays_date_idx on public.holidays (date desc nulls last);
 
 -- ---------------------------------------------------------------------------------------------
+-- Every write stamps updated_at from the database clock, whatever the client sends: a form's save
+-- and delete are conditional on the stamp it loaded, so a colleague's change is never overwritten.
+
+create or replace function private.stamp_updated_at() returns trigger
+language plpgsql as $$
+begin
+  new.updated_at := clock_timestamp();
+  return new;
+end
+$$;
+revoke all on function private.stamp_updated_at() from public, anon, authenticated;
+
+do $$
+declare
+  t text;
+begin
+  foreach t in array array['suppliers', 'guests', 'restocks', 'notices', 'faqs', 'holidays'] loop
+    execute format('drop trigger if exists stamp_updated_at on public.%I', t);
+    execute format('create trigger stamp_updated_at before update on public.%I '
+                   'for each row execute function private.stamp_updated_at()', t);
+  end loop;
+end
+$$;
+
+-- ---------------------------------------------------------------------------------------------
 -- Who may do what
 
 -- True when the request carries a session token of an administrator who is not barred, so barring

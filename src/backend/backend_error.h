@@ -13,6 +13,8 @@ public:
     BackendError(int status, const QString &message, const QString &code = {});
 
     int status() const { return m_status; }
+    // No answer, or a proxy's 502/503/504 in front of the backend: a write may have happened.
+    bool mayHaveWritten() const { return m_status == 0 || (m_status >= 502 && m_status <= 504); }
     QString message() const { return m_message; }
     QString code() const { return m_code; }
     const char *what() const noexcept override;

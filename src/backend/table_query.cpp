@@ -101,6 +101,17 @@ TableQuery &&TableQuery::eq(const QString &column, const QVariant &value) &&
     return std::move(eq(column, value));
 }
 
+TableQuery &TableQuery::isNull(const QString &column) &
+{
+    m_filters.append({column, u"is.null"_s});
+    return *this;
+}
+
+TableQuery &&TableQuery::isNull(const QString &column) &&
+{
+    return std::move(isNull(column));
+}
+
 TableQuery &TableQuery::order(const QString &column, bool ascending) &
 {
     m_orders.append(column + (ascending ? u".asc.nullslast"_s : u".desc.nullslast"_s));

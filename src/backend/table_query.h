@@ -28,6 +28,8 @@ public:
     // Several filters combine with AND.
     TableQuery &eq(const QString &column, const QVariant &value) &;
     TableQuery &&eq(const QString &column, const QVariant &value) &&;
+    TableQuery &isNull(const QString &column) &;
+    TableQuery &&isNull(const QString &column) &&;
     // Always nulls last; several orders apply in the order given.
     TableQuery &order(const QString &column, bool ascending = false) &;
     TableQuery &&order(const QString &column, bool ascending = false) &&;

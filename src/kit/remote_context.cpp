@@ -8,7 +8,6 @@ QVariantMap RemoteContext::withAudit(QVariantMap row) const
         row.insert(u"created_by"_s, adminId());
     } else if (kind == RemoteKind::Update) {
         row.insert(u"updated_by"_s, adminId());
-        row.insert(u"updated_at"_s, u"now()"_s);
     }
     return row;
 }

@@ -10,14 +10,9 @@
 enum class RemoteKind { Fetch, Insert, Update, Delete };
 
 // What a query reports back. NotFound: a single read matched no row, or an update or deletion
-// touched none (the row was removed meanwhile or is hidden from this administrator).
-enum class QueryOutcome { Done, NotFound };
-
-// NotFound when a write touched no row.
-inline QueryOutcome touchedRows(qsizetype rows)
-{
-    return rows > 0 ? QueryOutcome::Done : QueryOutcome::NotFound;
-}
+// touched none (the row was removed meanwhile or is hidden from this administrator). Conflict:
+// the row is still there but was changed since the form loaded it; nothing was written.
+enum class QueryOutcome { Done, NotFound, Conflict };
 
 // Thrown by a query that fails with a message of its own ("이미지 업로드를 실패했습니다."): the
 // failure snackbar shows it instead of the kind's generic text.
@@ -38,7 +33,7 @@ struct RemoteContext
     QVariantMap admin;
 
     QVariant adminId() const { return admin.value(QStringLiteral("id")); }
-    // The row with the audit fields of this kind: created_by for inserts, updated_by and
-    // updated_at ("now()", the backend's clock) for updates; other kinds add nothing.
+    // The row with the audit fields of this kind: created_by for inserts, updated_by for updates
+    // (the database stamps updated_at itself); other kinds add nothing.
     QVariantMap withAudit(QVariantMap row) const;
 };

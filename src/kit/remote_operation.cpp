@@ -75,6 +75,11 @@ QString remoteNotFoundText(const QString &feature)
     return u"존재하지않는 "_s + feature + u"입니다."_s;
 }
 
+QString remoteConflictText()
+{
+    return u"다른 사용자가 먼저 수정했습니다. 새로고침 후 다시 시도해주세요."_s;
+}
+
 QString remoteIncompleteText()
 {
     return u"필수 입력값을 채워주세요."_s;
@@ -120,10 +125,13 @@ QCoro::Task<bool> runRemoteOperation(RemoteOperation operation)
         if (!operation.query)
             throw std::runtime_error("operation without a query");
         const QueryOutcome outcome = co_await operation.query(context);
-        // 5. Success, or a row that is not there (any more): the form stays open.
+        // 5. Success, or a row that is not there (any more) or was changed meanwhile: the form
+        // stays open with what was typed.
         if (outcome == QueryOutcome::NotFound) {
             CustomSnackbar::showFailSnackbar(operation.feature,
                                              remoteNotFoundText(operation.feature));
+        } else if (outcome == QueryOutcome::Conflict) {
+            CustomSnackbar::showFailSnackbar(operation.feature, remoteConflictText());
         } else {
             if (isWrite(operation.kind)) {
                 if (origin)

@@ -47,4 +47,5 @@ QString remoteStatusText(const QString &feature, RemoteKind kind);
 QString remoteSuccessText(RemoteKind kind);
 QString remoteFailureText(RemoteKind kind);
 QString remoteNotFoundText(const QString &feature);
+QString remoteConflictText();
 QString remoteIncompleteText();

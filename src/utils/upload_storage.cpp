@@ -76,8 +76,8 @@ QCoro::Task<UploadResult> uploadStorageFile(QString filePath, QString folder, in
                                        {u"path"_s, path}};
             co_return result;
         } catch (const BackendError &error) {
-            // No answer: the object may have been stored all the same.
-            if (error.status() == 0)
+            // No answer or a gateway error: the object may have been stored all the same.
+            if (error.mayHaveWritten())
                 result.uncertainPaths << path;
             retry = isDuplicate(error);
         } catch (...) {

@@ -324,9 +324,11 @@ private Q_SLOTS:
         expectSnack(u"존재하지않는 공지사항입니다."_s);
         QCOMPARE(recordId(m_controller->notice.value()), QString::number(id));
 
+        // A row another tool wrote without a title still opens.
         m_backend.sql(u"update public.notices set title = null where id = %1;"_s.arg(id));
-        QVERIFY(!run([&] { return m_controller->fetchNotice(id); }));
-        expectSnack(u"서버 오류로 데이터 가져오기를 실패했습니다."_s);
+        QVERIFY(run([&] { return m_controller->fetchNotice(id); }));
+        QVERIFY(m_window->snacks.isEmpty());
+        QCOMPARE(m_controller->titleInput->text.value(), QString());
     }
 
     void updateKeepsRemovesAndAppends()
@@ -351,6 +353,39 @@ private Q_SLOTS:
         QCOMPARE(row.value(u"has_updated_at"_s).toBool(), true);
         QCOMPARE(row.value(u"created_by"_s).toString(), m_backend.adminId());
         QVERIFY(!objects().contains(stored[1].value(u"path"_s).toString()));
+        expectConsistentStorage();
+    }
+
+    // A colleague changed the notice (say, added an image) after this form loaded it: the save and
+    // the deletion write nothing and remove no stored object; this save's uploads go again.
+    void changedMeanwhileKeepsEveryObject_data()
+    {
+        QTest::addColumn<bool>("remove");
+        QTest::newRow("update") << false;
+        QTest::newRow("delete") << true;
+    }
+
+    void changedMeanwhileKeepsEveryObject()
+    {
+        QFETCH(bool, remove);
+        const qint64 id = insertWith(u"둘이 연 공지"_s, {image(u"A.png"_s), image(u"B.png"_s)}, {});
+        QVERIFY(run([&] { return m_controller->fetchNotice(id); }));
+        const QList<QVariantMap> stored = maps(m_controller->notice.value().value(u"imgs"_s).toList());
+        m_backend.sql(u"update public.notices set title = '동료가 고친 공지' where id = %1;"_s.arg(id));
+        const QMap<QString, QString> before = objects();
+        nextStamp();
+        openForm();
+        m_controller->titleInput->text = u"내가 고친 공지"_s;
+        QVERIFY(!run([&] {
+            return remove ? m_controller->deleteNotice()
+                          : m_controller->updateNotice({image(u"C.png"_s)}, {}, {stored[0]}, {});
+        }));
+        expectSnack(u"다른 사용자가 먼저 수정했습니다. 새로고침 후 다시 시도해주세요."_s);
+        QVERIFY(formOpen());
+        QCOMPARE(m_controller->titleInput->text.value(), u"내가 고친 공지"_s);
+        QCOMPARE(names(notice(u"동료가 고친 공지"_s).value(u"imgs"_s).toList()),
+                 (QStringList{u"A.png"_s, u"B.png"_s}));
+        QCOMPARE(objects(), before);
         expectConsistentStorage();
     }
 

@@ -207,33 +207,36 @@ private Q_SLOTS:
         QCOMPARE(m_guests->storedBizNo(), u"1078155843"_s);
     }
 
-    void fetchOneFailures_data()
+    void fetchOneOutcomes_data()
     {
         QTest::addColumn<bool>("guest");
         QTest::addColumn<QString>("broken"); // SQL applied to the stored row
-        QTest::addColumn<QString>("message");
-        const QString fetchFailed = u"서버 오류로 데이터 가져오기를 실패했습니다."_s;
+        QTest::addColumn<QString>("message"); // empty: the row loads
         QTest::newRow("supplier removed") << false << u"delete from public.suppliers"_s
                                           << u"존재하지않는 거래처입니다."_s;
         QTest::newRow("guest removed") << true << u"delete from public.guests"_s
                                        << u"존재하지않는 거래처(비회원)입니다."_s;
+        // Rows other tools wrote with gaps still open.
         QTest::newRow("supplier without tax e-mail")
-            << false << u"update public.suppliers set biz = biz - 'tax_email'"_s << fetchFailed;
+            << false << u"update public.suppliers set biz = biz - 'tax_email'"_s << QString();
         QTest::newRow("supplier status null")
-            << false << u"update public.suppliers set status = null"_s << fetchFailed;
+            << false << u"update public.suppliers set status = null"_s << QString();
         QTest::newRow("guest branch without id")
-            << true << u"update public.guests set delivery = delivery #- '{daesin_freight,id}'"_s << fetchFailed;
+            << true << u"update public.guests set delivery = delivery #- '{daesin_freight,id}'"_s << QString();
     }
 
-    void fetchOneFailures()
+    void fetchOneOutcomes()
     {
         QFETCH(bool, guest);
         QFETCH(QString, broken);
         QFETCH(QString, message);
         const QString id = stored(guest, u"1248100998"_s, u"한빛"_s);
         m_backend.sql(broken + u";"_s);
-        if (guest && message.startsWith(u"서버"_s))
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"거래처\\(비회원\\) 불러오기 실패"_s));
+        if (message.isEmpty()) {
+            QVERIFY(load(guest, id));
+            QVERIFY(m_window->snacks.isEmpty());
+            return;
+        }
         QVERIFY(!load(guest, id));
         QCOMPARE(m_window->snacks, (QList<QStringList>{{title(guest), message}}));
     }

@@ -17,6 +17,7 @@ using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
 Q_DECLARE_METATYPE(RemoteKind)
+Q_DECLARE_METATYPE(QueryOutcome)
 
 namespace {
 const QString kFeature = u"거래처"_s;
@@ -53,8 +54,8 @@ private Q_SLOTS:
     void missingAdminRecordFailsWrites_data();
     void missingAdminRecordFailsWrites();
     void singleReadWithoutRowIsNotFound();
-    void writeThatTouchesNoRowIsNotFound_data();
-    void writeThatTouchesNoRowIsNotFound();
+    void writeThatTouchesNoRowKeepsTheForm_data();
+    void writeThatTouchesNoRowKeepsTheForm();
     void successClosesTheFormItStartedFrom();
     void queryCanGiveItsOwnFailureText();
     void overlappingOperationsKeepTheOverlay();
@@ -147,7 +148,7 @@ void TestRemoteOperation::success_data()
                             << QVariantMap{{u"created_by"_s, kAdminId}}
                             << u"성공적으로 등록했습니다."_s << 0;
     QTest::newRow("update") << RemoteKind::Update << u"거래처 수정중..."_s
-                            << QVariantMap{{u"updated_by"_s, kAdminId}, {u"updated_at"_s, u"now()"_s}}
+                            << QVariantMap{{u"updated_by"_s, kAdminId}}
                             << u"성공적으로 수정했습니다."_s << 0;
     QTest::newRow("delete") << RemoteKind::Delete << u"거래처 삭제중..."_s << QVariantMap()
                             << u"성공적으로 삭제했습니다."_s << 0;
@@ -280,26 +281,34 @@ void TestRemoteOperation::singleReadWithoutRowIsNotFound()
     QVERIFY(!Overlay::isShowing());
 }
 
-void TestRemoteOperation::writeThatTouchesNoRowIsNotFound_data()
+void TestRemoteOperation::writeThatTouchesNoRowKeepsTheForm_data()
 {
     QTest::addColumn<RemoteKind>("kind");
-    QTest::newRow("update") << RemoteKind::Update;
-    QTest::newRow("delete") << RemoteKind::Delete;
+    QTest::addColumn<QueryOutcome>("outcome");
+    QTest::addColumn<QString>("message");
+    // Removed by a colleague meanwhile, or changed since the form loaded it.
+    const QString gone = u"존재하지않는 거래처입니다."_s;
+    const QString changed = u"다른 사용자가 먼저 수정했습니다. 새로고침 후 다시 시도해주세요."_s;
+    QTest::newRow("update, gone") << RemoteKind::Update << QueryOutcome::NotFound << gone;
+    QTest::newRow("delete, gone") << RemoteKind::Delete << QueryOutcome::NotFound << gone;
+    QTest::newRow("update, changed") << RemoteKind::Update << QueryOutcome::Conflict << changed;
+    QTest::newRow("delete, changed") << RemoteKind::Delete << QueryOutcome::Conflict << changed;
 }
 
-void TestRemoteOperation::writeThatTouchesNoRowIsNotFound()
+void TestRemoteOperation::writeThatTouchesNoRowKeepsTheForm()
 {
     QFETCH(RemoteKind, kind);
+    QFETCH(QueryOutcome, outcome);
+    QFETCH(QString, message);
     openForm();
     const bool ok = QCoro::waitFor(runRemoteOperation({
         .feature = kFeature,
         .kind = kind,
         .validate = [] { return std::optional<QVariantMap>(QVariantMap{}); },
-        // The server answered the write with no row: removed by a colleague meanwhile.
-        .query = [](RemoteContext) -> QCoro::Task<QueryOutcome> { co_return touchedRows(0); },
+        .query = [outcome](RemoteContext) -> QCoro::Task<QueryOutcome> { co_return outcome; },
     }));
     QVERIFY(!ok);
-    QCOMPARE(m_snackbars, (QList<QStringList>{{kFeature, u"존재하지않는 거래처입니다."_s, u"#b00020"_s}}));
+    QCOMPARE(m_snackbars, (QList<QStringList>{{kFeature, message, u"#b00020"_s}}));
     QCOMPARE(Navigator::instance().dialogCount(), 1);
     QVERIFY(!Overlay::isShowing());
 }

@@ -142,85 +142,119 @@ private Q_SLOTS:
         QVERIFY(!row.contains(u"biz_no"_s));
     }
 
-    void supplierLoadFailures_data()
+    // Rows written by other tools: a missing or null value reads as empty, an unknown choice as
+    // the default, and a load over an earlier one shows none of the earlier values.
+    void supplierRowsWithGapsLoad_data()
     {
         QTest::addColumn<QStringList>("path");
         QTest::addColumn<QVariant>("value"); // invalid: removed
-        QTest::addColumn<bool>("loads");
-        QTest::newRow("tel missing") << QStringList{u"company"_s, u"tel"_s} << QVariant() << true;
-        QTest::newRow("fax null") << QStringList{u"company"_s, u"fax"_s} << QVariant::fromValue(nullptr) << true;
-        QTest::newRow("status missing") << QStringList{u"status"_s} << QVariant() << false;
-        QTest::newRow("status a number") << QStringList{u"status"_s} << QVariant(1) << false;
-        QTest::newRow("biz missing") << QStringList{u"biz"_s} << QVariant() << false;
-        QTest::newRow("tax e-mail missing") << QStringList{u"biz"_s, u"tax_email"_s} << QVariant() << false;
-        QTest::newRow("address null") << QStringList{u"biz"_s, u"address"_s} << QVariant::fromValue(nullptr) << false;
-        QTest::newRow("memo missing") << QStringList{u"company"_s, u"memo"_s} << QVariant() << false;
-        QTest::newRow("company missing") << QStringList{u"company"_s} << QVariant() << false;
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("shown");
+        const QVariant null = QVariant::fromValue(nullptr);
+        QTest::newRow("tel missing") << QStringList{u"company"_s, u"tel"_s} << QVariant() << u"tel"_s << QString();
+        QTest::newRow("fax null") << QStringList{u"company"_s, u"fax"_s} << null << u"fax"_s << QString();
+        QTest::newRow("status missing") << QStringList{u"status"_s} << QVariant() << u"status"_s << u"active"_s;
+        QTest::newRow("status null") << QStringList{u"status"_s} << null << u"status"_s << u"active"_s;
+        QTest::newRow("status a number") << QStringList{u"status"_s} << QVariant(1) << u"status"_s << u"active"_s;
+        QTest::newRow("status unknown") << QStringList{u"status"_s} << QVariant(u"paused"_s) << u"status"_s
+                                        << u"active"_s;
+        QTest::newRow("biz missing") << QStringList{u"biz"_s} << QVariant() << u"biz no"_s << QString();
+        QTest::newRow("biz a text") << QStringList{u"biz"_s} << QVariant(u"x"_s) << u"road address"_s << QString();
+        QTest::newRow("tax e-mail missing") << QStringList{u"biz"_s, u"tax_email"_s} << QVariant() << u"tax e-mail"_s
+                                            << QString();
+        QTest::newRow("tax e-mail null") << QStringList{u"biz"_s, u"tax_email"_s} << null << u"tax e-mail"_s
+                                         << QString();
+        QTest::newRow("address null") << QStringList{u"biz"_s, u"address"_s} << null << u"address"_s << QString();
+        QTest::newRow("memo missing") << QStringList{u"company"_s, u"memo"_s} << QVariant() << u"memo"_s << QString();
+        QTest::newRow("memo null") << QStringList{u"company"_s, u"memo"_s} << null << u"memo"_s << QString();
+        QTest::newRow("company missing") << QStringList{u"company"_s} << QVariant() << u"e-mail"_s << QString();
     }
 
-    void supplierLoadFailures()
+    void supplierRowsWithGapsLoad()
     {
         QFETCH(QStringList, path);
         QFETCH(QVariant, value);
-        QFETCH(bool, loads);
-        PartnerSupplierController c;
-        const QVariantMap row = setPath(supplierStored(), path, value);
-        bool loaded = true;
-        try {
-            c.fillSupplier(row);
-        } catch (const PartnerRowError &) {
-            loaded = false;
-        }
-        QCOMPARE(loaded, loads);
-        QCOMPARE(c.supplier.value(), row);
-    }
-
-    void failedLoadKeepsWhatCameBefore()
-    {
+        QFETCH(QString, field);
+        QFETCH(QString, shown);
         PartnerSupplierController c;
         c.fillSupplier(supplierStored());
-        c.clearSupplier();
-        QVERIFY_THROWS_EXCEPTION(PartnerRowError,
-                                 c.fillSupplier(setPath(supplierStored(), {u"biz"_s, u"tax_email"_s}, QVariant())));
-        QCOMPARE(c.postCodeText->text.value(), u"15588"_s);
-        QCOMPARE(c.detailAddressText->text.value(), u"3층"_s);
-        QCOMPARE(c.companyEmailText->text.value(), QString());
+        const QVariantMap row = setPath(supplierStored(), path, value);
+        c.fillSupplier(row);
+        QCOMPARE(c.supplier.value(), row);
+        const QMap<QString, QString> fields{
+            {u"tel"_s, c.companyTelText->text.value()},
+            {u"fax"_s, c.companyFaxText->text.value()},
+            {u"status"_s, c.status->value.value()},
+            {u"biz no"_s, c.bizNoText->text.value()},
+            {u"road address"_s, c.roadAddressText->text.value()},
+            {u"tax e-mail"_s, c.taxEmailText->text.value()},
+            {u"address"_s, c.bizAddress.value()},
+            {u"memo"_s, c.companyMemoText->text.value()},
+            {u"e-mail"_s, c.companyEmailText->text.value()},
+        };
+        QVERIFY(fields.contains(field));
+        QCOMPARE(fields.value(field), shown);
+        // The rest of the row still shows.
+        if (path.first() != u"biz"_s)
+            QCOMPARE(c.detailAddressText->text.value(), u"3층"_s);
     }
 
-    void guestLoadFailures_data()
+    void guestRowsWithGapsLoad_data()
     {
         QTest::addColumn<QStringList>("path");
         QTest::addColumn<QVariant>("value");
-        QTest::addColumn<bool>("loads");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("shown");
+        const QVariant null = QVariant::fromValue(nullptr);
         QTest::newRow("manager contact missing")
-            << QStringList{u"company"_s, u"manager_contact"_s} << QVariant() << true;
+            << QStringList{u"company"_s, u"manager_contact"_s} << QVariant() << u"manager contact"_s << QString();
         QTest::newRow("receiver contact missing")
-            << QStringList{u"delivery"_s, u"receiver_contact"_s} << QVariant() << true;
+            << QStringList{u"delivery"_s, u"receiver_contact"_s} << QVariant() << u"receiver contact"_s << QString();
         QTest::newRow("branch id missing")
-            << QStringList{u"delivery"_s, u"daesin_freight"_s, u"id"_s} << QVariant() << false;
+            << QStringList{u"delivery"_s, u"daesin_freight"_s, u"id"_s} << QVariant() << u"branch id"_s << QString();
         QTest::newRow("branch id a number")
-            << QStringList{u"delivery"_s, u"daesin_freight"_s, u"id"_s} << QVariant(7) << false;
+            << QStringList{u"delivery"_s, u"daesin_freight"_s, u"id"_s} << QVariant(7) << u"branch id"_s << u"7"_s;
         QTest::newRow("manager name missing")
-            << QStringList{u"company"_s, u"manager_name"_s} << QVariant() << false;
-        QTest::newRow("delivery type missing") << QStringList{u"delivery"_s, u"type"_s} << QVariant() << false;
-        QTest::newRow("parcel missing") << QStringList{u"delivery"_s, u"parcel"_s} << QVariant() << false;
-        QTest::newRow("parcel detail missing")
-            << QStringList{u"delivery"_s, u"parcel"_s, u"detail_address"_s} << QVariant() << false;
+            << QStringList{u"company"_s, u"manager_name"_s} << QVariant() << u"manager name"_s << QString();
+        QTest::newRow("manager name null")
+            << QStringList{u"company"_s, u"manager_name"_s} << null << u"manager name"_s << QString();
+        QTest::newRow("delivery type missing")
+            << QStringList{u"delivery"_s, u"type"_s} << QVariant() << u"type"_s << u"daesin_freight"_s;
+        QTest::newRow("delivery type unknown")
+            << QStringList{u"delivery"_s, u"type"_s} << QVariant(u"truck"_s) << u"type"_s << u"daesin_freight"_s;
+        QTest::newRow("parcel missing")
+            << QStringList{u"delivery"_s, u"parcel"_s} << QVariant() << u"parcel road address"_s << QString();
+        QTest::newRow("parcel detail missing") << QStringList{u"delivery"_s, u"parcel"_s, u"detail_address"_s}
+                                               << QVariant() << u"parcel detail"_s << QString();
+        QTest::newRow("delivery missing") << QStringList{u"delivery"_s} << QVariant() << u"receiver name"_s
+                                          << QString();
     }
 
-    void guestLoadFailures()
+    void guestRowsWithGapsLoad()
     {
         QFETCH(QStringList, path);
         QFETCH(QVariant, value);
-        QFETCH(bool, loads);
+        QFETCH(QString, field);
+        QFETCH(QString, shown);
         PartnerGuestController c;
-        bool loaded = true;
-        try {
-            c.fillGuest(setPath(guestStored(), path, value));
-        } catch (const PartnerRowError &) {
-            loaded = false;
-        }
-        QCOMPARE(loaded, loads);
+        QVariantMap full = guestStored();
+        full = setPath(full, {u"delivery"_s, u"daesin_freight"_s},
+                       QVariantMap{{u"id"_s, u"b1"_s}, {u"code"_s, u"101"_s}, {u"branch"_s, u"안산"_s}});
+        c.fillGuest(full);
+        c.fillGuest(setPath(full, path, value));
+        const QMap<QString, QString> fields{
+            {u"manager contact"_s, c.managerContactText->text.value()},
+            {u"receiver contact"_s, c.receiverContactText->text.value()},
+            {u"branch id"_s, c.daesinBranch.value().value(u"id"_s).toString()},
+            {u"manager name"_s, c.managerNameText->text.value()},
+            {u"type"_s, c.deliveryType->value.value()},
+            {u"parcel road address"_s, c.parcelRoadAddressText->text.value()},
+            {u"parcel detail"_s, c.parcelDetailAddressText->text.value()},
+            {u"receiver name"_s, c.receiverNameText->text.value()},
+        };
+        QVERIFY(fields.contains(field));
+        QCOMPARE(fields.value(field), shown);
+        QCOMPARE(c.bizNameText->text.value(), u"(주)한빛블라인드"_s);
     }
 };
 

@@ -3,6 +3,7 @@
 #include "partner_columns.h"
 
 #include "backend/supabase_client.h"
+#include "kit/loaded_write.h"
 #include "kit/record_id.h"
 #include "kit/remote_operation.h"
 
@@ -13,14 +14,13 @@ QCoro::Task<bool> PartnerController::deleteRecord()
         .kind = RemoteKind::Delete,
         .validate = {},
         .query = [table = m_table,
-                  id = recordId(partner.value())](RemoteContext) -> QCoro::Task<QueryOutcome> {
+                  loaded = partner.value()](RemoteContext) -> QCoro::Task<QueryOutcome> {
+            const QString id = recordId(loaded);
             if (id.isEmpty())
                 throw std::runtime_error("partner without id");
-            const int touched = co_await SupabaseClient::instance()
-                                    .from(table.table)
-                                    .eq(PartnerColumns::id, id)
-                                    .remove();
-            co_return touchedRows(touched);
+            const QueryOutcome outcome = co_await removeLoaded(
+                SupabaseClient::instance().from(table.table).eq(PartnerColumns::id, id), loaded);
+            co_return outcome;
         },
     });
 }

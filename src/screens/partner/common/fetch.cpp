@@ -43,7 +43,6 @@ QCoro::Task<QueryOutcome> loadRecord(QPointer<PartnerController> self, PartnerTa
         co_return QueryOutcome::NotFound;
     if (!self)
         throw std::runtime_error("partner controller discarded");
-    // A row the form cannot show throws here: the failure path.
     self->fillForm(*row);
     co_return QueryOutcome::Done;
 }

@@ -7,16 +7,12 @@
 #include "backend/supabase_client.h"
 #include "kit/bound_task.h"
 #include "kit/record_id.h"
+#include "kit/row_values.h"
 #include "utils/digits.h"
 #include "utils/format_contact.h"
 
 using namespace Qt::StringLiterals;
 namespace Col = PartnerColumns;
-
-PartnerRowError::PartnerRowError(const QString &path)
-    : std::runtime_error("partner row without text at " + path.toStdString())
-{
-}
 
 PartnerController::PartnerController(PartnerTable table, QObject *parent)
     : Controller(parent), m_table(std::move(table))
@@ -207,34 +203,18 @@ QVariantMap PartnerController::searchRow(const QVariantMap &biz, const QVariantM
     };
 }
 
-QString PartnerController::requireText(const QVariantMap &map, const QString &key, const QString &path)
-{
-    const auto found = map.constFind(key);
-    if (found == map.constEnd() || found->typeId() != QMetaType::QString)
-        throw PartnerRowError(path);
-    return found->toString();
-}
-
-QVariantMap PartnerController::requireMap(const QVariantMap &map, const QString &key)
-{
-    const auto found = map.constFind(key);
-    if (found == map.constEnd() || found->typeId() != QMetaType::QVariantMap)
-        throw PartnerRowError(key);
-    return found->toMap();
-}
-
 void PartnerController::fillBiz(const QVariantMap &row)
 {
-    // 1. The record and its status.
+    // 1. The record and its status; an unknown status reads as the new-partner default.
     partner = row;
-    status->load(requireText(row, Col::status, Col::status));
+    status->load(rowChoice(row, Col::status,
+                           [](const QString &code) { return hasCode(partnerStatusLabels(), code); },
+                           u"active"_s));
     // 2. A fresh lookup field.
     searchBizNoText->clear();
     // 3. The business data.
-    const QVariantMap biz = requireMap(row, Col::biz);
-    const auto bizText = [&biz](const QString &key) {
-        return requireText(biz, key, Col::biz + u'.' + key);
-    };
+    const QVariantMap biz = rowObject(row, Col::biz);
+    const auto bizText = [&biz](const QString &key) { return rowText(biz, key); };
     bizNoText->load(bizText(Col::bizNumber));
     bizNameText->load(bizText(Col::bizName));
     bizRepText->load(bizText(Col::bizRep));
@@ -252,14 +232,13 @@ void PartnerController::fillBiz(const QVariantMap &row)
 void PartnerController::fillCompany(const QVariantMap &row)
 {
     // Numbers as the contact formatter shows them; a missing one is empty.
-    QVariantMap company = row.value(Col::company).toMap();
+    const QVariantMap company = rowObject(row, Col::company);
     companyTelText->load(formatContact(company.value(Col::tel)));
     companyMobileText->load(formatContact(company.value(Col::mobile)));
     companyFaxText->load(formatContact(company.value(Col::fax)));
     // E-mail and memo.
-    company = requireMap(row, Col::company);
-    companyEmailText->load(requireText(company, Col::email, Col::company + u'.' + Col::email));
-    companyMemoText->load(requireText(company, Col::memo, Col::company + u'.' + Col::memo));
+    companyEmailText->load(rowText(company, Col::email));
+    companyMemoText->load(rowText(company, Col::memo));
 }
 
 QVariantMap PartnerController::companyInput() const

@@ -16,13 +16,6 @@
 #include <optional>
 #include <stdexcept>
 
-// A stored partner row that lacks a value the form needs, or holds it in another kind.
-class PartnerRowError : public std::runtime_error
-{
-public:
-    explicit PartnerRowError(const QString &path);
-};
-
 // Where a kind of partner is stored and how its table differs.
 struct PartnerTable
 {
@@ -116,8 +109,8 @@ public:
     // The input map with trimmed texts and digits-only numbers, or nothing after marking the
     // first field that fails.
     virtual std::optional<QVariantMap> checkInput() = 0;
-    // Fills the form from a stored row in the order the form reads it; throws PartnerRowError
-    // at the first required value that is missing or not a text (what was filled stays).
+    // Fills the form from a stored row; a missing or null value reads as empty, an unknown choice
+    // as the new-partner default.
     virtual void fillForm(const QVariantMap &row) = 0;
 
     // Fetch
@@ -161,9 +154,6 @@ protected:
     // The company's numbers as the contact formatter shows them (a missing one is empty), then
     // its e-mail and memo.
     void fillCompany(const QVariantMap &row);
-
-    static QString requireText(const QVariantMap &map, const QString &key, const QString &path);
-    static QVariantMap requireMap(const QVariantMap &map, const QString &key);
 
 private:
     PartnerTable m_table;

@@ -4,6 +4,7 @@
 #include "partner_unique_biz_no.h"
 
 #include "backend/supabase_client.h"
+#include "kit/loaded_write.h"
 #include "kit/record_id.h"
 #include "kit/remote_operation.h"
 
@@ -14,15 +15,15 @@ QCoro::Task<bool> PartnerController::updateRecord()
         .kind = RemoteKind::Update,
         .validate = [this] { return checkInput(); },
         .query = [table = m_table,
-                  id = recordId(partner.value())](RemoteContext ctx) -> QCoro::Task<QueryOutcome> {
+                  loaded = partner.value()](RemoteContext ctx) -> QCoro::Task<QueryOutcome> {
+            const QString id = recordId(loaded);
             if (id.isEmpty())
                 throw std::runtime_error("partner without id");
-            const int touched = co_await SupabaseClient::instance()
-                                    .from(table.table)
-                                    .eq(PartnerColumns::id, id)
-                                    .update(ctx.withAudit(table.rowFor(ctx.input)));
-            // Removed meanwhile: not found, the form stays.
-            co_return touchedRows(touched);
+            // Removed or changed meanwhile: the form stays.
+            const QueryOutcome outcome = co_await updateLoaded(
+                SupabaseClient::instance().from(table.table).eq(PartnerColumns::id, id), loaded,
+                ctx.withAudit(table.rowFor(ctx.input)));
+            co_return outcome;
         },
     }));
 }

@@ -2,7 +2,10 @@
 
 #include "board_faq_input.h"
 
+#include "backend/supabase_client.h"
 #include "kit/bound_task.h"
+
+#include <stdexcept>
 
 using namespace Qt::StringLiterals;
 
@@ -34,4 +37,12 @@ std::optional<QVariantMap> BoardFaqController::checkInputData()
     questionInput->errorText = check.questionError;
     answerInput->errorText = check.answerError;
     return check.record;
+}
+
+TableQuery BoardFaqController::rowQuery(const QVariantMap &record)
+{
+    const QString id = recordId(record);
+    if (id.isEmpty())
+        throw std::runtime_error("faq without id");
+    return SupabaseClient::instance().from(u"faqs"_s).eq(u"id"_s, id);
 }

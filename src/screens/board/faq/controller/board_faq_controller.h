@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backend/table_query.h"
 #include "kit/choice_field_state.h"
 #include "kit/controller.h"
 #include "kit/record_id.h"
@@ -53,4 +54,8 @@ public:
     QCoro::Task<bool> deleteFaq();
 
     static constexpr QStringView featureName = u"자주묻는질문";
+
+private:
+    // The FAQ row of this record; throws when it has no id.
+    static TableQuery rowQuery(const QVariantMap &record);
 };

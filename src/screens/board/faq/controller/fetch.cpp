@@ -1,7 +1,10 @@
 #include "board_faq_controller.h"
 
+#include "board_visibility.h"
+
 #include "backend/supabase_client.h"
 #include "kit/remote_operation.h"
+#include "kit/row_values.h"
 
 using namespace Qt::StringLiterals;
 
@@ -39,9 +42,10 @@ QCoro::Task<bool> BoardFaqController::fetchFaqList()
 
 void BoardFaqController::fetchFaq(const QVariantMap &row)
 {
+    // Values missing from a row another tool wrote read as empty, or as the new FAQ's choice.
     faq = row;
-    visibility->load(row.value(u"visibility"_s).toString());
+    visibility->load(rowChoice(row, u"visibility"_s, isBoardVisibility, u"public"_s));
     orderInput->load(orderText(row.value(u"order"_s)));
-    questionInput->load(row.value(u"question"_s).toString());
-    answerInput->load(row.value(u"answer"_s).toString());
+    questionInput->load(rowText(row, u"question"_s));
+    answerInput->load(rowText(row, u"answer"_s));
 }

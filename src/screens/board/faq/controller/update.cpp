@@ -1,9 +1,7 @@
 #include "board_faq_controller.h"
 
-#include "backend/supabase_client.h"
+#include "kit/loaded_write.h"
 #include "kit/remote_operation.h"
-
-#include <stdexcept>
 
 using namespace Qt::StringLiterals;
 
@@ -13,14 +11,10 @@ QCoro::Task<bool> BoardFaqController::updateFaq()
         .feature = featureName.toString(),
         .kind = RemoteKind::Update,
         .validate = [this] { return checkInputData(); },
-        .query = [id = recordId(faq.value())](RemoteContext ctx) -> QCoro::Task<QueryOutcome> {
-            if (id.isEmpty())
-                throw std::runtime_error("faq without id");
-            const int touched = co_await SupabaseClient::instance()
-                                    .from(u"faqs"_s)
-                                    .eq(u"id"_s, id)
-                                    .update(ctx.withAudit(ctx.input));
-            co_return touchedRows(touched);
+        .query = [loaded = faq.value()](RemoteContext ctx) -> QCoro::Task<QueryOutcome> {
+            const QueryOutcome outcome =
+                co_await updateLoaded(rowQuery(loaded), loaded, ctx.withAudit(ctx.input));
+            co_return outcome;
         },
     });
 }

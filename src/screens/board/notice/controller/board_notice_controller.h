@@ -50,6 +50,8 @@ public:
     // Fetch
     QCoro::Task<bool> fetchNoticeList();
     QCoro::Task<bool> fetchNotice(qint64 id);
+    // Loads the form from a stored row; what a row lacks reads as empty or the default choice.
+    void fillNotice(const QVariantMap &row);
     // Insert: local paths of the picked images and files, uploaded in this order.
     QCoro::Task<bool> insertNotice(QStringList pickedImages, QStringList pickedFiles);
     // Update: the kept entries stay first, in their present order, then the new uploads.

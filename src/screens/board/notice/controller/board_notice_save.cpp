@@ -5,6 +5,7 @@
 
 #include "backend/backend_error.h"
 #include "backend/supabase_client.h"
+#include "kit/loaded_write.h"
 #include "kit/record_id.h"
 #include "utils/delete_storage.h"
 #include "utils/storage_path.h"
@@ -22,18 +23,21 @@ void noteFailure(NoticeRowWrite &write)
     try {
         throw;
     } catch (const BackendError &error) {
-        // Status 0: no answer came back (time-out, lost connection).
-        write.notWritten = error.status() != 0;
+        // No answer (time-out, lost connection) or a proxy's gateway error: maybe written.
+        write.notWritten = !error.mayHaveWritten();
     } catch (...) {
         // Refused before anything was sent.
         write.notWritten = true;
     }
 }
 
-void requireId(const QVariant &id)
+// The notice row of a loaded record.
+TableQuery noticeRow(const QVariantMap &stored)
 {
-    if (isBlankValue(id) || id.toString().isEmpty())
+    const QString id = recordId(stored);
+    if (id.isEmpty())
         throw std::runtime_error("notice without id");
+    return SupabaseClient::instance().from(u"notices"_s).eq(u"id"_s, id);
 }
 
 // The entries of the uploaded files; a refused upload takes back everything this save stored.
@@ -57,33 +61,28 @@ QCoro::Task<NoticeRowWrite> insertNoticeRow(QVariantMap row)
     NoticeRowWrite write;
     try {
         co_await SupabaseClient::instance().from(u"notices"_s).insert(row);
-        write.touched = 1;
     } catch (...) {
         noteFailure(write);
     }
     co_return write;
 }
 
-QCoro::Task<NoticeRowWrite> updateNoticeRow(QVariant id, QVariantMap row)
+QCoro::Task<NoticeRowWrite> updateNoticeRow(QVariantMap stored, QVariantMap row)
 {
     NoticeRowWrite write;
     try {
-        requireId(id);
-        write.touched =
-            co_await SupabaseClient::instance().from(u"notices"_s).eq(u"id"_s, id).update(row);
+        write.outcome = co_await updateLoaded(noticeRow(stored), stored, row);
     } catch (...) {
         noteFailure(write);
     }
     co_return write;
 }
 
-QCoro::Task<NoticeRowWrite> deleteNoticeRow(QVariant id)
+QCoro::Task<NoticeRowWrite> deleteNoticeRow(QVariantMap stored)
 {
     NoticeRowWrite write;
     try {
-        requireId(id);
-        write.touched =
-            co_await SupabaseClient::instance().from(u"notices"_s).eq(u"id"_s, id).remove();
+        write.outcome = co_await removeLoaded(noticeRow(stored), stored);
     } catch (...) {
         noteFailure(write);
     }
@@ -129,9 +128,10 @@ QCoro::Task<QueryOutcome> finishNoticeWrite(NoticeRowWrite write, QStringList ne
             co_await discardNoticeUploads(newUploads);
         std::rethrow_exception(write.error);
     }
-    if (write.touched == 0) {
+    // Gone or changed meanwhile: nothing was written.
+    if (write.outcome != QueryOutcome::Done) {
         co_await discardNoticeUploads(newUploads);
-        co_return QueryOutcome::NotFound;
+        co_return write.outcome;
     }
     co_await discardNoticeUploads(dropped);
     co_return QueryOutcome::Done;

@@ -16,18 +16,20 @@
 // removed only once the row is written.
 struct NoticeRowWrite
 {
-    // Rows written (an insert writes one).
-    int touched = 0;
+    // Done, or what kept an update or deletion from touching the row.
+    QueryOutcome outcome = QueryOutcome::Done;
     // The write's failure, if any.
     std::exception_ptr error;
     // The failure leaves the row surely unwritten: the server answered with an error, or
-    // nothing was sent. After a time-out or a lost connection the row may have been written.
+    // nothing was sent. After a time-out, a lost connection or a gateway error (502, 503, 504)
+    // the row may have been written.
     bool notWritten = false;
 };
 
 QCoro::Task<NoticeRowWrite> insertNoticeRow(QVariantMap row);
-QCoro::Task<NoticeRowWrite> updateNoticeRow(QVariant id, QVariantMap row);
-QCoro::Task<NoticeRowWrite> deleteNoticeRow(QVariant id);
+// Update and deletion apply only while the row is as it was loaded (stored).
+QCoro::Task<NoticeRowWrite> updateNoticeRow(QVariantMap stored, QVariantMap row);
+QCoro::Task<NoticeRowWrite> deleteNoticeRow(QVariantMap stored);
 
 // One save of the notice form, insert or update alike: the stored entries it keeps (none for a
 // new notice), the local files it uploads after them, the stored paths it lets go, and how the
@@ -47,8 +49,8 @@ struct NoticeSave
 // and the entries, then settles the objects as finishNoticeWrite does.
 QCoro::Task<QueryOutcome> saveNoticeQuery(NoticeSave save, RemoteContext ctx);
 
-// After the write: a failure the server answered, or a notice that is gone (NotFound), removes
-// newUploads; a written row removes dropped. Removal failures stay silent. Rethrows the write's
+// After the write: a failure the server answered, or a notice that is gone (NotFound) or was
+// changed meanwhile (Conflict), removes newUploads; a written row removes dropped. Removal failures stay silent. Rethrows the write's
 // failure.
 QCoro::Task<QueryOutcome> finishNoticeWrite(NoticeRowWrite write, QStringList newUploads,
                                             QStringList dropped);

@@ -16,7 +16,7 @@ QCoro::Task<bool> BoardNoticeController::deleteNotice()
             // The row goes first: a failed deletion keeps its images.
             const QStringList paths = attachmentPaths(noticeAttachments(stored.value(u"imgs"_s)))
                 + attachmentPaths(noticeAttachments(stored.value(u"files"_s)));
-            const NoticeRowWrite write = co_await deleteNoticeRow(stored.value(u"id"_s));
+            const NoticeRowWrite write = co_await deleteNoticeRow(stored);
             const QueryOutcome outcome = co_await finishNoticeWrite(write, {}, paths);
             co_return outcome;
         },

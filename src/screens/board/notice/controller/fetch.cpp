@@ -1,9 +1,10 @@
 #include "board_notice_controller.h"
 
+#include "board_visibility.h"
+
 #include "backend/supabase_client.h"
 #include "kit/remote_operation.h"
-
-#include <stdexcept>
+#include "kit/row_values.h"
 
 using namespace Qt::StringLiterals;
 
@@ -40,24 +41,22 @@ QCoro::Task<bool> BoardNoticeController::fetchNotice(qint64 id)
                                                        .maybeSingle();
             if (!row)
                 co_return QueryOutcome::NotFound;
-            // A row the form could not show is a failed read, not an empty form.
-            for (const QString &column :
-                 {u"is_fixed"_s, u"visibility"_s, u"date"_s, u"title"_s, u"content"_s}) {
-                if (isBlankValue(row->value(column)))
-                    throw std::runtime_error("notice row without " + column.toStdString());
-            }
-            if (row->value(u"is_fixed"_s).typeId() != QMetaType::Bool)
-                throw std::runtime_error("notice row with a non-boolean is_fixed");
             // The controller may have been discarded while the request ran.
-            if (self) {
-                self->notice = *row;
-                self->isFixed->load(row->value(u"is_fixed"_s).toBool());
-                self->visibility->load(row->value(u"visibility"_s).toString());
-                self->dateInput->load(row->value(u"date"_s).toString());
-                self->titleInput->load(row->value(u"title"_s).toString());
-                self->contentInput->load(row->value(u"content"_s).toString());
-            }
+            if (self)
+                self->fillNotice(*row);
             co_return QueryOutcome::Done;
         },
     });
+}
+
+void BoardNoticeController::fillNotice(const QVariantMap &row)
+{
+    // Values missing from a row another tool wrote read as empty, or as the new notice's choice.
+    notice = row;
+    const QVariant fixed = row.value(u"is_fixed"_s);
+    isFixed->load(fixed.typeId() == QMetaType::Bool && fixed.toBool());
+    visibility->load(rowChoice(row, u"visibility"_s, isBoardVisibility, u"public"_s));
+    dateInput->load(rowText(row, u"date"_s));
+    titleInput->load(rowText(row, u"title"_s));
+    contentInput->load(rowText(row, u"content"_s));
 }

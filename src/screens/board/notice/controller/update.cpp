@@ -22,6 +22,6 @@ QCoro::Task<bool> BoardNoticeController::updateNotice(QStringList pickedImages,
             .dropped = droppedAttachmentPaths(noticeAttachments(stored.value(u"imgs"_s)), savedImgs)
                 + droppedAttachmentPaths(noticeAttachments(stored.value(u"files"_s)), savedFiles),
             .write =
-                [id = stored.value(u"id"_s)](QVariantMap row) { return updateNoticeRow(id, row); },
+                [stored](QVariantMap row) { return updateNoticeRow(stored, row); },
         });
 }

@@ -3,6 +3,7 @@
 #include "kit/bound_task.h"
 #include "kit/date_field_state.h"
 #include "kit/record_id.h"
+#include "kit/row_values.h"
 
 using namespace Qt::StringLiterals;
 
@@ -51,6 +52,6 @@ void CompanyHolidayController::fetchHoliday(const QVariantMap &record)
 {
     holiday = record;
     // Shown as stored, so a malformed row can still be corrected or deleted.
-    dateInput->load(record.value(u"date"_s).toString());
-    contentInput->load(record.value(u"content"_s).toString());
+    dateInput->load(rowText(record, u"date"_s));
+    contentInput->load(rowText(record, u"content"_s));
 }

@@ -1,6 +1,7 @@
 #include "company_holiday_controller.h"
 
 #include "backend/supabase_client.h"
+#include "kit/loaded_write.h"
 #include "kit/remote_operation.h"
 
 #include <stdexcept>
@@ -13,11 +14,12 @@ QCoro::Task<bool> CompanyHolidayController::deleteHoliday()
         .feature = featureName(),
         .kind = RemoteKind::Delete,
         .validate = {},
-        .query = [id = holidayId()](RemoteContext) -> QCoro::Task<QueryOutcome> {
+        .query = [id = holidayId(), loaded = holiday.value()](RemoteContext) -> QCoro::Task<QueryOutcome> {
             if (!id)
                 throw std::runtime_error("holiday without id");
-            const int rows = co_await SupabaseClient::instance().from(u"holidays"_s).eq(u"id"_s, *id).remove();
-            co_return touchedRows(rows);
+            const QueryOutcome outcome = co_await removeLoaded(
+                SupabaseClient::instance().from(u"holidays"_s).eq(u"id"_s, *id), loaded);
+            co_return outcome;
         },
     });
 }

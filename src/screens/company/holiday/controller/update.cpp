@@ -1,6 +1,7 @@
 #include "company_holiday_controller.h"
 
 #include "backend/supabase_client.h"
+#include "kit/loaded_write.h"
 #include "kit/remote_operation.h"
 
 #include <stdexcept>
@@ -13,13 +14,14 @@ QCoro::Task<bool> CompanyHolidayController::updateHoliday()
         .feature = featureName(),
         .kind = RemoteKind::Update,
         .validate = [this] { return checkInputData(); },
-        .query = [id = holidayId()](RemoteContext ctx) -> QCoro::Task<QueryOutcome> {
+        .query = [id = holidayId(), loaded = holiday.value()](RemoteContext ctx) -> QCoro::Task<QueryOutcome> {
             if (!id)
                 throw std::runtime_error("holiday without id");
             // The checked input is exactly the row's date and content.
             const QVariantMap row = ctx.withAudit(ctx.input);
-            const int rows = co_await SupabaseClient::instance().from(u"holidays"_s).eq(u"id"_s, *id).update(row);
-            co_return touchedRows(rows);
+            const QueryOutcome outcome = co_await updateLoaded(
+                SupabaseClient::instance().from(u"holidays"_s).eq(u"id"_s, *id), loaded, row);
+            co_return outcome;
         },
     });
 }

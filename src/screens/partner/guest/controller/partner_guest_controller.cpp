@@ -3,6 +3,7 @@
 #include "partner_columns.h"
 #include "partner_labels.h"
 
+#include "kit/row_values.h"
 #include "utils/digits.h"
 #include "utils/format_contact.h"
 
@@ -143,30 +144,27 @@ QVariantMap PartnerGuestController::guestRow(const QVariantMap &input)
 void PartnerGuestController::fillGuest(const QVariantMap &row)
 {
     fillBiz(row);
-    const QVariantMap company = requireMap(row, Col::company);
-    managerNameText->load(requireText(company, Col::managerName, Col::company + u'.' + Col::managerName));
+    const QVariantMap company = rowObject(row, Col::company);
+    managerNameText->load(rowText(company, Col::managerName));
     // Numbers may be missing: they show empty.
     managerContactText->load(formatContact(company.value(Col::managerContact)));
     fillCompany(row);
 
-    const QVariantMap delivery = requireMap(row, Col::delivery);
-    const auto text = [](const QVariantMap &map, const QString &path, const QString &key) {
-        return requireText(map, key, path + u'.' + key);
-    };
-    receiverNameText->load(text(delivery, Col::delivery, Col::receiverName));
+    const QVariantMap delivery = rowObject(row, Col::delivery);
+    receiverNameText->load(rowText(delivery, Col::receiverName));
     receiverContactText->load(formatContact(delivery.value(Col::receiverContact)));
-    deliveryType->load(text(delivery, Col::delivery, Col::deliveryType));
-    const QVariantMap freight = requireMap(delivery, Col::daesinFreight);
-    const QString freightPath = Col::delivery + u'.' + Col::daesinFreight;
+    deliveryType->load(rowChoice(delivery, Col::deliveryType,
+                                 [](const QString &code) { return hasCode(deliveryTypeLabels(), code); },
+                                 u"daesin_freight"_s));
+    const QVariantMap freight = rowObject(delivery, Col::daesinFreight);
     daesinBranch = QVariantMap{
-        {Col::branchId, text(freight, freightPath, Col::branchId)},
-        {Col::branchCode, text(freight, freightPath, Col::branchCode)},
-        {Col::branchName, text(freight, freightPath, Col::branchName)},
+        {Col::branchId, rowText(freight, Col::branchId)},
+        {Col::branchCode, rowText(freight, Col::branchCode)},
+        {Col::branchName, rowText(freight, Col::branchName)},
     };
     daesinBranchError = QString();
-    const QVariantMap parcel = requireMap(delivery, Col::parcel);
-    const QString parcelPath = Col::delivery + u'.' + Col::parcel;
-    parcelPostCodeText->load(text(parcel, parcelPath, Col::postCode));
-    parcelRoadAddressText->load(text(parcel, parcelPath, Col::roadAddress));
-    parcelDetailAddressText->load(text(parcel, parcelPath, Col::detailAddress));
+    const QVariantMap parcel = rowObject(delivery, Col::parcel);
+    parcelPostCodeText->load(rowText(parcel, Col::postCode));
+    parcelRoadAddressText->load(rowText(parcel, Col::roadAddress));
+    parcelDetailAddressText->load(rowText(parcel, Col::detailAddress));
 }

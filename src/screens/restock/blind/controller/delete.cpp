@@ -1,6 +1,7 @@
 #include "restock_blind_controller.h"
 
-#include "backend/supabase_client.h"
+#include "kit/loaded_write.h"
+#include "kit/record_id.h"
 #include "kit/remote_operation.h"
 
 QCoro::Task<bool> RestockBlindController::deleteRestockBlind()
@@ -9,9 +10,9 @@ QCoro::Task<bool> RestockBlindController::deleteRestockBlind()
         .feature = featureName.toString(),
         .kind = RemoteKind::Delete,
         .validate = {},
-        .query = [id = restockBlindId()](RemoteContext) -> QCoro::Task<QueryOutcome> {
-            const int rows = co_await entryQuery(id).remove();
-            co_return touchedRows(rows);
+        .query = [loaded = restockBlind.value()](RemoteContext) -> QCoro::Task<QueryOutcome> {
+            const QueryOutcome outcome = co_await removeLoaded(entryQuery(recordId(loaded)), loaded);
+            co_return outcome;
         },
     });
 }

@@ -5,6 +5,7 @@
 
 #include "backend/supabase_client.h"
 #include "kit/remote_operation.h"
+#include "kit/row_values.h"
 
 using namespace Qt::StringLiterals;
 
@@ -31,8 +32,9 @@ QCoro::Task<bool> RestockBlindController::fetchRestockBlindList()
 void RestockBlindController::fetchRestockBlind(const QVariantMap &record)
 {
     restockBlind = record;
-    // Missing columns read as empty: the form shows them blank and validation asks for them.
-    selectedCategory->load(record.value(RestockColumns::category.toString()).toString());
-    nameInput->load(record.value(RestockColumns::name.toString()).toString());
-    dateInput->load(record.value(RestockColumns::date.toString()).toString());
+    // Missing columns read as empty: the form shows them blank and validation asks for them. A
+    // category outside the table selects nothing rather than silently becoming another one.
+    selectedCategory->load(rowText(record, RestockColumns::category.toString()));
+    nameInput->load(rowText(record, RestockColumns::name.toString()));
+    dateInput->load(rowText(record, RestockColumns::date.toString()));
 }

@@ -1,6 +1,7 @@
 #include "restock_blind_controller.h"
 
-#include "backend/supabase_client.h"
+#include "kit/loaded_write.h"
+#include "kit/record_id.h"
 #include "kit/remote_operation.h"
 
 QCoro::Task<bool> RestockBlindController::updateRestockBlind()
@@ -9,10 +10,11 @@ QCoro::Task<bool> RestockBlindController::updateRestockBlind()
         .feature = featureName.toString(),
         .kind = RemoteKind::Update,
         .validate = [this] { return checkInputData(); },
-        .query = [id = restockBlindId()](RemoteContext ctx) -> QCoro::Task<QueryOutcome> {
+        .query = [loaded = restockBlind.value()](RemoteContext ctx) -> QCoro::Task<QueryOutcome> {
             // category, name and date with the audit fields; type and created_by stay.
-            const int rows = co_await entryQuery(id).update(ctx.withAudit(ctx.input));
-            co_return touchedRows(rows);
+            const QueryOutcome outcome = co_await updateLoaded(entryQuery(recordId(loaded)), loaded,
+                                                               ctx.withAudit(ctx.input));
+            co_return outcome;
         },
     });
 }

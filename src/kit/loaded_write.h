@@ -1,0 +1,23 @@
+#pragma once
+
+#include "kit/remote_context.h"
+
+#include "backend/table_query.h"
+
+#include <QCoroTask>
+#include <QVariantMap>
+
+// Writes to a record the form loaded. The database stamps updated_at on every write, so a write
+// filtered on the stamp the form loaded touches nothing once a colleague changed the row.
+
+// rowQuery (the filters that select the record) narrowed to the stamp of the loaded record:
+// "is null" when it had none.
+TableQuery unchangedSince(TableQuery rowQuery, const QVariantMap &loaded);
+
+// Done when rows were touched; otherwise Conflict while rowQuery still finds the row and NotFound
+// when it is gone.
+QCoro::Task<QueryOutcome> loadedWriteOutcome(TableQuery rowQuery, int touched);
+
+// The conditional update and delete of the loaded record.
+QCoro::Task<QueryOutcome> updateLoaded(TableQuery rowQuery, QVariantMap loaded, QVariantMap row);
+QCoro::Task<QueryOutcome> removeLoaded(TableQuery rowQuery, QVariantMap loaded);
