@@ -35,6 +35,11 @@ void checkBoxName(const QString &name)
 
 } // namespace
 
+void Box::checkName(const QString &name)
+{
+    checkBoxName(name);
+}
+
 Box::Box()
     : d(std::make_unique<Private>())
 {

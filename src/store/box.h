@@ -36,6 +36,9 @@ public:
     // Opens or creates box `name` (lowercased) in `directory` (created with its parents), takes
     // the lock, recovers an interrupted compaction and loads the frames, cutting off a torn or
     // corrupted tail. `aesKey` (32 bytes) makes it an encrypted box. Throws StoreError.
+    // Throws StoreError when name cannot be a box's file name (empty, a path, ".").
+    static void checkName(const QString &name);
+
     static std::unique_ptr<Box> open(const QString &directory, const QString &name,
                                      const std::optional<QByteArray> &aesKey = std::nullopt,
                                      Recovery recovery = Recovery::CutCorruptTail);

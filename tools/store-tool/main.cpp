@@ -6,6 +6,7 @@
 #include "store/store_key.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringList>
@@ -80,13 +81,32 @@ int run(const Arguments &args)
     if (args.positional.size() != expected)
         return usageError(u"%1 takes %2 arguments"_s.arg(command).arg(expected - 1));
 
+    const QString folder = args.positional.at(1);
+    const QString boxName = args.positional.at(2).toLower(); // boxes are named in lower case
+    // A mistyped folder or box must not turn into a new, empty one: only put creates a box, and
+    // only in a folder that exists.
+    if (!QFileInfo(folder).isDir()) {
+        printLine(stderr, u"store-tool: no such folder: %1"_s.arg(folder));
+        return kExitFailure;
+    }
+    Box::checkName(boxName);
+    if (command != u"put"_s && !QFileInfo::exists(folder + u"/"_s + boxName + u".box"_s)) {
+        printLine(stderr, u"store-tool: no such box: %1 in %2"_s.arg(boxName, folder));
+        return kExitFailure;
+    }
+    // The program opens "secure" with its key and would cut a plain box of that name to nothing.
+    if (boxName == u"secure"_s && !args.key) {
+        printLine(stderr, u"store-tool: the box \"secure\" is encrypted: give its --key"_s);
+        return kExitFailure;
+    }
+
     std::optional<QByteArray> aesKey;
     if (args.key)
         aesKey = parseStoreKey(*args.key);
     // Parse the value before opening, so bad JSON leaves the box alone.
     const QVariant value = command == u"put"_s ? boxValueFromJson(args.positional.at(4)) : QVariant();
 
-    const auto box = Box::open(args.positional.at(1), args.positional.at(2), aesKey,
+    const auto box = Box::open(folder, boxName, aesKey,
                                args.recover ? Box::Recovery::CutCorruptTail : Box::Recovery::Refuse);
     if (command == u"dump"_s) {
         QJsonObject object;

@@ -4,6 +4,8 @@
 #include "store/box.h"
 #include "store/store_error.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -57,6 +59,8 @@ private Q_SLOTS:
     void numbersKeepTheirKind();
     void failures_data();
     void failures();
+    void missingFolderOrBoxCreatesNothing_data();
+    void missingFolderOrBoxCreatesNothing();
     void recoverCutsTornTail();
     void lockHeldByAnotherProcess();
 };
@@ -141,7 +145,9 @@ void TestStoreTool::failures_data()
     QTest::newRow("wrong key") << QStringList{u"dump"_s, d, u"secure"_s, u"--key"_s, keyJson(testKey(9))} << 1
                                << u"the wrong key"_s;
     QTest::newRow("no key for the encrypted box") << QStringList{u"put"_s, d, u"secure"_s, u"x"_s, u"1"_s} << 1
-                                                  << u"is damaged from byte 0"_s;
+                                                  << u"give its --key"_s;
+    QTest::newRow("no key to read the encrypted box") << QStringList{u"dump"_s, d, u"secure"_s} << 1
+                                                      << u"give its --key"_s;
     QTest::newRow("undecodable frame") << QStringList{u"dump"_s, d, u"broken"_s} << 1
                                        << u"Unsupported key type. Frame might be corrupted."_s;
     QTest::newRow("value not JSON") << QStringList{u"put"_s, d, u"setting"_s, u"k"_s, u"{oops"_s} << 1
@@ -178,6 +184,37 @@ void TestStoreTool::failures()
     // A failed command leaves every box as it was.
     QCOMPARE(readFile(m_dir.filePath(u"secure.box"_s)), secureBefore);
     QCOMPARE(readFile(m_dir.filePath(u"setting.box"_s)), settingBefore);
+}
+
+// A mistyped folder or box name is reported and creates nothing; a new box needs put.
+void TestStoreTool::missingFolderOrBoxCreatesNothing_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("message");
+    const QString d = m_dir.path();
+    const QString missingDir = d + u"/typo"_s;
+    QTest::newRow("dump, no such folder") << QStringList{u"dump"_s, missingDir, u"setting"_s} << u"no such folder"_s;
+    QTest::newRow("stat, no such folder") << QStringList{u"stat"_s, missingDir, u"setting"_s} << u"no such folder"_s;
+    QTest::newRow("put, no such folder") << QStringList{u"put"_s, missingDir, u"setting"_s, u"k"_s, u"1"_s}
+                                         << u"no such folder"_s;
+    QTest::newRow("dump, no such box") << QStringList{u"dump"_s, d, u"settings"_s} << u"no such box"_s;
+    QTest::newRow("stat, no such box") << QStringList{u"stat"_s, d, u"settings"_s} << u"no such box"_s;
+    QTest::newRow("delete, no such box") << QStringList{u"delete"_s, d, u"settings"_s, u"k"_s} << u"no such box"_s;
+    QTest::newRow("put plain secure") << QStringList{u"put"_s, d, u"secure"_s, u"admin"_s, u"{}"_s}
+                                      << u"give its --key"_s;
+}
+
+void TestStoreTool::missingFolderOrBoxCreatesNothing()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, message);
+    const QStringList before = QDir(dir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    const Run r = storeTool(args);
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.contains(message), qPrintable(r.err));
+    QCOMPARE(r.out, QByteArray());
+    QCOMPARE(QDir(dir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+    QVERIFY(!QFileInfo::exists(dir() + u"/typo"_s));
 }
 
 void TestStoreTool::recoverCutsTornTail()
