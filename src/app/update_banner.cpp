@@ -45,7 +45,9 @@ bool UpdateBanner::eventFilter(QObject *watched, QEvent *event)
 
 void UpdateBanner::place()
 {
+    // Bottom centre: the corners hold the login page's theme button, the rail's buttons and the
+    // screens' floating add buttons.
     adjustSize();
     const QWidget *window = parentWidget();
-    move(window->width() - width() - 16, window->height() - height() - 16);
+    move((window->width() - width()) / 2, window->height() - height() - 16);
 }

@@ -1,4 +1,6 @@
 #include "app/my_app.h"
+#include "app/update_banner.h"
+#include "app/update_checker.h"
 #include "config/env_config.h"
 #include "kit/navigator.h"
 #include "kit/registry.h"
@@ -54,6 +56,8 @@ private Q_SLOTS:
     void railScrollsAtTheMinimumHeight();
     void listsScrollByMouseDrag();
     void koreanTextsForStandardControls();
+    void updateBannerLeavesTheButtonsFree_data();
+    void updateBannerLeavesTheButtonsFree();
 
 private:
     MainPage *mainPage() const { return qobject_cast<MainPage *>(Navigator::instance().currentPage()); }
@@ -310,6 +314,45 @@ void TestMainPage::koreanTextsForStandardControls()
     QCOMPARE(QLocale().language(), QLocale::Korean);
     // The line edit's context menu entry comes from Qt's own Korean translation.
     QVERIFY(QCoreApplication::translate("QLineEdit", "&Undo") != u"&Undo"_s);
+}
+
+void TestMainPage::updateBannerLeavesTheButtonsFree_data()
+{
+    QTest::addColumn<bool>("signedIn");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QStringList>("buttons");
+    const QStringList login{u"themeToggleButton"_s};
+    const QStringList rail{u"themeButton"_s, u"railDestination6Button"_s};
+    QTest::newRow("login page") << false << QSize(1280, 720) << login;
+    QTest::newRow("login page, smallest window") << false << QSize(800, 600) << login;
+    QTest::newRow("main page") << true << QSize(1280, 720) << rail;
+    QTest::newRow("main page, smallest window") << true << QSize(800, 600) << rail;
+}
+
+// The banner of a newer version must not hide a button the user needs, at any window size.
+void TestMainPage::updateBannerLeavesTheButtonsFree()
+{
+    QFETCH(bool, signedIn);
+    QFETCH(QSize, size);
+    QFETCH(QStringList, buttons);
+    startRoot(signedIn);
+    m_host->resize(size);
+    auto *banner = new UpdateBanner({u"9.9.9"_s, QUrl(u"https://example.com/download"_s)}, m_host);
+    QTRY_VERIFY(banner->isVisible());
+    QTest::qWait(50);
+    const QRect bannerRect = banner->geometry();
+    QVERIFY(m_host->rect().contains(bannerRect));
+    for (const QString &name : buttons) {
+        QWidget *button = nullptr;
+        for (QWidget *w : m_host->findChildren<QWidget *>(name)) {
+            if (w->isVisible())
+                button = w;
+        }
+        QVERIFY2(button, qPrintable(name));
+        const QRect buttonRect(button->mapTo(m_host, QPoint(0, 0)), button->size());
+        QVERIFY2(!bannerRect.intersects(buttonRect), qPrintable(name));
+    }
+    delete banner;
 }
 
 QTEST_MAIN(TestMainPage)
