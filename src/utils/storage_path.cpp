@@ -60,3 +60,8 @@ bool isNoticeStoragePath(const QString &path)
     }
     return true;
 }
+
+bool isNoticeImagePath(const QString &path)
+{
+    return path.startsWith(noticeImageFolder + u'/') && isNoticeStoragePath(path);
+}

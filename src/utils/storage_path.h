@@ -24,3 +24,7 @@ QString storageObjectPath(const QString &folder, const QDateTime &stamp, int ind
 // A path this program may have written: under one of the two notice folders, no empty, "." or
 // ".." segment, only the characters the path rule produces. Removal skips anything else.
 bool isNoticeStoragePath(const QString &path);
+
+// A stored picture's path: a notice path under the image folder. Pictures are fetched only from
+// such paths, never from an address a row holds.
+bool isNoticeImagePath(const QString &path);

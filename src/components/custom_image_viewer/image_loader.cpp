@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include "utils/upload_storage.h"
+
 #include <QCoroFuture>
 #include <QCoroNetworkReply>
 #include <QCoroTimer>
@@ -19,8 +21,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// The whole fetch, not only a pause: a server trickling bytes is cut off too.
 constexpr int fetchTimeoutMs = 60000;
-// Larger files are not pictures this program shows (the upload limit is far below).
+// Larger local files are not pictures this program shows.
 constexpr qint64 maxEncodedBytes = 256LL * 1024 * 1024;
 
 QNetworkAccessManager &imageNetwork()
@@ -47,11 +50,24 @@ QCoro::Task<QByteArray> fetchBytes(QString url)
     QNetworkReply *reply = imageNetwork().get(request);
     const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> owner(
         reply, [](QNetworkReply *r) { r->deleteLater(); });
+    // Nothing we stored is larger than an upload may be.
+    const qint64 limit = storageFileSizeLimit();
+    bool tooLarge = false;
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply, limit, &tooLarge](qint64 received, qint64 total) {
+        if (received > limit || total > limit) {
+            tooLarge = true;
+            reply->abort();
+        }
+    });
+    QTimer::singleShot(fetchTimeoutMs, reply, [reply] { reply->abort(); });
     co_await reply;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() != QNetworkReply::NoError || status < 200 || status >= 300)
+    if (tooLarge || reply->error() != QNetworkReply::NoError || status < 200 || status >= 300)
         co_return QByteArray();
-    co_return reply->readAll();
+    QByteArray bytes = reply->read(limit + 1);
+    if (bytes.size() > limit)
+        co_return QByteArray();
+    co_return bytes;
 }
 
 // At most a few pictures are fetched and decoded at once, so opening a notice with many large

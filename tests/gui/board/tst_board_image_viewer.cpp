@@ -2,9 +2,13 @@
 #include "image_loader.h"
 #include "zoomable_image_view.h"
 
+#include "../../unit/backend/fake_http_server.h"
+
+#include "config/env_config.h"
 #include "kit/navigator.h"
 #include "kit/window_host.h"
 
+#include <QBuffer>
 #include <QImageWriter>
 #include <QLabel>
 #include <QTemporaryDir>
@@ -160,6 +164,32 @@ private Q_SLOTS:
                                           QImageIOHandler::TransformationRotate90);
         const QImage shown = QCoro::waitFor(loadImage(turned, QSize(100, 100)));
         QCOMPARE(shown.size(), QSize(50, 100));
+    }
+
+    // A fetched picture larger than an upload may be is dropped, whatever it holds.
+    void fetchedBytesAreCapped_data()
+    {
+        QTest::addColumn<int>("padding");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("small") << 0 << true;
+        QTest::newRow("over the upload limit") << 1024 * 1024 << false;
+    }
+    void fetchedBytesAreCapped()
+    {
+        QFETCH(int, padding);
+        QFETCH(bool, shown);
+        EnvConfig::instance().loadFromMap({{u"STORAGE_FILE_SIZE_LIMIT_MB"_s, u"1"_s}});
+        QImage image(20, 10, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QBuffer png;
+        png.open(QIODevice::WriteOnly);
+        image.save(&png, "PNG");
+        FakeHttpServer server;
+        QVERIFY(server.listen());
+        // Bytes after the end of a PNG are ignored by its decoder.
+        server.setFallback({.body = png.data() + QByteArray(padding, '\0')});
+        const QImage fetched = QCoro::waitFor(loadImage(server.url() + u"/a.png"_s, QSize(100, 100)));
+        QCOMPARE(!fetched.isNull(), shown);
     }
 
     void readsWebp()

@@ -77,21 +77,27 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<bool>("removable");
-        QTest::newRow("image") << u"notices/imgs/20240305090807_0.png"_s << true;
-        QTest::newRow("file without extension") << u"notices/files/20240305090807_3"_s << true;
-        QTest::newRow("empty") << u""_s << false;
-        QTest::newRow("other folder") << u"admins/secret.png"_s << false;
-        QTest::newRow("folder prefix only") << u"notices/imgsx/a.png"_s << false;
-        QTest::newRow("parent segment") << u"notices/imgs/../../x"_s << false;
-        QTest::newRow("empty segment") << u"notices/imgs//a.png"_s << false;
-        QTest::newRow("folder itself") << u"notices/imgs/"_s << false;
-        QTest::newRow("non-ASCII") << u"notices/files/견적.pdf"_s << false;
+        QTest::addColumn<bool>("picture");
+        QTest::newRow("image") << u"notices/imgs/20240305090807_0.png"_s << true << true;
+        QTest::newRow("file without extension") << u"notices/files/20240305090807_3"_s << true << false;
+        QTest::newRow("empty") << u""_s << false << false;
+        QTest::newRow("other folder") << u"admins/secret.png"_s << false << false;
+        QTest::newRow("folder prefix only") << u"notices/imgsx/a.png"_s << false << false;
+        QTest::newRow("parent segment") << u"notices/imgs/../../x"_s << false << false;
+        QTest::newRow("empty segment") << u"notices/imgs//a.png"_s << false << false;
+        QTest::newRow("folder itself") << u"notices/imgs/"_s << false << false;
+        QTest::newRow("non-ASCII") << u"notices/files/견적.pdf"_s << false << false;
+        QTest::newRow("address") << u"http://10.0.0.1/notices/imgs/a.png"_s << false << false;
+        QTest::newRow("local path") << u"/notices/imgs/a.png"_s << false << false;
+        QTest::newRow("query") << u"notices/imgs/a.png?x=1"_s << false << false;
     }
     void removablePaths()
     {
         QFETCH(QString, path);
         QFETCH(bool, removable);
+        QFETCH(bool, picture);
         QCOMPARE(isNoticeStoragePath(path), removable);
+        QCOMPARE(isNoticeImagePath(path), picture);
     }
 
     void fileContentTypes_data()
