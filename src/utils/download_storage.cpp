@@ -8,6 +8,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QStandardPaths>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <QCoroNetworkReply>
@@ -26,14 +27,57 @@ QNetworkAccessManager &downloadNetwork()
     return *network;
 }
 
+// File systems count a name in bytes; 255 is the common limit.
+constexpr qsizetype maxNameBytes = 255;
+
+// Marks that change how a name reads without showing: direction overrides and isolates
+// ("exe.pdf" shown for "fdp.exe") and zero-width characters.
+bool isInvisibleMark(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 0x200b && u <= 0x200f) || (u >= 0x202a && u <= 0x202e) || (u >= 0x2060 && u <= 0x2069)
+        || u == 0x061c || u == 0xfeff;
+}
+
+bool isReservedOnWindows(const QString &name)
+{
+    const QString stem = name.section(u'.', 0, 0).trimmed().toUpper();
+    static const QStringList reserved = [] {
+        QStringList names{u"CON"_s, u"PRN"_s, u"AUX"_s, u"NUL"_s};
+        for (int i = 1; i <= 9; ++i)
+            names << u"COM"_s + QString::number(i) << u"LPT"_s + QString::number(i);
+        return names;
+    }();
+    return reserved.contains(stem);
+}
+
+// The longest start of `text` that fits in `bytes` of UTF-8, never cutting a character.
+QString utf8Prefix(const QString &text, qsizetype bytes)
+{
+    qsizetype used = 0;
+    qsizetype end = 0;
+    while (end < text.size()) {
+        const char32_t code = QStringView(text).mid(end).toUcs4().value(0);
+        const qsizetype units = code > 0xffff ? 2 : 1;
+        const qsizetype size = code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
+        if (used + size > bytes)
+            break;
+        used += size;
+        end += units;
+    }
+    return text.left(end);
+}
+
 } // namespace
 
 QString sanitizedFileName(const QString &name)
 {
-    QString base = localBaseName(name);
+    const QString base = localBaseName(name);
     QString clean;
     clean.reserve(base.size());
-    for (QChar c : std::as_const(base)) {
+    for (QChar c : base) {
+        if (isInvisibleMark(c))
+            continue;
         const bool refused = c.unicode() < 0x20 || c.unicode() == 0x7f
             || QStringView(u"/\\:*?\"<>|").contains(c);
         clean += refused ? u'_' : c;
@@ -41,10 +85,11 @@ QString sanitizedFileName(const QString &name)
     clean = clean.trimmed();
     while (clean.startsWith(u'.'))
         clean.remove(0, 1);
-    if (clean.size() > 150) {
-        const QString ext = storageExtension(clean);
-        clean = clean.left(150 - ext.size()) + ext;
-    }
+    if (isReservedOnWindows(clean))
+        clean.prepend(u'_');
+    const QString ext = storageExtension(clean);
+    if (clean.toUtf8().size() > maxNameBytes)
+        clean = utf8Prefix(clean.left(clean.size() - ext.size()), maxNameBytes - ext.size()) + ext;
     return clean.isEmpty() ? u"첨부파일"_s : clean;
 }
 

@@ -6,8 +6,9 @@
 #include <functional>
 
 // A file name that is safe to create inside a folder: the last segment of `name` only, with
-// separators, control characters and characters file systems refuse replaced, no leading dots,
-// at most 150 characters. "첨부파일" when nothing usable is left.
+// separators, control characters and characters file systems refuse replaced, direction and
+// zero-width marks removed, no leading dots, Windows device names ("CON", "com1.txt") prefixed
+// with '_', at most 255 bytes of UTF-8 keeping the extension. "첨부파일" when nothing usable is left.
 QString sanitizedFileName(const QString &name);
 
 // Downloads the public object at `url` (no credentials) into a fresh temporary folder under

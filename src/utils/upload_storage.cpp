@@ -1,5 +1,7 @@
 #include "utils/upload_storage.h"
 
+#include "utils/download_storage.h"
+
 #include "backend/backend_error.h"
 #include "backend/supabase_client.h"
 #include "config/env_config.h"
@@ -71,7 +73,7 @@ QCoro::Task<UploadResult> uploadStorageFile(QString filePath, QString folder, in
         bool retry = false;
         try {
             co_await bucket.uploadFile(path, filePath, contentType, uploadTimeout(info.size()));
-            result.entry = QVariantMap{{u"name"_s, baseName},
+            result.entry = QVariantMap{{u"name"_s, sanitizedFileName(baseName)},
                                        {u"url"_s, bucket.getPublicUrl(path)},
                                        {u"path"_s, path}};
             co_return result;

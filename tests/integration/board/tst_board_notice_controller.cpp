@@ -253,7 +253,7 @@ private Q_SLOTS:
     void insertStoresImagesThenFilesWithTheirPaths()
     {
         const QStringList imgs{image(u"현장 사진.JPG"_s, "JPEG"), image(u"b.png"_s), image(u"c.webp.png"_s)};
-        const QStringList files{file(u"견적서.pdf"_s, "%PDF-1.4"), file(u"README"_s, "read me"),
+        const QStringList files{file(u"견적서.pdf"_s, "%PDF-1.4"), file(u"READ\u200BME"_s, "read me"),
                                 file(u"logo.svg"_s, "<svg xmlns=\"http://www.w3.org/2000/svg\"/>")};
         openForm();
         fill(u"  첨부 공지 "_s, true);
@@ -277,6 +277,8 @@ private Q_SLOTS:
         QCOMPARE(paths(row.value(u"files"_s).toList()),
                  (QStringList{u"notices/files/"_s + s + u"_0.pdf"_s, u"notices/files/"_s + s + u"_1"_s,
                               u"notices/files/"_s + s + u"_2.svg"_s}));
+        // Names are stored as they will be saved: no invisible marks.
+        QCOMPARE(names(row.value(u"files"_s).toList()), (QStringList{u"견적서.pdf"_s, u"README"_s, u"logo.svg"_s}));
         const QVariantMap first = row.value(u"imgs"_s).toList().first().toMap();
         QCOMPARE(first.value(u"url"_s).toString(),
                  SupabaseClient::instance().storage(u"solmaru"_s).getPublicUrl(first.value(u"path"_s).toString()));

@@ -140,12 +140,26 @@ private Q_SLOTS:
         QTest::newRow("empty") << u""_s << u"첨부파일"_s;
         QTest::newRow("refused characters") << u"a:b*c?.txt"_s << u"a_b_c_.txt"_s;
         QTest::newRow("control character") << u"a\nb.txt"_s << u"a_b.txt"_s;
+        QTest::newRow("direction override") << u"보고\u202Efdp.exe"_s << u"보고fdp.exe"_s;
+        QTest::newRow("isolate and zero width") << u"a\u2066\u200Bb\uFEFF.pdf"_s << u"ab.pdf"_s;
+        QTest::newRow("device name") << u"CON"_s << u"_CON"_s;
+        QTest::newRow("device name with extension") << u"com1.txt"_s << u"_com1.txt"_s;
+        QTest::newRow("lower-case device") << u"nul.tar.gz"_s << u"_nul.tar.gz"_s;
+        QTest::newRow("device name inside a word") << u"console.txt"_s << u"console.txt"_s;
+        // 120 syllables are 360 bytes: 83 fit with ".pdf" (249 + 4).
+        QTest::newRow("120 Korean syllables") << QString(120, u'가') + u".pdf"_s << QString(83, u'가') + u".pdf"_s;
+        QTest::newRow("85 syllables fit without extension") << QString(86, u'가') << QString(85, u'가');
+        QTest::newRow("never half a pair") << QString::fromUcs4(std::u32string(70, U'\U0001F600').c_str()) + u".txt"_s
+                                           << QString::fromUcs4(std::u32string(62, U'\U0001F600').c_str()) + u".txt"_s;
+        QTest::newRow("short enough") << QString(50, u'가') << QString(50, u'가');
     }
     void downloadNames()
     {
         QFETCH(QString, name);
         QFETCH(QString, safe);
-        QCOMPARE(sanitizedFileName(name), safe);
+        const QString cleaned = sanitizedFileName(name);
+        QCOMPARE(cleaned, safe);
+        QVERIFY(cleaned.toUtf8().size() <= 255);
     }
 
     void imageTypeComesFromTheBytes()
