@@ -69,7 +69,7 @@ QCoro::Task<UploadResult> uploadStorageFile(QString filePath, QString folder, in
 
     // A second try only for a path that is taken: two saves within the same second.
     for (int attempt = 0; attempt < 2; ++attempt) {
-        const QString path = storageObjectPath(folder, stamp.addSecs(attempt), index, baseName);
+        const QString path = storageObjectPath(folder, stamp.addSecs(attempt), index, baseName, objectNameSecret());
         bool retry = false;
         try {
             co_await bucket.uploadFile(path, filePath, contentType, uploadTimeout(info.size()));

@@ -3,6 +3,7 @@
 #include "utils/storage_path.h"
 
 #include <QImage>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -24,20 +25,20 @@ private Q_SLOTS:
         const QString imgs = u"notices/imgs"_s;
         const QString files = u"notices/files"_s;
         QTest::newRow("korean name, upper-case extension")
-            << imgs << 1 << u"/home/a/사진/현장 사진.JPG"_s << u"notices/imgs/20240305090807_1.JPG"_s;
-        QTest::newRow("first picked") << imgs << 0 << u"a.png"_s << u"notices/imgs/20240305090807_0.png"_s;
-        QTest::newRow("index in decimal") << files << 12 << u"x.pdf"_s << u"notices/files/20240305090807_12.pdf"_s;
-        QTest::newRow("no dot") << files << 0 << u"/tmp/README"_s << u"notices/files/20240305090807_0"_s;
-        QTest::newRow("only a leading dot") << files << 0 << u"/tmp/.bashrc"_s << u"notices/files/20240305090807_0"_s;
-        QTest::newRow("last dot wins") << files << 2 << u"archive.tar.gz"_s << u"notices/files/20240305090807_2.gz"_s;
-        QTest::newRow("trailing dot") << files << 0 << u"name."_s << u"notices/files/20240305090807_0"_s;
+            << imgs << 1 << u"/home/a/사진/현장 사진.JPG"_s << u"notices/imgs/20240305090807_1_0123456789abcdef.JPG"_s;
+        QTest::newRow("first picked") << imgs << 0 << u"a.png"_s << u"notices/imgs/20240305090807_0_0123456789abcdef.png"_s;
+        QTest::newRow("index in decimal") << files << 12 << u"x.pdf"_s << u"notices/files/20240305090807_12_0123456789abcdef.pdf"_s;
+        QTest::newRow("no dot") << files << 0 << u"/tmp/README"_s << u"notices/files/20240305090807_0_0123456789abcdef"_s;
+        QTest::newRow("only a leading dot") << files << 0 << u"/tmp/.bashrc"_s << u"notices/files/20240305090807_0_0123456789abcdef"_s;
+        QTest::newRow("last dot wins") << files << 2 << u"archive.tar.gz"_s << u"notices/files/20240305090807_2_0123456789abcdef.gz"_s;
+        QTest::newRow("trailing dot") << files << 0 << u"name."_s << u"notices/files/20240305090807_0_0123456789abcdef"_s;
         QTest::newRow("non-ASCII after the last dot")
-            << files << 0 << u"견적 2024.03 수정본"_s << u"notices/files/20240305090807_0"_s;
-        QTest::newRow("korean extension") << files << 0 << u"보고서.한글"_s << u"notices/files/20240305090807_0"_s;
-        QTest::newRow("ten characters") << files << 0 << u"a.abcdefghij"_s << u"notices/files/20240305090807_0.abcdefghij"_s;
-        QTest::newRow("eleven characters") << files << 0 << u"a.abcdefghijk"_s << u"notices/files/20240305090807_0"_s;
-        QTest::newRow("special character") << files << 0 << u"a.p-f"_s << u"notices/files/20240305090807_0"_s;
-        QTest::newRow("dot in a folder only") << files << 0 << u"/tmp/v1.2/README"_s << u"notices/files/20240305090807_0"_s;
+            << files << 0 << u"견적 2024.03 수정본"_s << u"notices/files/20240305090807_0_0123456789abcdef"_s;
+        QTest::newRow("korean extension") << files << 0 << u"보고서.한글"_s << u"notices/files/20240305090807_0_0123456789abcdef"_s;
+        QTest::newRow("ten characters") << files << 0 << u"a.abcdefghij"_s << u"notices/files/20240305090807_0_0123456789abcdef.abcdefghij"_s;
+        QTest::newRow("eleven characters") << files << 0 << u"a.abcdefghijk"_s << u"notices/files/20240305090807_0_0123456789abcdef"_s;
+        QTest::newRow("special character") << files << 0 << u"a.p-f"_s << u"notices/files/20240305090807_0_0123456789abcdef"_s;
+        QTest::newRow("dot in a folder only") << files << 0 << u"/tmp/v1.2/README"_s << u"notices/files/20240305090807_0_0123456789abcdef"_s;
     }
     void objectPath()
     {
@@ -47,15 +48,15 @@ private Q_SLOTS:
         QFETCH(QString, path);
         // 24-hour clock, 14 digits, local time as it stands.
         const QDateTime stamp(QDate(2024, 3, 5), QTime(9, 8, 7));
-        QCOMPARE(storageObjectPath(folder, stamp, index, localBaseName(localPath)), path);
+        QCOMPARE(storageObjectPath(folder, stamp, index, localBaseName(localPath), u"0123456789abcdef"_s), path);
         QVERIFY(isNoticeStoragePath(path));
     }
 
     void afternoonStampUsesTwentyFourHours()
     {
         const QDateTime stamp(QDate(2025, 12, 31), QTime(23, 59, 58));
-        QCOMPARE(storageObjectPath(u"notices/imgs"_s, stamp, 0, u"a.webp"_s),
-                 u"notices/imgs/20251231235958_0.webp"_s);
+        QCOMPARE(storageObjectPath(u"notices/imgs"_s, stamp, 0, u"a.webp"_s, u"0123456789abcdef"_s),
+                 u"notices/imgs/20251231235958_0_0123456789abcdef.webp"_s);
     }
 
     void baseName_data()
@@ -79,6 +80,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("removable");
         QTest::addColumn<bool>("picture");
         QTest::newRow("image") << u"notices/imgs/20240305090807_0.png"_s << true << true;
+        QTest::newRow("image with its secret") << u"notices/imgs/20240305090807_0_0123456789abcdef.png"_s << true << true;
+        QTest::newRow("file with its secret") << u"notices/files/20240305090807_2_0123456789abcdef"_s << true << false;
         QTest::newRow("file without extension") << u"notices/files/20240305090807_3"_s << true << false;
         QTest::newRow("empty") << u""_s << false << false;
         QTest::newRow("other folder") << u"admins/secret.png"_s << false << false;
