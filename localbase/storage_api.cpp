@@ -69,6 +69,22 @@ void checkBucket(PgConnection &db, const std::string &bucket)
         throw StorageError("404", "Bucket not found", "Bucket not found");
 }
 
+// The bucket's own limits, as the hosted service applies them: size, then type.
+void checkBucketLimits(PgConnection &db, const std::string &bucket, std::size_t size, const std::string &mime)
+{
+    PgResult r = db.exec("select coalesce(file_size_limit, -1)::text, "
+                         "(allowed_mime_types is null or $2 = any(allowed_mime_types))::text "
+                         "from storage.buckets where id = $1",
+                         {bucket, mime});
+    if (r.rows() == 0)
+        return;
+    const long long limit = std::stoll(r.value(0, 0));
+    if (limit >= 0 && static_cast<long long>(size) > limit)
+        throw StorageError("413", "Payload too large", "The object exceeded the maximum allowed size");
+    if (r.value(0, 1) != "true")
+        throw StorageError("415", "invalid_mime_type", "mime type " + mime + " is not supported");
+}
+
 std::string tempSuffix()
 {
     static std::atomic<unsigned long> counter{0};
@@ -185,6 +201,7 @@ void StorageApi::upload(const Request &req, Response &res, const Caller &caller,
     Transaction tx(db);
     enterRole(db, cfg_, caller, req.method, req.path);
     checkBucket(db, bucket);
+    checkBucketLimits(db, bucket, content.size(), mime);
     std::string sql =
         "insert into storage.objects (bucket_id, name, owner, metadata) "
         "values ($1, $2, auth.uid(), json_build_object('mimetype', $3::text, "

@@ -127,9 +127,12 @@ private Q_SLOTS:
         const std::string path = "lbtest/files/type_" + std::string(QTest::currentDataTag()) + ".bin";
         httplib::Headers h = auth();
         h.emplace("x-upsert", "true");
-        auto up = upload(path, "<html><script>alert(1)</script></html>", h, stored.toUtf8().constData());
+        auto up = upload(path, "<html><script>alert(1)</script></html>", h, "application/octet-stream");
         QVERIFY(up);
         QCOMPARE(up->status, 200);
+        // Rows from before the bucket's type list, or written past it.
+        lb.db().exec("update storage.objects set metadata = jsonb_set(metadata, '{mimetype}', to_jsonb($2::text)) "
+                     "where bucket_id = 'solmaru' and name = $1", {path, stored.toStdString()});
         httplib::Client anyone(lb.get("LOCALBASE_URL"));
         auto get = anyone.Get("/storage/v1/object/public/solmaru/" + path);
         QVERIFY(get);
@@ -170,6 +173,32 @@ private Q_SLOTS:
         QCOMPARE(objects(path), accepted ? 1L : 0L);
         if (!accepted)
             QCOMPARE(body(r).value(QStringLiteral("statusCode")).toString(), QStringLiteral("400"));
+    }
+
+    // The bucket refuses what the program never uploads.
+    void bucketLimits_data()
+    {
+        QTest::addColumn<QByteArray>("type");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("picture") << QByteArray("image/png") << 10 << QString();
+        QTest::newRow("unknown file") << QByteArray("application/octet-stream") << 10 << QString();
+        QTest::newRow("page") << QByteArray("text/html") << 10 << u"415"_s;
+        QTest::newRow("svg") << QByteArray("image/svg+xml") << 10 << u"415"_s;
+        QTest::newRow("over 50 MiB") << QByteArray("application/zip") << 50 * 1024 * 1024 + 1 << u"413"_s;
+    }
+    void bucketLimits()
+    {
+        QFETCH(QByteArray, type);
+        QFETCH(int, size);
+        QFETCH(QString, refusal);
+        const std::string path = "lbtest/files/limit_" + QByteArray(QTest::currentDataTag()).replace(' ', '_').toStdString();
+        auto r = upload(path, std::string(size, 'x'), auth(), type.constData());
+        QVERIFY(r);
+        QCOMPARE(r->status, refusal.isEmpty() ? 200 : 400);
+        QCOMPARE(objects(path), refusal.isEmpty() ? 1L : 0L);
+        if (!refusal.isEmpty())
+            QCOMPARE(body(r).value(QStringLiteral("statusCode")).toString(), refusal);
     }
 
     void publicKeyCannotUploadOrRemove()
