@@ -25,6 +25,10 @@ namespace {
 constexpr int fetchTimeoutMs = 60000;
 // Larger local files are not pictures this program shows.
 constexpr qint64 maxEncodedBytes = 256LL * 1024 * 1024;
+// A photo of any camera fits; a forged header claiming more is refused before decoding.
+constexpr qint64 maxPixels = 100'000'000;
+// What one decode may allocate (a picture of the largest size, four bytes a pixel).
+constexpr int maxAllocationMb = 400;
 
 QNetworkAccessManager &imageNetwork()
 {
@@ -84,16 +88,38 @@ bool isRemoteImageSource(const QString &source)
         || source.startsWith("https://"_L1, Qt::CaseInsensitive);
 }
 
+QByteArray rasterFormat(const QByteArray &bytes)
+{
+    if (bytes.startsWith("\x89PNG\r\n\x1a\n"))
+        return "png";
+    if (bytes.startsWith("\xff\xd8\xff"))
+        return "jpeg";
+    if (bytes.startsWith("GIF87a") || bytes.startsWith("GIF89a"))
+        return "gif";
+    if (bytes.startsWith("BM"))
+        return "bmp";
+    if (bytes.size() >= 12 && bytes.startsWith("RIFF") && bytes.mid(8, 4) == "WEBP")
+        return "webp";
+    return {};
+}
+
 QImage decodeImage(const QByteArray &bytes, QSize bound)
 {
-    if (bytes.isEmpty())
+    // The bytes name the decoder, never the file name: SVG, TIFF and the like are not read at all.
+    const QByteArray format = rasterFormat(bytes);
+    if (format.isEmpty())
         return {};
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
+    QImageReader reader(&buffer, format);
+    reader.setDecideFormatFromContent(false);
+    reader.setAutoDetectImageFormat(false);
+    reader.setAllocationLimit(maxAllocationMb);
     reader.setAutoTransform(true);
     QSize size = reader.size();
+    if (!size.isValid() || qint64(size.width()) * size.height() > maxPixels)
+        return {};
     if (size.isValid() && bound.isValid()) {
         // The bound applies to the picture as shown, after a quarter turn from EXIF.
         const bool turned = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
