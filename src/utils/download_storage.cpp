@@ -3,6 +3,8 @@
 #include "utils/storage_path.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -15,6 +17,10 @@
 #include <QCoroSignal>
 
 #include <memory>
+
+#ifdef Q_OS_MACOS
+#include <sys/xattr.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -68,6 +74,19 @@ QString utf8Prefix(const QString &text, qsizetype bytes)
     return text.left(end);
 }
 
+const QString downloadFolderPrefix = u"solmaru-"_s;
+
+// The platform's "downloaded from elsewhere" mark, so the system warns before running it.
+void markAsDownloaded(const QString &path)
+{
+#ifdef Q_OS_MACOS
+    const QByteArray value = "0081;" + QByteArray::number(QDateTime::currentSecsSinceEpoch(), 16) + ";solmaru;";
+    setxattr(QFile::encodeName(path).constData(), "com.apple.quarantine", value.constData(), value.size(), 0, 0);
+#else
+    Q_UNUSED(path);
+#endif
+}
+
 } // namespace
 
 QString sanitizedFileName(const QString &name)
@@ -97,7 +116,7 @@ QCoro::Task<QString> downloadStorage(QString url, QString name,
                                      std::function<void(qint64, qint64)> progress)
 {
     const QString base = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
-    QTemporaryDir folder(QDir(base).filePath(u"solmaru-XXXXXX"_s));
+    QTemporaryDir folder(QDir(base).filePath(downloadFolderPrefix + u"XXXXXX"_s));
     if (!folder.isValid())
         co_return QString();
     const QString target = QDir(folder.path()).filePath(sanitizedFileName(name));
@@ -132,7 +151,19 @@ QCoro::Task<QString> downloadStorage(QString url, QString name,
     file->close();
     if (!ok)
         co_return QString();
+    markAsDownloaded(target);
     // The folder stays for the program that opens the file.
     folder.setAutoRemove(false);
     co_return target;
+}
+
+void removeStaleDownloadFolders(const QString &base, const QDateTime &now)
+{
+    const QDir dir(base.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::TempLocation) : base);
+    static const QRegularExpression ours(u"^"_s + downloadFolderPrefix + u"[A-Za-z0-9]{6}$"_s);
+    const QFileInfoList folders = dir.entryInfoList({downloadFolderPrefix + u"*"_s}, QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QFileInfo &info : folders) {
+        if (!info.isSymLink() && ours.match(info.fileName()).hasMatch() && info.lastModified().addDays(1) < now)
+            QDir(info.absoluteFilePath()).removeRecursively();
+    }
 }

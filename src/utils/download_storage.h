@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QDateTime>
 #include <QString>
 
 #include <functional>
@@ -17,3 +18,7 @@ QString sanitizedFileName(const QString &name);
 // behind then).
 QCoro::Task<QString> downloadStorage(QString url, QString name,
                                      std::function<void(qint64, qint64)> progress = {});
+
+// Removes download folders this program left in `base` (the temporary folder when empty) that
+// were last changed more than a day before `now`. Called once at start.
+void removeStaleDownloadFolders(const QString &base = {}, const QDateTime &now = QDateTime::currentDateTime());

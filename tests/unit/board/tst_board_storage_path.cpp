@@ -111,9 +111,9 @@ private Q_SLOTS:
         const QString binary = u"application/octet-stream"_s;
         QTest::newRow("pdf") << u"견적서.pdf"_s << u"application/pdf"_s << true;
         QTest::newRow("upper-case PDF") << u"A.PDF"_s << u"application/pdf"_s << true;
-        QTest::newRow("hwp") << u"공문.hwp"_s << u"application/x-hwp"_s << true;
+        QTest::newRow("hwp") << u"공문.hwp"_s << u"application/x-hwp"_s << false;
         QTest::newRow("xlsx") << u"단가표.xlsx"_s
-                              << u"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet"_s << true;
+                              << u"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet"_s << false;
         QTest::newRow("svg never as svg") << u"logo.svg"_s << binary << false;
         QTest::newRow("html") << u"page.html"_s << binary << false;
         QTest::newRow("xml") << u"data.xml"_s << binary << false;
@@ -122,6 +122,14 @@ private Q_SLOTS:
         QTest::newRow("shortcut") << u"link.desktop"_s << binary << false;
         QTest::newRow("no extension") << u"README"_s << binary << false;
         QTest::newRow("pdf inside a name") << u"a.pdf.exe"_s << binary << false;
+        QTest::newRow("doc") << u"a.doc"_s << u"application/msword"_s << false;
+        QTest::newRow("odt") << u"a.odt"_s << u"application/vnd.oasis.opendocument.text"_s << false;
+        QTest::newRow("ppt") << u"a.ppt"_s << u"application/vnd.ms-powerpoint"_s << false;
+        QTest::newRow("csv") << u"a.csv"_s << u"text/csv; charset=utf-8"_s << false;
+        QTest::newRow("zip") << u"a.zip"_s << u"application/zip"_s << false;
+        QTest::newRow("7z") << u"a.7z"_s << u"application/x-7z-compressed"_s << false;
+        QTest::newRow("plain text") << u"메모.txt"_s << u"text/plain; charset=utf-8"_s << true;
+        QTest::newRow("picture") << u"사진.JPEG"_s << u"image/jpeg"_s << true;
     }
     void fileContentTypes()
     {
@@ -163,6 +171,28 @@ private Q_SLOTS:
         const QString cleaned = sanitizedFileName(name);
         QCOMPARE(cleaned, safe);
         QVERIFY(cleaned.toUtf8().size() <= 255);
+    }
+
+    // Download folders of earlier runs go after a day; nothing else in the folder is touched.
+    void staleDownloadFoldersAreRemoved()
+    {
+        QTemporaryDir base;
+        QVERIFY(base.isValid());
+        const QDir dir(base.path());
+        QVERIFY(dir.mkpath(u"solmaru-a1B2c3"_s));
+        QVERIFY(dir.mkpath(u"solmaru-settings"_s));
+        QVERIFY(dir.mkpath(u"other-a1B2c3"_s));
+        QFile file(dir.filePath(u"solmaru-x1y2z3"_s));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        const QDateTime now = QDateTime::currentDateTime();
+        removeStaleDownloadFolders(base.path(), now.addSecs(23 * 3600));
+        QVERIFY(dir.exists(u"solmaru-a1B2c3"_s));
+        removeStaleDownloadFolders(base.path(), now.addSecs(25 * 3600));
+        QVERIFY(!dir.exists(u"solmaru-a1B2c3"_s));
+        QVERIFY(dir.exists(u"solmaru-settings"_s));
+        QVERIFY(dir.exists(u"other-a1B2c3"_s));
+        QVERIFY(QFile::exists(file.fileName()));
     }
 
     void imageTypeComesFromTheBytes()
