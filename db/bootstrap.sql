@@ -43,6 +43,8 @@ create table storage.buckets (
   name text not null unique,
   owner uuid,
   public boolean not null default false,
+  file_size_limit bigint,
+  allowed_mime_types text[],
   created_at timestamptz default now(),
   updated_at timestamptz default now()
 );

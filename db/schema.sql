@@ -354,9 +354,20 @@ revoke all on function private.set_admin_password(text, text) from public, anon,
 -- Storage: one public bucket for notice images and files. Anyone may read an object by its public
 -- URL; only a signed-in administrator may upload or remove.
 
-insert into storage.buckets (id, name, public)
-values ('solmaru', 'solmaru', true)
-on conflict (id) do update set public = true;
+-- The bucket refuses what the program never uploads: objects over 50 MiB (the program's default
+-- limit) and types off its list (unknown files go up as application/octet-stream).
+insert into storage.buckets (id, name, public, file_size_limit, allowed_mime_types)
+values ('solmaru', 'solmaru', true, 52428800, array[
+  'image/png', 'image/jpeg', 'image/gif', 'image/bmp', 'image/webp', 'application/pdf',
+  'application/msword', 'application/vnd.openxmlformats-officedocument.wordprocessingml.document',
+  'application/vnd.ms-excel', 'application/vnd.openxmlformats-officedocument.spreadsheetml.sheet',
+  'application/vnd.ms-powerpoint', 'application/vnd.openxmlformats-officedocument.presentationml.presentation',
+  'application/vnd.oasis.opendocument.text', 'application/vnd.oasis.opendocument.spreadsheet',
+  'application/vnd.oasis.opendocument.presentation', 'application/x-hwp', 'application/hwp+zip',
+  'text/plain', 'text/plain; charset=utf-8', 'text/csv', 'text/csv; charset=utf-8', 'application/zip',
+  'application/x-7z-compressed', 'application/octet-stream'])
+on conflict (id) do update set public = true, file_size_limit = excluded.file_size_limit,
+  allowed_mime_types = excluded.allowed_mime_types;
 
 drop policy if exists "solmaru administrators read" on storage.objects;
 drop policy if exists "solmaru administrators upload" on storage.objects;

@@ -8,11 +8,13 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 
 namespace localbase {
 
@@ -67,10 +69,69 @@ void checkBucket(PgConnection &db, const std::string &bucket)
         throw StorageError("404", "Bucket not found", "Bucket not found");
 }
 
+// The bucket's own limits, as the hosted service applies them: size, then type.
+void checkBucketLimits(PgConnection &db, const std::string &bucket, std::size_t size, const std::string &mime)
+{
+    PgResult r = db.exec("select coalesce(file_size_limit, -1)::text, "
+                         "(allowed_mime_types is null or $2 = any(allowed_mime_types))::text "
+                         "from storage.buckets where id = $1",
+                         {bucket, mime});
+    if (r.rows() == 0)
+        return;
+    const long long limit = std::stoll(r.value(0, 0));
+    if (limit >= 0 && static_cast<long long>(size) > limit)
+        throw StorageError("413", "Payload too large", "The object exceeded the maximum allowed size");
+    if (r.value(0, 1) != "true")
+        throw StorageError("415", "invalid_mime_type", "mime type " + mime + " is not supported");
+}
+
 std::string tempSuffix()
 {
     static std::atomic<unsigned long> counter{0};
     return ".tmp" + std::to_string(++counter);
+}
+
+// Types a stored object is served as; anything else goes out as bytes, so a browser never renders
+// an uploaded page or script from the project's address. The program stores only these.
+bool isServableType(const std::string &mime)
+{
+    static const std::set<std::string> types{
+        "application/pdf", "application/msword",
+        "application/vnd.openxmlformats-officedocument.wordprocessingml.document",
+        "application/vnd.ms-excel", "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet",
+        "application/vnd.ms-powerpoint",
+        "application/vnd.openxmlformats-officedocument.presentationml.presentation",
+        "application/vnd.oasis.opendocument.text", "application/vnd.oasis.opendocument.spreadsheet",
+        "application/vnd.oasis.opendocument.presentation", "application/x-hwp", "application/hwp+zip",
+        "text/plain; charset=utf-8", "text/csv; charset=utf-8", "application/zip",
+        "application/x-7z-compressed", "image/png", "image/jpeg", "image/gif", "image/bmp", "image/webp"};
+    return types.count(mime) > 0;
+}
+
+// Shown in the browser only when it is a picture or a PDF; anything else is a download.
+bool isShownInline(const std::string &mime)
+{
+    return mime.rfind("image/", 0) == 0 || mime == "application/pdf";
+}
+
+bool isDigits(const std::string &text)
+{
+    return !text.empty() && text.size() <= 10
+        && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The upload's cache setting becomes a response header: only "max-age=<digits>" passes (a line
+// break in it would add headers of the uploader's choosing).
+std::string checkedCacheControl(const std::string &value, bool bareSeconds)
+{
+    if (value.empty())
+        return "no-cache";
+    if (bareSeconds && isDigits(value))
+        return "max-age=" + value;
+    const std::string prefix = "max-age=";
+    if (value.rfind(prefix, 0) == 0 && isDigits(value.substr(prefix.size())))
+        return value;
+    throw StorageError("400", "InvalidRequest", "cacheControl must be max-age=<seconds>");
 }
 
 } // namespace
@@ -117,7 +178,7 @@ void StorageApi::upload(const Request &req, Response &res, const Caller &caller,
         const FormPart *file = nullptr;
         for (const FormPart &part : req.parts) {
             if (part.name == "cacheControl")
-                cacheControl = "max-age=" + part.content;
+                cacheControl = checkedCacheControl(part.content, true);
             else if (part.name != "metadata" && (!file || (file->filename.empty() && !part.filename.empty())))
                 file = &part;
         }
@@ -128,7 +189,7 @@ void StorageApi::upload(const Request &req, Response &res, const Caller &caller,
     } else {
         content = req.body;
         mime = req.header("Content-Type");
-        cacheControl = req.header("Cache-Control");
+        cacheControl = checkedCacheControl(req.header("Cache-Control"), false);
     }
     if (mime.empty())
         mime = "application/octet-stream";
@@ -140,6 +201,7 @@ void StorageApi::upload(const Request &req, Response &res, const Caller &caller,
     Transaction tx(db);
     enterRole(db, cfg_, caller, req.method, req.path);
     checkBucket(db, bucket);
+    checkBucketLimits(db, bucket, content.size(), mime);
     std::string sql =
         "insert into storage.objects (bucket_id, name, owner, metadata) "
         "values ($1, $2, auth.uid(), json_build_object('mimetype', $3::text, "
@@ -219,11 +281,19 @@ void StorageApi::download(const Request &req, Response &res)
     const std::string file = fileOf(r.value(0, 0));
     if (!std::filesystem::is_regular_file(file))
         throw StorageError("404", "not_found", "Object not found");
-    const std::string mime = r.value(0, 1).empty() ? "application/octet-stream" : r.value(0, 1);
-    if (!r.value(0, 2).empty())
-        res.setHeader("Cache-Control", r.value(0, 2));
+    const std::string mime = isServableType(r.value(0, 1)) ? r.value(0, 1) : "application/octet-stream";
+    // Rows written before the upload check may hold anything: only a clean value is sent.
+    if (!r.value(0, 2).empty()) {
+        try {
+            res.setHeader("Cache-Control", checkedCacheControl(r.value(0, 2), false));
+        } catch (const StorageError &) {
+            res.setHeader("Cache-Control", "no-cache");
+        }
+    }
     res.setHeader("X-Content-Type-Options", "nosniff");
     res.setHeader("Content-Type", mime);
+    if (!isShownInline(mime))
+        res.setHeader("Content-Disposition", "attachment");
     res.status = 200;
     // Sent from disk piece by piece: a large object never sits in memory whole.
     res.filePath = file;

@@ -4,6 +4,7 @@
 #include "app/update_banner.h"
 #include "app/update_checker.h"
 #include "kit/window_host.h"
+#include "utils/download_storage.h"
 
 #include <QApplication>
 
@@ -35,6 +36,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setStyle(u"Fusion"_s);
     const QStringList arguments = QApplication::arguments();
+    removeStaleDownloadFolders();
 
     const Startup::Result started = QCoro::waitFor(Startup::_initApp(arguments));
     if (!started.error.isEmpty()) {

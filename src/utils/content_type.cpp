@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QImageReader>
+#include <QSet>
 
 using namespace Qt::StringLiterals;
 
@@ -70,5 +71,8 @@ QString imageContentType(const QString &filePath)
 
 bool isSafeToOpen(const QString &fileName)
 {
-    return documentTypes().contains(extensionKey(fileName));
+    // Office documents, archives and HWP can carry macros or unpack anything: they are only saved.
+    static const QSet<QString> harmless{u"pdf"_s, u"png"_s, u"jpg"_s, u"jpeg"_s, u"gif"_s, u"bmp"_s,
+                                        u"webp"_s, u"txt"_s};
+    return harmless.contains(extensionKey(fileName));
 }

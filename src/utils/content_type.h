@@ -13,6 +13,6 @@ QString fileContentType(const QString &fileName);
 // as none of the raster formats is application/octet-stream.
 QString imageContentType(const QString &filePath);
 
-// Whether the desktop may open a downloaded attachment of this name with its own handler:
-// only for the types of the list above. Executables, scripts and shortcuts are not opened.
+// Whether the desktop may open a downloaded attachment of this name with its own handler: only
+// a PDF, a picture or plain text. Everything else is saved and shown in its folder.
 bool isSafeToOpen(const QString &fileName);

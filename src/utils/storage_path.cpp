@@ -1,5 +1,6 @@
 #include "utils/storage_path.h"
 
+#include <QRandomGenerator>
 #include <QStringList>
 
 using namespace Qt::StringLiterals;
@@ -10,6 +11,12 @@ bool isAsciiAlnum(QChar c)
 {
     const char16_t u = c.unicode();
     return (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z');
+}
+
+std::function<QString()> &secretSource()
+{
+    static std::function<QString()> source;
+    return source;
 }
 
 } // namespace
@@ -37,10 +44,22 @@ QString localBaseName(const QString &filePath)
 }
 
 QString storageObjectPath(const QString &folder, const QDateTime &stamp, int index,
-                          const QString &baseName)
+                          const QString &baseName, const QString &secret)
 {
-    return folder + u'/' + stamp.toString(u"yyyyMMddHHmmss"_s) + u'_' + QString::number(index)
-        + storageExtension(baseName);
+    return folder + u'/' + stamp.toString(u"yyyyMMddHHmmss"_s) + u'_' + QString::number(index) + u'_'
+        + secret + storageExtension(baseName);
+}
+
+QString objectNameSecret()
+{
+    if (secretSource())
+        return secretSource()();
+    return u"%1"_s.arg(qulonglong(QRandomGenerator::system()->generate64()), 16, 16, QChar(u'0'));
+}
+
+void setObjectNameSecretSource(std::function<QString()> source)
+{
+    secretSource() = std::move(source);
 }
 
 bool isNoticeStoragePath(const QString &path)
@@ -59,4 +78,9 @@ bool isNoticeStoragePath(const QString &path)
         }
     }
     return true;
+}
+
+bool isNoticeImagePath(const QString &path)
+{
+    return path.startsWith(noticeImageFolder + u'/') && isNoticeStoragePath(path);
 }

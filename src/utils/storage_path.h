@@ -3,8 +3,12 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
+
 // Where an uploaded notice attachment lives in the bucket:
-//   folder + "/" + yyyyMMddHHmmss + "_" + index + extension
+//   folder + "/" + yyyyMMddHHmmss + "_" + index + "_" + secret + extension
+// The bucket is public: the secret (16 random hex digits) keeps objects of a private notice from
+// being found by trying time stamps. Objects stored before it have no secret part.
 // The local file name never enters the path (the service refuses keys with non-ASCII or special
 // characters), only its extension, and only a plain one.
 
@@ -19,8 +23,17 @@ QString storageExtension(const QString &baseName);
 QString localBaseName(const QString &filePath);
 
 QString storageObjectPath(const QString &folder, const QDateTime &stamp, int index,
-                          const QString &baseName);
+                          const QString &baseName, const QString &secret);
+
+// 16 lower-case hex digits from the system's random source.
+QString objectNameSecret();
+// Tests fix the secret to plant objects at known paths; null restores the random one.
+void setObjectNameSecretSource(std::function<QString()> source);
 
 // A path this program may have written: under one of the two notice folders, no empty, "." or
 // ".." segment, only the characters the path rule produces. Removal skips anything else.
 bool isNoticeStoragePath(const QString &path);
+
+// A stored picture's path: a notice path under the image folder. Pictures are fetched only from
+// such paths, never from an address a row holds.
+bool isNoticeImagePath(const QString &path);

@@ -1,5 +1,7 @@
 #include "utils/upload_storage.h"
 
+#include "utils/download_storage.h"
+
 #include "backend/backend_error.h"
 #include "backend/supabase_client.h"
 #include "config/env_config.h"
@@ -67,11 +69,11 @@ QCoro::Task<UploadResult> uploadStorageFile(QString filePath, QString folder, in
 
     // A second try only for a path that is taken: two saves within the same second.
     for (int attempt = 0; attempt < 2; ++attempt) {
-        const QString path = storageObjectPath(folder, stamp.addSecs(attempt), index, baseName);
+        const QString path = storageObjectPath(folder, stamp.addSecs(attempt), index, baseName, objectNameSecret());
         bool retry = false;
         try {
             co_await bucket.uploadFile(path, filePath, contentType, uploadTimeout(info.size()));
-            result.entry = QVariantMap{{u"name"_s, baseName},
+            result.entry = QVariantMap{{u"name"_s, sanitizedFileName(baseName)},
                                        {u"url"_s, bucket.getPublicUrl(path)},
                                        {u"path"_s, path}};
             co_return result;

@@ -23,7 +23,7 @@ struct UploadResult
     QStringList uncertainPaths;
 };
 
-// Stores one local file under folder/<stamp>_<index><ext> in the bucket of SUPABASE_BUCKET and
+// Stores one local file under folder/<stamp>_<index>_<secret><ext> in the bucket of SUPABASE_BUCKET and
 // answers its attachment entry. When the path is taken already (a save in the same second), it
 // tries once more with the next second's stamp. Shows nothing; never throws.
 QCoro::Task<UploadResult> uploadStorageFile(QString filePath, QString folder, int index);

@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <cstdlib>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -116,10 +118,12 @@ void CustomImageViewer::settle(int index)
             old->resetZoom();
     }
     m_currentIndex = index;
-    // The current page and its neighbours load; the others wait until they come near.
-    for (int i = index - 1; i <= index + 1; ++i) {
-        if (ZoomableImageView *page = m_pages.value(i))
-            page->ensureLoaded();
+    // The current page and its neighbours hold their pictures; the others wait until they come near.
+    for (int i = 0; i < m_pages.size(); ++i) {
+        if (std::abs(i - index) <= 1)
+            m_pages.at(i)->ensureLoaded();
+        else
+            m_pages.at(i)->release();
     }
     updateChrome();
 }

@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include "utils/upload_storage.h"
+
 #include <QCoroFuture>
 #include <QCoroNetworkReply>
 #include <QCoroTimer>
@@ -19,9 +21,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// The whole fetch, not only a pause: a server trickling bytes is cut off too.
 constexpr int fetchTimeoutMs = 60000;
-// Larger files are not pictures this program shows (the upload limit is far below).
+// Larger local files are not pictures this program shows.
 constexpr qint64 maxEncodedBytes = 256LL * 1024 * 1024;
+// A photo of any camera fits; a forged header claiming more is refused before decoding.
+constexpr qint64 maxPixels = 100'000'000;
+// What one decode may allocate (a picture of the largest size, four bytes a pixel).
+constexpr int maxAllocationMb = 400;
 
 QNetworkAccessManager &imageNetwork()
 {
@@ -47,11 +54,24 @@ QCoro::Task<QByteArray> fetchBytes(QString url)
     QNetworkReply *reply = imageNetwork().get(request);
     const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> owner(
         reply, [](QNetworkReply *r) { r->deleteLater(); });
+    // Nothing we stored is larger than an upload may be.
+    const qint64 limit = storageFileSizeLimit();
+    bool tooLarge = false;
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply, limit, &tooLarge](qint64 received, qint64 total) {
+        if (received > limit || total > limit) {
+            tooLarge = true;
+            reply->abort();
+        }
+    });
+    QTimer::singleShot(fetchTimeoutMs, reply, [reply] { reply->abort(); });
     co_await reply;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() != QNetworkReply::NoError || status < 200 || status >= 300)
+    if (tooLarge || reply->error() != QNetworkReply::NoError || status < 200 || status >= 300)
         co_return QByteArray();
-    co_return reply->readAll();
+    QByteArray bytes = reply->read(limit + 1);
+    if (bytes.size() > limit)
+        co_return QByteArray();
+    co_return bytes;
 }
 
 // At most a few pictures are fetched and decoded at once, so opening a notice with many large
@@ -68,16 +88,38 @@ bool isRemoteImageSource(const QString &source)
         || source.startsWith("https://"_L1, Qt::CaseInsensitive);
 }
 
+QByteArray rasterFormat(const QByteArray &bytes)
+{
+    if (bytes.startsWith("\x89PNG\r\n\x1a\n"))
+        return "png";
+    if (bytes.startsWith("\xff\xd8\xff"))
+        return "jpeg";
+    if (bytes.startsWith("GIF87a") || bytes.startsWith("GIF89a"))
+        return "gif";
+    if (bytes.startsWith("BM"))
+        return "bmp";
+    if (bytes.size() >= 12 && bytes.startsWith("RIFF") && bytes.mid(8, 4) == "WEBP")
+        return "webp";
+    return {};
+}
+
 QImage decodeImage(const QByteArray &bytes, QSize bound)
 {
-    if (bytes.isEmpty())
+    // The bytes name the decoder, never the file name: SVG, TIFF and the like are not read at all.
+    const QByteArray format = rasterFormat(bytes);
+    if (format.isEmpty())
         return {};
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
+    QImageReader reader(&buffer, format);
+    reader.setDecideFormatFromContent(false);
+    reader.setAutoDetectImageFormat(false);
+    reader.setAllocationLimit(maxAllocationMb);
     reader.setAutoTransform(true);
     QSize size = reader.size();
+    if (!size.isValid() || qint64(size.width()) * size.height() > maxPixels)
+        return {};
     if (size.isValid() && bound.isValid()) {
         // The bound applies to the picture as shown, after a quarter turn from EXIF.
         const bool turned = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);

@@ -8,7 +8,8 @@
 // Loads a picture for display: from an http(s) address (a public object URL, fetched without
 // credentials) or from a local file. Reading and decoding run off the UI thread; the picture is
 // decoded at most `bound` large (keeping its proportions, never enlarged), with its EXIF
-// orientation applied. A null image when it cannot be fetched or decoded.
+// orientation applied. Only PNG, JPEG, GIF, BMP and WebP, told from the bytes, of at most 100
+// megapixels. A null image when it cannot be fetched or decoded.
 QCoro::Task<QImage> loadImage(QString source, QSize bound);
 
 // Decodes encoded bytes the same way, on the calling thread.

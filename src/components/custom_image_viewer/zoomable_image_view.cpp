@@ -59,6 +59,13 @@ void ZoomableImageView::ensureLoaded()
     load(decodeBound());
 }
 
+void ZoomableImageView::release()
+{
+    m_started = false;
+    m_image = QImage();
+    m_sharpen.stop();
+}
+
 void ZoomableImageView::load(QSize bound)
 {
     m_loading = true;
@@ -66,6 +73,9 @@ void ZoomableImageView::load(QSize bound)
     runFor(this, loadImage(m_source, bound), [this](QImage image) {
         ZoomableImageView *view = this;
         view->m_loading = false;
+        // Released while it was decoding: the picture is not kept.
+        if (!view->m_started)
+            return;
         if (image.isNull()) {
             // A sharper decode that fails keeps the picture already shown.
             if (view->m_image.isNull())

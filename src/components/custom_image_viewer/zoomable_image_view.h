@@ -21,6 +21,8 @@ public:
     void ensureLoaded();
     bool isZoomed() const { return m_zoom > 1.001; }
     void resetZoom();
+    // Drops the decoded picture of a page far from the one shown; it loads again when it comes near.
+    void release();
     qreal zoom() const { return m_zoom; }
     bool hasFailed() const { return m_failed; }
     bool hasImage() const { return !m_image.isNull(); }

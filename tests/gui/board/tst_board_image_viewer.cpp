@@ -2,9 +2,13 @@
 #include "image_loader.h"
 #include "zoomable_image_view.h"
 
+#include "../../unit/backend/fake_http_server.h"
+
+#include "config/env_config.h"
 #include "kit/navigator.h"
 #include "kit/window_host.h"
 
+#include <QBuffer>
 #include <QImageWriter>
 #include <QLabel>
 #include <QTemporaryDir>
@@ -22,6 +26,31 @@ class BoardImageViewerTest : public QObject
     Q_OBJECT
 
 private:
+    // A real small PNG whose header claims another size (the checksum made to match).
+    static QByteArray pngClaiming(quint32 width, quint32 height)
+    {
+        QImage image(4, 4, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        QByteArray png = buffer.data();
+        auto put = [&png](int at, quint32 v) {
+            for (int i = 0; i < 4; ++i)
+                png[at + i] = char((v >> (24 - 8 * i)) & 0xff);
+        };
+        put(16, width);
+        put(20, height);
+        quint32 crc = 0xffffffffu;
+        for (int i = 12; i < 29; ++i) {
+            crc ^= quint8(png[i]);
+            for (int k = 0; k < 8; ++k)
+                crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+        }
+        put(29, ~crc);
+        return png;
+    }
+
     std::unique_ptr<WindowHost> m_host;
     QTemporaryDir m_dir;
     QList<ViewerImage> m_images;
@@ -160,6 +189,72 @@ private Q_SLOTS:
                                           QImageIOHandler::TransformationRotate90);
         const QImage shown = QCoro::waitFor(loadImage(turned, QSize(100, 100)));
         QCOMPARE(shown.size(), QSize(50, 100));
+    }
+
+    // A fetched picture larger than an upload may be is dropped, whatever it holds.
+    void fetchedBytesAreCapped_data()
+    {
+        QTest::addColumn<int>("padding");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("small") << 0 << true;
+        QTest::newRow("over the upload limit") << 1024 * 1024 << false;
+    }
+    void fetchedBytesAreCapped()
+    {
+        QFETCH(int, padding);
+        QFETCH(bool, shown);
+        EnvConfig::instance().loadFromMap({{u"STORAGE_FILE_SIZE_LIMIT_MB"_s, u"1"_s}});
+        QImage image(20, 10, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QBuffer png;
+        png.open(QIODevice::WriteOnly);
+        image.save(&png, "PNG");
+        FakeHttpServer server;
+        QVERIFY(server.listen());
+        // Bytes after the end of a PNG are ignored by its decoder.
+        server.setFallback({.body = png.data() + QByteArray(padding, '\0')});
+        const QImage fetched = QCoro::waitFor(loadImage(server.url() + u"/a.png"_s, QSize(100, 100)));
+        QCOMPARE(!fetched.isNull(), shown);
+    }
+
+    // Only the five raster formats, told from the bytes, and never a forged giant.
+    void refusesWhatItShouldNotDecode_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("svg named .png")
+            << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\">"
+                          "<rect width=\"10\" height=\"10\"/></svg>");
+        QTest::newRow("tiff") << QByteArray("II*\0\x08\0\0\0", 8) + QByteArray(64, '\0');
+        QTest::newRow("mng") << QByteArray("\x8aMNG\r\n\x1a\n", 8) + QByteArray(64, '\0');
+        QTest::newRow("30000 x 30000 png header") << pngClaiming(30000, 30000);
+        QTest::newRow("just over 100 megapixels") << pngClaiming(10001, 10000);
+    }
+    void refusesWhatItShouldNotDecode()
+    {
+        QFETCH(QByteArray, bytes);
+        QVERIFY(decodeImage(bytes, QSize(100, 100)).isNull());
+        QVERIFY(decodeImage(bytes, QSize()).isNull());
+    }
+
+    // Paging through many pictures keeps only those near the page shown.
+    void farPagesLetTheirPicturesGo()
+    {
+        QList<ViewerImage> many;
+        for (int i = 0; i < 6; ++i)
+            many.append(m_images[i % 3]);
+        CustomImageViewer *viewer = open(0, many);
+        QTRY_VERIFY(viewer->page(0)->hasImage());
+        for (int i = 1; i < 6; ++i) {
+            QTest::mouseClick(button(viewer, u"imageViewerNextButton"_s), Qt::LeftButton);
+            QTRY_VERIFY(viewer->page(i)->hasImage());
+        }
+        QTRY_VERIFY(viewer->page(4)->hasImage());
+        for (int i = 0; i < 4; ++i)
+            QVERIFY2(!viewer->page(i)->hasImage(), qPrintable(QString::number(i)));
+        // Coming back loads it again.
+        QTest::mouseClick(button(viewer, u"imageViewerPreviousButton"_s), Qt::LeftButton);
+        QTRY_VERIFY(viewer->page(3)->hasImage());
+        QVERIFY(!viewer->page(2)->hasImage());
     }
 
     void readsWebp()

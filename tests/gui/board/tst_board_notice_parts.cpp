@@ -134,7 +134,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("opensFile");
         QTest::newRow("pdf") << u"견적서.pdf"_s << true;
-        QTest::newRow("hwp") << u"공문.HWP"_s << true;
+        QTest::newRow("picture") << u"현장.png"_s << true;
+        QTest::newRow("plain text") << u"메모.txt"_s << true;
+        QTest::newRow("hwp") << u"공문.HWP"_s << false;
+        QTest::newRow("spreadsheet") << u"단가표.xlsx"_s << false;
+        QTest::newRow("archive") << u"도면.zip"_s << false;
         QTest::newRow("program") << u"setup.exe"_s << false;
         QTest::newRow("script") << u"run.sh"_s << false;
         QTest::newRow("shortcut") << u"site.desktop"_s << false;

@@ -8,7 +8,9 @@
 #include "board_notice_image_grid.h"
 #include "board_screen.h"
 #include "custom_image_viewer.h"
+#include "zoomable_image_view.h"
 
+#include "../../unit/backend/fake_http_server.h"
 #include "gui_support.h"
 #include "test_window.h"
 
@@ -71,7 +73,7 @@ private:
         QTest::qWait(50);
     }
 
-    // An edit form on a stored notice with two images whose "url" is a local picture.
+    // An edit form on a stored notice with the given images.
     void openEditForm(const QList<QVariantMap> &imgs)
     {
         auto *c = Registry::instance().find<BoardNoticeController>();
@@ -253,6 +255,26 @@ private Q_SLOTS:
         QVERIFY(!viewer->findChild<QToolButton *>(u"imageViewerNextButton"_s)->isVisible());
         Navigator::instance().back();
         QVERIFY(form());
+    }
+
+    // Pictures come from their stored path only: an address or local path a row holds is never read.
+    void rowAddressesAreNeverFetched()
+    {
+        FakeHttpServer server;
+        QVERIFY(server.listen());
+        const QString elsewhere = server.url() + u"/a.png"_s;
+        openEditForm({{{u"name"_s, u"a.png"_s}, {u"url"_s, elsewhere}, {u"path"_s, u"notices/imgs/1_0.png"_s}},
+                      {{u"name"_s, u"b.png"_s}, {u"url"_s, elsewhere}, {u"path"_s, elsewhere}},
+                      {{u"name"_s, u"c.png"_s}, {u"url"_s, image(u"c.png"_s)}, {u"path"_s, u"../c.png"_s}}});
+        QCOMPARE(form()->imageGrid()->cells().size(), 3);
+        QTest::mouseClick(form()->imageGrid()->cells().at(1), Qt::LeftButton);
+        auto *viewer = qobject_cast<CustomImageViewer *>(Navigator::instance().currentPage());
+        QVERIFY(viewer);
+        QTRY_VERIFY(viewer->page(1)->hasFailed());
+        QTRY_VERIFY(viewer->page(2)->hasFailed());
+        QTest::qWait(200);
+        QVERIFY(server.requests().isEmpty());
+        Navigator::instance().back();
     }
 
     void cancelledPickAddsNothingAndSaysNothing()

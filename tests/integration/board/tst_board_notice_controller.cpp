@@ -13,6 +13,7 @@
 #include "store/box.h"
 #include "store/local_store.h"
 #include "utils/clock.h"
+#include "utils/storage_path.h"
 #include "utils/download_storage.h"
 
 #include <QDir>
@@ -208,6 +209,8 @@ private Q_SLOTS:
             m_env.insert(key, EnvConfig::instance().value(key));
         // The seed's notices are set aside and put back at the end.
         m_backend.saveTable(u"notices"_s);
+        // A known secret, so a test can take a path before the save does.
+        setObjectNameSecretSource([] { return u"00000000000000ab"_s; });
         Registry::instance().lazyPut<BoardNoticeController>();
         m_window = std::make_unique<TestWindow>();
     }
@@ -215,6 +218,7 @@ private Q_SLOTS:
     void cleanupTestCase()
     {
         Clock::reset();
+        setObjectNameSecretSource({});
         if (m_window) {
             clearNotices();
             m_backend.restoreTable(u"notices"_s);
@@ -253,7 +257,7 @@ private Q_SLOTS:
     void insertStoresImagesThenFilesWithTheirPaths()
     {
         const QStringList imgs{image(u"현장 사진.JPG"_s, "JPEG"), image(u"b.png"_s), image(u"c.webp.png"_s)};
-        const QStringList files{file(u"견적서.pdf"_s, "%PDF-1.4"), file(u"README"_s, "read me"),
+        const QStringList files{file(u"견적서.pdf"_s, "%PDF-1.4"), file(u"READ\u200BME"_s, "read me"),
                                 file(u"logo.svg"_s, "<svg xmlns=\"http://www.w3.org/2000/svg\"/>")};
         openForm();
         fill(u"  첨부 공지 "_s, true);
@@ -270,22 +274,24 @@ private Q_SLOTS:
         QCOMPARE(row.value(u"has_updated_at"_s).toBool(), false);
         const QString s = stampText();
         QCOMPARE(paths(row.value(u"imgs"_s).toList()),
-                 (QStringList{u"notices/imgs/"_s + s + u"_0.JPG"_s, u"notices/imgs/"_s + s + u"_1.png"_s,
-                              u"notices/imgs/"_s + s + u"_2.png"_s}));
+                 (QStringList{u"notices/imgs/"_s + s + u"_0_00000000000000ab.JPG"_s, u"notices/imgs/"_s + s + u"_1_00000000000000ab.png"_s,
+                              u"notices/imgs/"_s + s + u"_2_00000000000000ab.png"_s}));
         QCOMPARE(names(row.value(u"imgs"_s).toList()),
                  (QStringList{u"현장 사진.JPG"_s, u"b.png"_s, u"c.webp.png"_s}));
         QCOMPARE(paths(row.value(u"files"_s).toList()),
-                 (QStringList{u"notices/files/"_s + s + u"_0.pdf"_s, u"notices/files/"_s + s + u"_1"_s,
-                              u"notices/files/"_s + s + u"_2.svg"_s}));
+                 (QStringList{u"notices/files/"_s + s + u"_0_00000000000000ab.pdf"_s, u"notices/files/"_s + s + u"_1_00000000000000ab"_s,
+                              u"notices/files/"_s + s + u"_2_00000000000000ab.svg"_s}));
+        // Names are stored as they will be saved: no invisible marks.
+        QCOMPARE(names(row.value(u"files"_s).toList()), (QStringList{u"견적서.pdf"_s, u"README"_s, u"logo.svg"_s}));
         const QVariantMap first = row.value(u"imgs"_s).toList().first().toMap();
         QCOMPARE(first.value(u"url"_s).toString(),
                  SupabaseClient::instance().storage(u"solmaru"_s).getPublicUrl(first.value(u"path"_s).toString()));
 
         const QMap<QString, QString> stored = objects();
-        QCOMPARE(stored.value(u"notices/imgs/"_s + s + u"_0.JPG"_s), u"image/jpeg"_s);
-        QCOMPARE(stored.value(u"notices/imgs/"_s + s + u"_1.png"_s), u"image/png"_s);
-        QCOMPARE(stored.value(u"notices/files/"_s + s + u"_0.pdf"_s), u"application/pdf"_s);
-        QCOMPARE(stored.value(u"notices/files/"_s + s + u"_2.svg"_s), u"application/octet-stream"_s);
+        QCOMPARE(stored.value(u"notices/imgs/"_s + s + u"_0_00000000000000ab.JPG"_s), u"image/jpeg"_s);
+        QCOMPARE(stored.value(u"notices/imgs/"_s + s + u"_1_00000000000000ab.png"_s), u"image/png"_s);
+        QCOMPARE(stored.value(u"notices/files/"_s + s + u"_0_00000000000000ab.pdf"_s), u"application/pdf"_s);
+        QCOMPARE(stored.value(u"notices/files/"_s + s + u"_2_00000000000000ab.svg"_s), u"application/octet-stream"_s);
         expectConsistentStorage();
     }
 
@@ -348,7 +354,7 @@ private Q_SLOTS:
         const QVariantMap row = notice(u"수정 후"_s);
         QCOMPARE(names(row.value(u"imgs"_s).toList()), (QStringList{u"A.png"_s, u"C.png"_s, u"D.png"_s}));
         // The new image counts from 0 within its own picked list.
-        QCOMPARE(paths(row.value(u"imgs"_s).toList()).last(), u"notices/imgs/"_s + stampText() + u"_0.png"_s);
+        QCOMPARE(paths(row.value(u"imgs"_s).toList()).last(), u"notices/imgs/"_s + stampText() + u"_0_00000000000000ab.png"_s);
         QCOMPARE(row.value(u"updated_by"_s).toString(), m_backend.adminId());
         QCOMPARE(row.value(u"has_updated_at"_s).toBool(), true);
         QCOMPARE(row.value(u"created_by"_s).toString(), m_backend.adminId());
@@ -406,8 +412,8 @@ private Q_SLOTS:
     void imageUploadRefusedLeavesNothingBehind()
     {
         // The second image's path and the next second's are taken: its upload is refused.
-        plantObject(u"notices/imgs/"_s + stampText() + u"_1.png"_s);
-        plantObject(u"notices/imgs/"_s + stampText(1) + u"_1.png"_s);
+        plantObject(u"notices/imgs/"_s + stampText() + u"_1_00000000000000ab.png"_s);
+        plantObject(u"notices/imgs/"_s + stampText(1) + u"_1_00000000000000ab.png"_s);
         const QMap<QString, QString> before = objects();
         openForm();
         fill(u"실패할 공지"_s);
@@ -423,8 +429,8 @@ private Q_SLOTS:
 
     void fileUploadRefusedTakesBackTheImages()
     {
-        plantObject(u"notices/files/"_s + stampText() + u"_0.pdf"_s);
-        plantObject(u"notices/files/"_s + stampText(1) + u"_0.pdf"_s);
+        plantObject(u"notices/files/"_s + stampText() + u"_0_00000000000000ab.pdf"_s);
+        plantObject(u"notices/files/"_s + stampText(1) + u"_0_00000000000000ab.pdf"_s);
         const QMap<QString, QString> before = objects();
         openForm();
         fill(u"실패할 공지"_s);
@@ -437,10 +443,10 @@ private Q_SLOTS:
 
     void sameSecondSaveTakesTheNextSecond()
     {
-        plantObject(u"notices/imgs/"_s + stampText() + u"_0.png"_s);
+        plantObject(u"notices/imgs/"_s + stampText() + u"_0_00000000000000ab.png"_s);
         insertWith(u"같은 초"_s, {image(u"a.png"_s)}, {});
         QCOMPARE(paths(notice(u"같은 초"_s).value(u"imgs"_s).toList()),
-                 QStringList{u"notices/imgs/"_s + stampText(1) + u"_0.png"_s});
+                 QStringList{u"notices/imgs/"_s + stampText(1) + u"_0_00000000000000ab.png"_s});
     }
 
     void refusedInsertTakesBackItsUploads()

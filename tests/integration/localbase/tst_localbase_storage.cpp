@@ -104,6 +104,103 @@ private Q_SLOTS:
         QCOMPARE(get->get_header_value("Cache-Control"), std::string("max-age=3600"));
     }
 
+    // What a browser gets for a stored object: its type only when the program would store it, never
+    // sniffed, and anything but a picture or a PDF as a download.
+    void servedTypes_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("served");
+        QTest::addColumn<bool>("download");
+        QTest::newRow("html") << u"text/html"_s << u"application/octet-stream"_s << true;
+        QTest::newRow("svg") << u"image/svg+xml"_s << u"application/octet-stream"_s << true;
+        QTest::newRow("script") << u"application/javascript"_s << u"application/octet-stream"_s << true;
+        QTest::newRow("png") << u"image/png"_s << u"image/png"_s << false;
+        QTest::newRow("pdf") << u"application/pdf"_s << u"application/pdf"_s << false;
+        QTest::newRow("hwp") << u"application/x-hwp"_s << u"application/x-hwp"_s << true;
+        QTest::newRow("text") << u"text/plain; charset=utf-8"_s << u"text/plain; charset=utf-8"_s << true;
+    }
+    void servedTypes()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, served);
+        QFETCH(bool, download);
+        const std::string path = "lbtest/files/type_" + std::string(QTest::currentDataTag()) + ".bin";
+        httplib::Headers h = auth();
+        h.emplace("x-upsert", "true");
+        auto up = upload(path, "<html><script>alert(1)</script></html>", h, "application/octet-stream");
+        QVERIFY(up);
+        QCOMPARE(up->status, 200);
+        // Rows from before the bucket's type list, or written past it.
+        lb.db().exec("update storage.objects set metadata = jsonb_set(metadata, '{mimetype}', to_jsonb($2::text)) "
+                     "where bucket_id = 'solmaru' and name = $1", {path, stored.toStdString()});
+        httplib::Client anyone(lb.get("LOCALBASE_URL"));
+        auto get = anyone.Get("/storage/v1/object/public/solmaru/" + path);
+        QVERIFY(get);
+        QCOMPARE(get->status, 200);
+        QCOMPARE(QString::fromStdString(get->get_header_value("Content-Type")), served);
+        QCOMPARE(get->get_header_value("X-Content-Type-Options"), std::string("nosniff"));
+        QCOMPARE(get->get_header_value("Content-Disposition"), std::string(download ? "attachment" : ""));
+    }
+
+    void cacheControlIsOnlyMaxAge_data()
+    {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<bool>("multipart");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("seconds in a form") << QByteArray("60") << true << true;
+        QTest::newRow("line break in a form") << QByteArray("60\r\nSet-Cookie: a=b") << true << false;
+        QTest::newRow("words in a form") << QByteArray("no-store") << true << false;
+        QTest::newRow("max-age header") << QByteArray("max-age=60") << false << true;
+        QTest::newRow("other header") << QByteArray("public, max-age=60") << false << false;
+        QTest::newRow("max-age without seconds") << QByteArray("max-age=") << false << false;
+    }
+    void cacheControlIsOnlyMaxAge()
+    {
+        QFETCH(QByteArray, value);
+        QFETCH(bool, multipart);
+        QFETCH(bool, accepted);
+        const std::string path = "lbtest/files/cache_" + QByteArray(QTest::currentDataTag()).replace(' ', '_').toStdString() + ".txt";
+        removeAll(path);
+        httplib::Headers h = auth();
+        if (!multipart)
+            h.emplace("cache-control", value.toStdString());
+        httplib::MultipartFormDataItems items{{"cacheControl", value.toStdString(), "", ""},
+                                              {"", "bytes", "a.txt", "text/plain; charset=utf-8"}};
+        auto r = multipart ? lb.http().Post("/storage/v1/object/solmaru/" + path, h, items)
+                           : upload(path, "bytes", h, "text/plain; charset=utf-8");
+        QVERIFY(r);
+        QCOMPARE(r->status, accepted ? 200 : 400);
+        QCOMPARE(objects(path), accepted ? 1L : 0L);
+        if (!accepted)
+            QCOMPARE(body(r).value(QStringLiteral("statusCode")).toString(), QStringLiteral("400"));
+    }
+
+    // The bucket refuses what the program never uploads.
+    void bucketLimits_data()
+    {
+        QTest::addColumn<QByteArray>("type");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("picture") << QByteArray("image/png") << 10 << QString();
+        QTest::newRow("unknown file") << QByteArray("application/octet-stream") << 10 << QString();
+        QTest::newRow("page") << QByteArray("text/html") << 10 << u"415"_s;
+        QTest::newRow("svg") << QByteArray("image/svg+xml") << 10 << u"415"_s;
+        QTest::newRow("over 50 MiB") << QByteArray("application/zip") << 50 * 1024 * 1024 + 1 << u"413"_s;
+    }
+    void bucketLimits()
+    {
+        QFETCH(QByteArray, type);
+        QFETCH(int, size);
+        QFETCH(QString, refusal);
+        const std::string path = "lbtest/files/limit_" + QByteArray(QTest::currentDataTag()).replace(' ', '_').toStdString();
+        auto r = upload(path, std::string(size, 'x'), auth(), type.constData());
+        QVERIFY(r);
+        QCOMPARE(r->status, refusal.isEmpty() ? 200 : 400);
+        QCOMPARE(objects(path), refusal.isEmpty() ? 1L : 0L);
+        if (!refusal.isEmpty())
+            QCOMPARE(body(r).value(QStringLiteral("statusCode")).toString(), refusal);
+    }
+
     void publicKeyCannotUploadOrRemove()
     {
         auto up = upload("lbtest/imgs/anon.png", "x", lb.anonHeaders());

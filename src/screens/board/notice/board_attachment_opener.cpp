@@ -36,6 +36,15 @@ bool reveal(const QString &localPath, const QString &name)
     return openUrl(QUrl::fromLocalFile(info.absolutePath()));
 }
 
+QString configuredBucket()
+{
+    try {
+        return EnvConfig::instance().value(u"SUPABASE_BUCKET"_s).trimmed();
+    } catch (...) {
+        return {};
+    }
+}
+
 void fail()
 {
     CustomSnackbar::showFailSnackbar(u"Fail"_s, u"파일 열기를 실패했습니다."_s);
@@ -62,15 +71,20 @@ QCoro::Task<bool> openLocalFile(QString path)
     co_return opened;
 }
 
+QString savedImageAddress(const QVariantMap &entry)
+{
+    const QString path = entry.value(u"path"_s).toString();
+    const QString bucket = configuredBucket();
+    if (!isNoticeImagePath(path) || bucket.isEmpty())
+        return {};
+    return SupabaseClient::instance().storage(bucket).getPublicUrl(path);
+}
+
 QCoro::Task<bool> openSavedFile(QVariantMap entry)
 {
     const QString path = entry.value(u"path"_s).toString();
     const QString name = entry.value(u"name"_s).toString();
-    QString bucket;
-    try {
-        bucket = EnvConfig::instance().value(u"SUPABASE_BUCKET"_s).trimmed();
-    } catch (...) {
-    }
+    const QString bucket = configuredBucket();
     // The address comes from the path, never from a URL stored in the row.
     if (!isNoticeStoragePath(path) || bucket.isEmpty()) {
         CustomSnackbar::showFailSnackbar(u"Fail"_s, u"파일 다운로드를 실패했습니다."_s);

@@ -16,6 +16,10 @@ namespace BoardAttachmentOpener {
 QCoro::Task<bool> openSavedFile(QVariantMap entry);
 QCoro::Task<bool> openLocalFile(QString path);
 
+// The public address of a saved picture, built from its path; "" when the path is not one of
+// our stored pictures (the row's "url" is never used).
+QString savedImageAddress(const QVariantMap &entry);
+
 // What the desktop is asked to open; tests replace it. Null restores the desktop.
 void setDesktopHandler(std::function<bool(const QUrl &)> handler);
 

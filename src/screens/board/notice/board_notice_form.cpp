@@ -170,7 +170,7 @@ void BoardNoticeForm::rebuildImages()
 {
     QList<BoardGridImage> images;
     for (const QVariantMap &entry : std::as_const(m_savedImgs))
-        images.append({entry.value(u"url"_s).toString(), entry.value(u"name"_s).toString()});
+        images.append({BoardAttachmentOpener::savedImageAddress(entry), entry.value(u"name"_s).toString()});
     for (const QString &path : std::as_const(m_pickedImages))
         images.append({path, localBaseName(path)});
     m_grid->setImages(images);
@@ -192,7 +192,7 @@ void BoardNoticeForm::openImage(int index)
 {
     QList<ViewerImage> images;
     for (const QVariantMap &entry : std::as_const(m_savedImgs))
-        images.append({entry.value(u"url"_s).toString(), entry.value(u"name"_s).toString()});
+        images.append({BoardAttachmentOpener::savedImageAddress(entry), entry.value(u"name"_s).toString()});
     for (const QString &path : std::as_const(m_pickedImages))
         images.append({path, localBaseName(path)});
     if (index < 0 || index >= images.size())
