@@ -284,3 +284,29 @@ bool SearchableTableTab::eventFilter(QObject *watched, QEvent *event)
     }
     return QWidget::eventFilter(watched, event);
 }
+
+ExportSheet SearchableTableTab::exportSheet() const
+{
+    ExportSheet sheet;
+    sheet.listName = m_config.listName;
+    sheet.searchText = m_query;
+    if (m_field >= 0 && m_field < m_config.searchFields.size())
+        sheet.searchField = m_config.searchFields.at(m_field);
+    QList<int> columns;
+    for (int c = 0; c < m_filter->columnCount(); ++c) {
+        if (m_table->isColumnHidden(c))
+            continue;
+        columns.append(c);
+        sheet.headers.append(m_filter->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
+    }
+    const int rows = m_filter->rowCount();
+    sheet.rows.reserve(rows);
+    for (int r = 0; r < rows; ++r) {
+        QVariantList cells;
+        cells.reserve(columns.size());
+        for (int c : columns)
+            cells.append(exportCell(m_filter->index(r, c).data(Qt::DisplayRole).toString()));
+        sheet.rows.append(cells);
+    }
+    return sheet;
+}
