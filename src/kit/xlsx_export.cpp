@@ -111,7 +111,11 @@ bool writeBook(const ExportSheet &sheet, const QByteArray &path, const QDateTime
     f.wrap = workbook_add_format(book.get());
     format_set_text_wrap(f.wrap);
 
-    const QByteArray sheetName = sheet.listName.left(31).toUtf8();
+    // A sheet name has at most 31 characters and none of []:*?/\\.
+    QString name = sheet.listName;
+    static const QRegularExpression forbidden(u"[\\[\\]:*?/\\\\]"_s);
+    name.replace(forbidden, u"_"_s);
+    const QByteArray sheetName = name.left(31).toUtf8();
     lxw_worksheet *ws = workbook_add_worksheet(book.get(), sheetName.isEmpty() ? nullptr : sheetName.constData());
     if (!ws)
         return false;
