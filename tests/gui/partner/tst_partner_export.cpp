@@ -7,7 +7,9 @@
 #include "kit/navigator.h"
 #include "kit/overlay.h"
 #include "kit/registry.h"
+#include "file_size_cap.h"
 #include "test_window.h"
+#include "xlsx_reader.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -67,22 +69,6 @@ private:
         return m_window->snacks.constFirst();
     }
 
-    static QJsonArray read(const QString &path)
-    {
-        QProcess reader;
-        reader.start(QStringLiteral(SOLMARU_PYTHON), {QStringLiteral(SOLMARU_XLSX_READER), path});
-        if (!reader.waitForFinished(30000) || reader.exitCode() != 0) {
-            qWarning() << reader.readAllStandardError();
-            return {};
-        }
-        return QJsonDocument::fromJson(reader.readAllStandardOutput()).array();
-    }
-
-    static QString value(const QJsonArray &rows, int r, int c)
-    {
-        return rows.at(r).toArray().at(c).toObject().value(u"value"_s).toString();
-    }
-
     void search(const QString &field, const QString &query)
     {
         auto *box = find<QComboBox>(u"partnerSupplierSearchFieldComboBox"_s);
@@ -99,7 +85,7 @@ private:
         QCOMPARE(rows.size(), model->rowCount() + 1);
         QCOMPARE(rows.at(0).toArray().size(), model->columnCount());
         for (int c = 0; c < model->columnCount(); ++c) {
-            QCOMPARE(value(rows, 0, c), model->headerData(c, Qt::Horizontal).toString());
+            QCOMPARE(xlsxValue(rows, 0, c), model->headerData(c, Qt::Horizontal).toString());
             QVERIFY(rows.at(0).toArray().at(c).toObject().value(u"bold"_s).toBool());
         }
         for (int r = 0; r < model->rowCount(); ++r)
@@ -187,7 +173,7 @@ private Q_SLOTS:
         QCOMPARE(view()->model()->rowCount(), rows);
         const QString path = m_dir->filePath(u"공장.xlsx"_s);
         QCOMPARE(exportTo(path), (QStringList{u"Success"_s, u"엑셀 파일을 저장했습니다."_s}));
-        const QJsonArray book = read(path);
+        const QJsonArray book = readXlsx(path);
         QCOMPARE(book.size(), 2);
         QCOMPARE(book.at(0).toObject().value(u"name"_s).toString(), u"거래처(공장) 목록"_s);
         compareWithTable(book.at(0).toObject());
@@ -204,18 +190,18 @@ private Q_SLOTS:
     {
         const QString path = m_dir->filePath(u"a.xlsx"_s);
         QCOMPARE(exportTo(path).value(0), u"Success"_s);
-        const QJsonArray rows = read(path).at(0).toObject().value(u"rows"_s).toArray();
+        const QJsonArray rows = readXlsx(path).at(0).toObject().value(u"rows"_s).toArray();
         QStringList names;
         for (int r = 1; r < rows.size(); ++r)
-            names << value(rows, r, 1);
+            names << xlsxValue(rows, r, 1);
         QVERIFY2(names.contains(u"(주)한빛블라인드\n(대표)"_s), qPrintable(names.join(u'|')));
         QVERIFY(names.contains(u"=HYPERLINK(\"http://x\")\n(대표)"_s));
         QStringList bizNos;
         for (int r = 1; r < rows.size(); ++r)
-            bizNos << value(rows, r, 0);
+            bizNos << xlsxValue(rows, r, 0);
         QVERIFY(bizNos.contains(u"107-81-55843"_s));
         // A Korean character is two cells wide: the name column is wider than its longest name.
-        const double nameWidth = read(path).at(0).toObject().value(u"widths"_s).toArray().at(1).toDouble();
+        const double nameWidth = readXlsx(path).at(0).toObject().value(u"widths"_s).toArray().at(1).toDouble();
         QVERIFY2(nameWidth >= 16, qPrintable(QString::number(nameWidth)));
     }
 
@@ -226,10 +212,10 @@ private Q_SLOTS:
         QTRY_COMPARE(view()->model()->rowCount(), 0);
         const QString path = m_dir->filePath(u"empty.xlsx"_s);
         QCOMPARE(exportTo(path).value(0), u"Success"_s);
-        const QJsonArray book = read(path);
+        const QJsonArray book = readXlsx(path);
         const QJsonArray rows = book.at(0).toObject().value(u"rows"_s).toArray();
         QCOMPARE(rows.size(), 1);
-        QCOMPARE(value(rows, 0, 0), view()->model()->headerData(0, Qt::Horizontal).toString());
+        QCOMPARE(xlsxValue(rows, 0, 0), view()->model()->headerData(0, Qt::Horizontal).toString());
         QCOMPARE(terms(book, u"행 수"_s), u"0건 (내보낼 항목이 없습니다)"_s);
     }
 
@@ -241,7 +227,7 @@ private Q_SLOTS:
         old.write("old");
         old.close();
         QCOMPARE(exportTo(path).value(0), u"Success"_s);
-        QCOMPARE(read(path).size(), 2);
+        QCOMPARE(readXlsx(path).size(), 2);
     }
 
     void aFailedWriteHarmsNothing_data()
@@ -265,6 +251,25 @@ private Q_SLOTS:
         QCOMPARE(dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{u"taken.xlsx"_s});
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QCOMPARE(kept.readAll(), QByteArray("kept"));
+    }
+
+    void aFullDiskKeepsTheExistingFile()
+    {
+        const QString path = m_dir->filePath(u"list.xlsx"_s);
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("the previous export");
+        old.close();
+        QStringList snack;
+        {
+            // Enough for the temporary's first bytes, not for the workbook.
+            FileSizeCap cap(64);
+            snack = exportTo(path);
+        }
+        QCOMPARE(snack, (QStringList{u"Fail"_s, u"엑셀 파일 저장을 실패했습니다."_s}));
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("the previous export"));
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"list.xlsx"_s});
     }
 
     void suggestsANameInDocuments()
