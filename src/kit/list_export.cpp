@@ -1,6 +1,8 @@
 #include "kit/list_export.h"
 
+#include <QDesktopServices>
 #include <QFileDialog>
+#include <QUrl>
 #include <QPointer>
 #include <QStandardPaths>
 #include <QTimer>
@@ -75,6 +77,7 @@ QCoro::Task<bool> exportToSpreadsheet(QWidget *parent, ExportSheet sheet)
         CustomSnackbar::showFailSnackbar(u"Fail"_s, u"엑셀 파일 저장을 실패했습니다."_s);
         co_return false;
     }
-    CustomSnackbar::showSuccessSnackbar(u"Success"_s, u"엑셀 파일을 저장했습니다."_s);
+    CustomSnackbar::showSuccessSnackbar(u"Success"_s, u"엑셀 파일을 저장했습니다."_s,
+                                        {u"열기"_s, [path] { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }});
     co_return true;
 }

@@ -10,8 +10,10 @@
 #include "file_size_cap.h"
 #include "test_window.h"
 #include "xlsx_reader.h"
+#include "ui/snackbar_presenter.h"
 
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
@@ -68,6 +70,13 @@ private:
             return {};
         return m_window->snacks.constFirst();
     }
+
+public Q_SLOTS:
+    // Stands in for the desktop's file opener.
+    void openFile(const QUrl &url) { m_opened << url; }
+
+private:
+    QList<QUrl> m_opened;
 
     void search(const QString &field, const QString &query)
     {
@@ -217,6 +226,21 @@ private Q_SLOTS:
         QCOMPARE(rows.size(), 1);
         QCOMPARE(xlsxValue(rows, 0, 0), view()->model()->headerData(0, Qt::Horizontal).toString());
         QCOMPARE(terms(book, u"행 수"_s), u"0건 (내보낼 항목이 없습니다)"_s);
+    }
+
+    void openOpensTheSavedFile()
+    {
+        QDesktopServices::setUrlHandler(u"file"_s, this, "openFile");
+        m_opened.clear();
+        const QString path = m_dir->filePath(u"open.xlsx"_s);
+        QCOMPARE(exportTo(path).value(0), u"Success"_s);
+        SnackbarView *snack = SnackbarPresenter::instance().current();
+        QVERIFY(snack && snack->actionButton());
+        QCOMPARE(snack->actionButton()->text(), u"열기"_s);
+        QCOMPARE(snack->actionButton()->accessibleName(), u"열기"_s);
+        QTest::mouseClick(snack->actionButton(), Qt::LeftButton);
+        QDesktopServices::unsetUrlHandler(u"file"_s);
+        QCOMPARE(m_opened, QList<QUrl>{QUrl::fromLocalFile(path)});
     }
 
     void replacesAnExistingFile()
