@@ -108,6 +108,18 @@ private:
                  u"A1:%1%2"_s.arg(QChar(u'A' + model->columnCount() - 1)).arg(model->rowCount() + 1));
     }
 
+    static bool writeFile(const QString &path, const QByteArray &bytes)
+    {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    }
+
+    static QByteArray readFile(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
     QString terms(const QJsonArray &book, const QString &key) const
     {
         const QJsonArray rows = book.at(1).toObject().value(u"rows"_s).toArray();
@@ -246,10 +258,7 @@ private Q_SLOTS:
     void replacesAnExistingFile()
     {
         const QString path = m_dir->filePath(u"old.xlsx"_s);
-        QFile old(path);
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write("old");
-        old.close();
+        QVERIFY(writeFile(path, "old"));
         QCOMPARE(exportTo(path).value(0), u"Success"_s);
         QCOMPARE(readXlsx(path).size(), 2);
     }
@@ -267,23 +276,16 @@ private Q_SLOTS:
         QFETCH(QString, target);
         QDir dir(m_dir->path());
         QVERIFY(dir.mkpath(u"taken.xlsx"_s));
-        QFile kept(dir.filePath(u"taken.xlsx/kept.txt"_s));
-        QVERIFY(kept.open(QIODevice::WriteOnly));
-        kept.write("kept");
-        kept.close();
+        QVERIFY(writeFile(dir.filePath(u"taken.xlsx/kept.txt"_s), "kept"));
         QCOMPARE(exportTo(dir.filePath(target)), (QStringList{u"Fail"_s, u"엑셀 파일 저장을 실패했습니다."_s}));
         QCOMPARE(dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{u"taken.xlsx"_s});
-        QVERIFY(kept.open(QIODevice::ReadOnly));
-        QCOMPARE(kept.readAll(), QByteArray("kept"));
+        QCOMPARE(readFile(dir.filePath(u"taken.xlsx/kept.txt"_s)), QByteArray("kept"));
     }
 
     void aFullDiskKeepsTheExistingFile()
     {
         const QString path = m_dir->filePath(u"list.xlsx"_s);
-        QFile old(path);
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write("the previous export");
-        old.close();
+        QVERIFY(writeFile(path, "the previous export"));
         QStringList snack;
         {
             // Enough for the temporary's first bytes, not for the workbook.
@@ -291,8 +293,7 @@ private Q_SLOTS:
             snack = exportTo(path);
         }
         QCOMPARE(snack, (QStringList{u"Fail"_s, u"엑셀 파일 저장을 실패했습니다."_s}));
-        QVERIFY(old.open(QIODevice::ReadOnly));
-        QCOMPARE(old.readAll(), QByteArray("the previous export"));
+        QCOMPARE(readFile(path), QByteArray("the previous export"));
         QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"list.xlsx"_s});
     }
 
