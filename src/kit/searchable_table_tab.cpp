@@ -13,6 +13,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -307,6 +309,18 @@ ExportSheet SearchableTableTab::exportSheet() const
         for (int c : columns)
             cells.append(exportCell(m_filter->index(r, c).data(Qt::DisplayRole).toString()));
         sheet.rows.append(cells);
+    }
+    // A column with neither header nor text (a row's check box) carries nothing to a sheet.
+    for (int i = int(columns.size()) - 1; i >= 0; --i) {
+        if (!sheet.headers.at(i).isEmpty())
+            continue;
+        const bool blank = std::all_of(sheet.rows.cbegin(), sheet.rows.cend(),
+                                       [i](const QVariantList &row) { return row.at(i).toString().isEmpty(); });
+        if (!blank)
+            continue;
+        sheet.headers.removeAt(i);
+        for (QVariantList &row : sheet.rows)
+            row.removeAt(i);
     }
     return sheet;
 }

@@ -137,12 +137,14 @@ private Q_SLOTS:
         const QJsonArray book = readXlsx(path);
         const QJsonArray rows = book.at(0).toObject().value(u"rows"_s).toArray();
         QCOMPARE(rows.size(), model->rowCount() + 1);
-        for (int c = 0; c < model->columnCount(); ++c)
-            QCOMPARE(xlsxValue(rows, 0, c), model->headerData(c, Qt::Horizontal).toString());
+        // The check box column shows nothing and stays out: sheet column c is the table's c + 1.
+        QCOMPARE(rows.at(0).toArray().size(), model->columnCount() - 1);
+        for (int c = 1; c < model->columnCount(); ++c)
+            QCOMPARE(xlsxValue(rows, 0, c - 1), model->headerData(c, Qt::Horizontal).toString());
         for (int r = 0; r < model->rowCount(); ++r)
-            for (int c = 0; c < model->columnCount(); ++c) {
+            for (int c = 1; c < model->columnCount(); ++c) {
                 const QString shown = model->index(r, c).data().toString();
-                const QJsonObject cell = xlsxCell(rows, r + 1, c);
+                const QJsonObject cell = xlsxCell(rows, r + 1, c - 1);
                 if (cell.value(u"type"_s).toString() == u"date"_s)
                     QCOMPARE(cell.value(u"value"_s).toString(), shown + u" 00:00"_s);
                 else
@@ -150,7 +152,7 @@ private Q_SLOTS:
             }
         QStringList types;
         for (int r = 1; r < rows.size(); ++r)
-            types << xlsxCell(rows, r, 4).value(u"type"_s).toString();
+            types << xlsxCell(rows, r, 3).value(u"type"_s).toString();
         types.sort();
         QCOMPARE(types, (QStringList{u"date"_s, u"s"_s}));
         const QJsonArray terms = book.at(1).toObject().value(u"rows"_s).toArray();
