@@ -10,6 +10,7 @@ pkgs=(
   libqt6svgwidgets6 libqt6opengl6-dev qt6-l10n-tools qt6-translations-l10n qt6-websockets-dev
   qcoro-qt6-dev
   libssl-dev zlib1g-dev libpq-dev
+  libxlsxwriter-dev python3-openpyxl
   postgresql-15 postgresql-contrib
   libbenchmark-dev clang libclang-rt-14-dev lld libcpp-httplib-dev libboost-dev wrk
   xvfb xauth x11-utils imagemagick fonts-noto-cjk fonts-noto-color-emoji

@@ -85,3 +85,21 @@ void CardListTab::resizeEvent(QResizeEvent *event)
     m_column->setFixedWidth(
         std::min(m_maxCardWidth + 2 * sideMargin, m_scroll->viewport()->width()));
 }
+
+void CardListTab::setExportTable(const QString &listName, const QStringList &headers,
+                                 const QList<QStringList> &rows)
+{
+    m_export = ExportSheet{listName, headers, {}, {}, {}};
+    m_export.rows.reserve(rows.size());
+    for (const QStringList &row : rows) {
+        QVariantList cells;
+        for (const QString &text : row)
+            cells.append(exportCell(text));
+        m_export.rows.append(cells);
+    }
+}
+
+ExportSheet CardListTab::exportSheet() const
+{
+    return m_export;
+}

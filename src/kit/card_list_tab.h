@@ -2,7 +2,10 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
+
+#include "kit/xlsx_export.h"
 
 class QFrame;
 class QLabel;
@@ -31,6 +34,11 @@ public:
     // deleted.
     void setCards(const QList<QWidget *> &cards);
 
+    // What "엑셀 내보내기" writes: cards have no columns, so the feature names them and gives one
+    // row of texts per card, in the cards' order, whenever it sets the cards.
+    void setExportTable(const QString &listName, const QStringList &headers, const QList<QStringList> &rows);
+    ExportSheet exportSheet() const;
+
     bool isEmptyShown() const;
     QLabel *emptyLabel() const { return m_empty; }
     QScrollArea *scrollArea() const { return m_scroll; }
@@ -42,6 +50,7 @@ protected:
 
 private:
     int m_maxCardWidth;
+    ExportSheet m_export;
     QStackedLayout *m_stack = nullptr;
     QLabel *m_empty = nullptr;
     QScrollArea *m_scroll = nullptr;

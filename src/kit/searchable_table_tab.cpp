@@ -13,6 +13,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -283,4 +285,42 @@ bool SearchableTableTab::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+ExportSheet SearchableTableTab::exportSheet() const
+{
+    ExportSheet sheet;
+    sheet.listName = m_config.listName;
+    sheet.searchText = m_query;
+    if (m_field >= 0 && m_field < m_config.searchFields.size())
+        sheet.searchField = m_config.searchFields.at(m_field);
+    QList<int> columns;
+    for (int c = 0; c < m_filter->columnCount(); ++c) {
+        if (m_table->isColumnHidden(c))
+            continue;
+        columns.append(c);
+        sheet.headers.append(m_filter->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
+    }
+    const int rows = m_filter->rowCount();
+    sheet.rows.reserve(rows);
+    for (int r = 0; r < rows; ++r) {
+        QVariantList cells;
+        cells.reserve(columns.size());
+        for (int c : columns)
+            cells.append(exportCell(m_filter->index(r, c).data(Qt::DisplayRole).toString()));
+        sheet.rows.append(cells);
+    }
+    // A column with neither header nor text (a row's check box) carries nothing to a sheet.
+    for (int i = int(columns.size()) - 1; i >= 0; --i) {
+        if (!sheet.headers.at(i).isEmpty())
+            continue;
+        const bool blank = std::all_of(sheet.rows.cbegin(), sheet.rows.cend(),
+                                       [i](const QVariantList &row) { return row.at(i).toString().isEmpty(); });
+        if (!blank)
+            continue;
+        sheet.headers.removeAt(i);
+        for (QVariantList &row : sheet.rows)
+            row.removeAt(i);
+    }
+    return sheet;
 }

@@ -8,6 +8,8 @@
 
 #include <functional>
 
+#include "kit/xlsx_export.h"
+
 class QAbstractItemModel;
 class QComboBox;
 class QLabel;
@@ -68,6 +70,10 @@ public:
     // The search in force: its query (empty: every row) and field (-1: all).
     QString searchText() const { return m_query; }
     int searchField() const { return m_field; }
+
+    // The rows the table shows, in its order and with its search in force: the visible
+    // columns under their header texts, each cell as the table shows it.
+    ExportSheet exportSheet() const;
 
     // The count line: "총 N건", or "N건 / 총 M건" while a query filters.
     static QString countText(int shown, int total, bool searching);

@@ -1,4 +1,5 @@
 #include "kit/tabbed_screen.h"
+#include "kit/list_export.h"
 
 #include "kit/bound_task.h"
 #include "themes/color_scheme.h"
@@ -58,6 +59,14 @@ TabbedScreen::TabbedScreen(const QString &title, const QString &namePrefix, QWid
 ScreenTab &ScreenTab::withRefresh(const QString &objectName, std::function<QCoro::Task<bool>()> run)
 {
     return withAction(ScreenAction{u"새로고침"_s, objectName, std::move(run)});
+}
+
+ScreenTab &ScreenTab::withExport(const QString &objectName, std::function<ExportSheet()> sheet)
+{
+    return withAction(ScreenAction{u"엑셀 내보내기"_s, objectName,
+                                   [sheet = std::move(sheet), parent = page] {
+                                       return exportToSpreadsheet(parent, sheet());
+                                   }});
 }
 
 ScreenTab &ScreenTab::withAction(ScreenAction action)

@@ -7,6 +7,8 @@
 
 #include <functional>
 
+#include "kit/xlsx_export.h"
+
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
@@ -35,6 +37,8 @@ struct ScreenTab
     // A "새로고침" action.
     ScreenTab &withRefresh(const QString &objectName, std::function<QCoro::Task<bool>()> run);
     ScreenTab &withAction(ScreenAction action);
+    // An "엑셀 내보내기" action: sheet gives the rows the tab shows at the moment of the click.
+    ScreenTab &withExport(const QString &objectName, std::function<ExportSheet()> sheet);
     // The extended floating button with a plus icon.
     ScreenTab &withAdd(const QString &text, const QString &objectName, std::function<void()> onAdd);
 

@@ -6,9 +6,10 @@
 
 using namespace Qt::StringLiterals;
 
-void CustomSnackbar::showSuccessSnackbar(const QString &title, const QString &message)
+void CustomSnackbar::showSuccessSnackbar(const QString &title, const QString &message,
+                                         const SnackbarAction &action)
 {
-    SnackbarPresenter::instance().show(title, message, QColor(0x4C, 0xAF, 0x50));
+    SnackbarPresenter::instance().show(title, message, QColor(0x4C, 0xAF, 0x50), action);
 }
 
 void CustomSnackbar::showFailSnackbar(const QString &title, const QString &message)

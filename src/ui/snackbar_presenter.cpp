@@ -39,7 +39,8 @@ void SnackbarPresenter::attach(QWidget *layer)
         m_layer->parentWidget()->installEventFilter(this);
 }
 
-void SnackbarPresenter::show(const QString &title, const QString &message, const QColor &color)
+void SnackbarPresenter::show(const QString &title, const QString &message, const QColor &color,
+                             const SnackbarAction &action)
 {
     // The latest one wins: the one that shows goes at once.
     drop(m_current);
@@ -47,7 +48,7 @@ void SnackbarPresenter::show(const QString &title, const QString &message, const
     if (!m_layer || !m_layer->parentWidget())
         return;
 
-    auto *view = new SnackbarView(title, message, color, m_layer);
+    auto *view = new SnackbarView(title, message, color, m_layer, action);
     m_current = view;
     connect(view, &SnackbarView::swipedAway, this, [this, view](int direction) {
         if (view == m_current)

@@ -28,7 +28,8 @@ public:
     void attach(QWidget *layer);
     QWidget *layer() const { return m_layer; }
 
-    void show(const QString &title, const QString &message, const QColor &color);
+    void show(const QString &title, const QString &message, const QColor &color,
+              const SnackbarAction &action = {});
     // Slides the current snackbar away (no effect when none shows).
     void dismiss();
     SnackbarView *current() const { return m_current; }

@@ -7,6 +7,7 @@
 #include <QGraphicsDropShadowEffect>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -17,7 +18,7 @@ constexpr int kSwipeDistance = 80;
 }
 
 SnackbarView::SnackbarView(const QString &title, const QString &message, const QColor &color,
-                           QWidget *parent)
+                           QWidget *parent, const SnackbarAction &action)
     : QFrame(parent), m_color(color)
 {
     setObjectName(u"snackbar"_s);
@@ -49,6 +50,18 @@ SnackbarView::SnackbarView(const QString &title, const QString &message, const Q
 
     layout->addWidget(m_title);
     layout->addWidget(m_message);
+    if (!action.text.isEmpty()) {
+        m_action = new QPushButton(action.text, this);
+        m_action->setObjectName(u"snackbarActionButton"_s);
+        m_action->setAccessibleName(action.text);
+        m_action->setProperty("variant", u"text"_s);
+        m_action->setCursor(Qt::PointingHandCursor);
+        connect(m_action, &QPushButton::clicked, this, [run = action.run] {
+            if (run)
+                run();
+        });
+        layout->addWidget(m_action, 0, Qt::AlignRight);
+    }
 
     auto *shadow = new QGraphicsDropShadowEffect(this);
     shadow->setColor(QColor(0x9E, 0x9E, 0x9E));

@@ -4,7 +4,17 @@
 #include <QFrame>
 #include <QPoint>
 
+#include <functional>
+
 class QLabel;
+class QPushButton;
+
+// A snackbar's one action, such as "열기" after a file was saved; empty text: none.
+struct SnackbarAction
+{
+    QString text;
+    std::function<void()> run;
+};
 
 // The look of one snackbar: surface background, thin grey border and shadow, round corners,
 // a bold title over a light message, both in the colour of its kind. Swiping it sideways
@@ -15,11 +25,13 @@ class SnackbarView : public QFrame
 
 public:
     SnackbarView(const QString &title, const QString &message, const QColor &color,
-                 QWidget *parent = nullptr);
+                 QWidget *parent = nullptr, const SnackbarAction &action = {});
 
     QString title() const;
     QString message() const;
     QColor color() const { return m_color; }
+    // The action's button (objectName snackbarActionButton), or null.
+    QPushButton *actionButton() const { return m_action; }
 
 Q_SIGNALS:
     void swipedAway(int direction);
@@ -34,6 +46,7 @@ private:
 
     QLabel *m_title = nullptr;
     QLabel *m_message = nullptr;
+    QPushButton *m_action = nullptr;
     QColor m_color;
     QPoint m_pressPos;
     QPoint m_restPos;

@@ -18,14 +18,18 @@ BoardScreen::BoardScreen(QWidget *parent) : TabbedScreen(u"게시판"_s, u"board
     // The first lookups build the controllers, notices first; each starts reading its list.
     auto *notices = Registry::instance().find<BoardNoticeController>();
     auto *faqs = Registry::instance().find<BoardFaqController>();
-    addTab(ScreenTab(u"공지사항"_s, new BoardNoticeTab, notices)
+    auto *noticeTab = new BoardNoticeTab;
+    auto *faqTab = new BoardFaqTab;
+    addTab(ScreenTab(u"공지사항"_s, noticeTab, notices)
                .withRefresh(u"boardNoticeRefreshButton"_s, [notices] { return notices->fetchNoticeList(); })
+               .withExport(u"boardNoticeExportButton"_s, [noticeTab] { return noticeTab->exportSheet(); })
                .withAdd(u"공지사항"_s, u"boardNoticeAddButton"_s, [notices] {
                    notices->clearNotice();
                    runDetached(Navigator::instance().pushNamed(boardNoticeFormRoute.toString()));
                }));
-    addTab(ScreenTab(u"자주묻는질문"_s, new BoardFaqTab, faqs)
+    addTab(ScreenTab(u"자주묻는질문"_s, faqTab, faqs)
                .withRefresh(u"boardFaqRefreshButton"_s, [faqs] { return faqs->fetchFaqList(); })
+               .withExport(u"boardFaqExportButton"_s, [faqTab] { return faqTab->exportSheet(); })
                .withAdd(u"자주묻는질문"_s, u"boardFaqAddButton"_s, [faqs] {
                    faqs->clearFaq();
                    BoardFaqAlertDialog::open();

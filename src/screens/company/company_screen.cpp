@@ -16,8 +16,10 @@ CompanyScreen::CompanyScreen(QWidget *parent) : TabbedScreen(u"영업시간"_s, 
     auto *holidays = Registry::instance().find<CompanyHolidayController>();
     addTab(ScreenTab(u"영업시간"_s, new CompanyOpeningTab));
     // Only the holiday tab refreshes and adds.
-    ScreenTab holidayTab(u"휴무일"_s, new CompanyHolidayTab, holidays);
+    auto *holidayPage = new CompanyHolidayTab;
+    ScreenTab holidayTab(u"휴무일"_s, holidayPage, holidays);
     holidayTab.withRefresh(u"holidayRefreshButton"_s, [holidays] { return holidays->fetchHolidayList(); });
+    holidayTab.withExport(u"holidayExportButton"_s, [holidayPage] { return holidayPage->exportSheet(); });
     holidayTab.withAdd(u"휴무일"_s, u"holidayAddButton"_s, [holidays] {
         holidays->clearHoliday();
         CompanyHolidayAlertDialog::open();

@@ -7,6 +7,7 @@
 #include "partner_supplier_tab.h"
 
 #include "kit/bound_task.h"
+#include "kit/searchable_table_tab.h"
 #include "kit/navigator.h"
 #include "kit/placeholder_view.h"
 #include "kit/registry.h"
@@ -22,10 +23,11 @@ PartnerScreen::PartnerScreen(QWidget *parent)
     addTab(ScreenTab(u"회원"_s, new PlaceholderView(u"준비중입니다"_s, u"partnerMember"_s, 20)));
 
     // Each list tab: "새로고침" fetches its list; the add button empties the form and opens it.
-    const auto addPartnerTab = [this](const QString &label, QWidget *tab, PartnerController *c,
+    const auto addPartnerTab = [this](const QString &label, SearchableTableTab *tab, PartnerController *c,
                                       const QString &prefix, QStringView formRoute) {
         addTab(ScreenTab(label, tab, c)
                    .withRefresh(prefix + u"RefreshButton"_s, [c] { return c->fetchList(); })
+                   .withExport(prefix + u"ExportButton"_s, [tab] { return tab->exportSheet(); })
                    .withAdd(label, prefix + u"AddButton"_s, [c, route = formRoute.toString()] {
                        c->clearForm();
                        runDetached(Navigator::instance().pushNamed(route));

@@ -14,9 +14,11 @@ RestockScreen::RestockScreen(QWidget *parent) : TabbedScreen(u"재입고 일정"
 {
     // The first lookup builds the controller, which starts reading the list.
     auto *controller = Registry::instance().find<RestockBlindController>();
-    addTab(ScreenTab(u"블라인드"_s, new RestockBlindTab, controller)
+    auto *blindTab = new RestockBlindTab;
+    addTab(ScreenTab(u"블라인드"_s, blindTab, controller)
                .withRefresh(u"restockRefreshButton"_s,
                             [controller] { return controller->fetchRestockBlindList(); })
+               .withExport(u"restockExportButton"_s, [blindTab] { return blindTab->exportSheet(); })
                .withAdd(u"블라인드 재입고"_s, u"restockAddButton"_s, [controller] {
                    controller->clearRestockBlind();
                    RestockBlindAlertDialog::open();

@@ -19,6 +19,9 @@
 #include "kit/navigator.h"
 #include "kit/registry.h"
 
+#include "kit/list_export.h"
+#include "xlsx_reader.h"
+
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLabel>
@@ -133,6 +136,57 @@ private Q_SLOTS:
         s->tabWidget()->setCurrentIndex(BoardScreen::faqTabIndex);
         QTRY_VERIFY(s->findChild<QLabel *>(u"faqEmptyLabel"_s)->isVisible());
         QCOMPARE(s->findChild<QLabel *>(u"faqEmptyLabel"_s)->text(), u"데이터가 없습니다"_s);
+    }
+
+    // "엑셀 내보내기" on each tab writes its cards as rows: the notice's date as a real date.
+    void exportsTheCardsThroughTheAction_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("sheet");
+        QTest::addColumn<QList<QStringList>>("expected");
+        QTest::newRow("notices") << int(BoardScreen::noticeTabIndex) << u"boardNoticeExportButton"_s << u"공지사항"_s
+                                 << QList<QStringList>{{u"분류"_s, u"제목"_s, u"고정"_s, u"날짜"_s},
+                                                       {u"회원만"_s, u"=고정\n둘째 줄"_s, u"고정"_s, u"2024-03-05 00:00"_s},
+                                                       {QString(), u"보통"_s, QString(), u"3월 4일"_s}};
+        QTest::newRow("faqs") << int(BoardScreen::faqTabIndex) << u"boardFaqExportButton"_s << u"자주묻는질문"_s
+                              << QList<QStringList>{{u"분류"_s, u"순서"_s, u"질문"_s, u"답변"_s},
+                                                    {u"공개"_s, u"1"_s, u"첫째"_s, u"첫째 답"_s},
+                                                    {u"공개"_s, u"2"_s, u"둘째"_s, u"둘째 답"_s}};
+    }
+
+    void exportsTheCardsThroughTheAction()
+    {
+        QFETCH(int, tab);
+        QFETCH(QString, button);
+        QFETCH(QString, sheet);
+        QFETCH(QList<QStringList>, expected);
+        Registry::instance().find<BoardNoticeController>()->noticeList = QList<QVariantMap>{
+            {{u"id"_s, 1}, {u"is_fixed"_s, true}, {u"visibility"_s, u"member"_s}, {u"title"_s, u"=고정\n둘째 줄"_s},
+             {u"date"_s, u"2024-03-05"_s}},
+            {{u"id"_s, 2}, {u"is_fixed"_s, false}, {u"visibility"_s, u"odd"_s}, {u"title"_s, u"보통"_s},
+             {u"date"_s, u"3월 4일"_s}}};
+        Registry::instance().find<BoardFaqController>()->faqList = QList<QVariantMap>{faq(1, u"첫째"_s), faq(2, u"둘째"_s)};
+        screen()->tabWidget()->setCurrentIndex(tab);
+        auto *action = screen()->findChild<QPushButton *>(button);
+        QTRY_VERIFY(action->isVisible());
+        QCOMPARE(action->text(), u"엑셀 내보내기"_s);
+        const QString path = m_dir.filePath(sheet + u".xlsx"_s);
+        ExportSaveDialog::setNextAnswer(path);
+        m_window->clearRecords();
+        QTest::mouseClick(action, Qt::LeftButton);
+        QTRY_COMPARE(m_window->snacks, (QList<QStringList>{{u"Success"_s, u"엑셀 파일을 저장했습니다."_s}}));
+        const QJsonArray book = readXlsx(path);
+        QCOMPARE(book.at(0).toObject().value(u"name"_s).toString(), sheet);
+        const QJsonArray rows = book.at(0).toObject().value(u"rows"_s).toArray();
+        QCOMPARE(rows.size(), expected.size());
+        for (int r = 0; r < expected.size(); ++r)
+            for (int c = 0; c < expected.at(r).size(); ++c)
+                QCOMPARE(xlsxValue(rows, r, c), expected.at(r).at(c));
+        if (tab == BoardScreen::noticeTabIndex) {
+            QCOMPARE(xlsxCell(rows, 1, 3).value(u"type"_s).toString(), u"date"_s);
+            QCOMPARE(xlsxCell(rows, 1, 1).value(u"type"_s).toString(), u"s"_s);
+        }
     }
 
     void noticeRowsShowPinAndLabel()

@@ -9,6 +9,8 @@
 #include "kit/text_field_state.h"
 #include "gui_support.h"
 #include "test_window.h"
+#include "xlsx_reader.h"
+#include "kit/list_export.h"
 #include "ui/snackbar_presenter.h"
 #include "utils/clock.h"
 
@@ -18,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -143,6 +146,45 @@ private Q_SLOTS:
         // Centred in the tab.
         const QRect geometry(shown[0]->mapTo(m_window->host(), QPoint()), shown[0]->size());
         QVERIFY(qAbs(geometry.center().x() - m_window->host()->width() / 2) <= 20);
+    }
+
+    // The cards go out as 날짜/내용 rows in their order: a readable date as a real date, anything
+    // else as the text the card shows, line breaks kept.
+    void exportsTheCardsAsRows()
+    {
+        m_controller->holidayList = {
+            row(1, u"2025-03-06"_s, u"설 연휴\n대체휴일"_s),
+            row(2, u"2025/03/01"_s, u"=1+1"_s),
+            row(3, QVariant::fromValue(nullptr), u"날짜 없음"_s),
+        };
+        auto *tab = qobject_cast<CompanyHolidayTab *>(Navigator::instance().currentPage());
+        QVERIFY(tab);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"휴무일.xlsx"_s);
+        ExportSaveDialog::setNextAnswer(path);
+        QVERIFY(QCoro::waitFor(exportToSpreadsheet(tab, tab->exportSheet())));
+        const QJsonArray book = readXlsx(path);
+        QCOMPARE(book.size(), 2);
+        QCOMPARE(book.at(0).toObject().value(u"name"_s).toString(), u"휴무일"_s);
+        const QJsonArray rows = book.at(0).toObject().value(u"rows"_s).toArray();
+        QCOMPARE(rows.size(), 4);
+        QCOMPARE(xlsxValue(rows, 0, 0), u"날짜"_s);
+        QCOMPARE(xlsxValue(rows, 0, 1), u"내용"_s);
+        const QJsonObject date = xlsxCell(rows, 1, 0);
+        QCOMPARE(date.value(u"type"_s).toString(), u"date"_s);
+        QCOMPARE(date.value(u"value"_s).toString(), u"2025-03-06 00:00"_s);
+        QVERIFY2(date.value(u"format"_s).toString().contains(u"년"_s), qPrintable(date.value(u"format"_s).toString()));
+        QCOMPARE(xlsxValue(rows, 1, 1), u"설 연휴\n대체휴일"_s);
+        QCOMPARE(xlsxCell(rows, 2, 0).value(u"type"_s).toString(), u"s"_s);
+        QCOMPARE(xlsxValue(rows, 2, 0), u"2025/03/01"_s);
+        QCOMPARE(xlsxCell(rows, 2, 1).value(u"type"_s).toString(), u"s"_s);
+        QCOMPARE(xlsxValue(rows, 2, 1), u"=1+1"_s);
+        QCOMPARE(xlsxValue(rows, 3, 0), QString());
+        QCOMPARE(xlsxValue(rows, 3, 1), u"날짜 없음"_s);
+        // The 조건 sheet's export time is a real date as well.
+        const QJsonArray terms = book.at(1).toObject().value(u"rows"_s).toArray();
+        QCOMPARE(xlsxValue(terms, 3, 0), u"내보낸 시각"_s);
+        QCOMPARE(xlsxCell(terms, 3, 1).value(u"type"_s).toString(), u"date"_s);
     }
 
     void cardOpensEditDialog()

@@ -7,6 +7,7 @@
 
 #include "app/app_theme.h"
 #include "backend/supabase_client.h"
+#include "kit/list_export.h"
 #include "kit/navigator.h"
 #include "kit/overlay.h"
 #include "kit/registry.h"
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
 #include <QVBoxLayout>
@@ -133,6 +135,13 @@ int main(int argc, char **argv)
         shoot(&host, out.filePath(u"suppliers_search_%1.png"_s.arg(mode)));
         applySearch(screen, u"partnerSupplier"_s, u"전체"_s, u"블라인드"_s);
         shoot(&host, out.filePath(u"suppliers_all_%1.png"_s.arg(mode)));
+        // "엑셀 내보내기" into a throwaway folder: its success snackbar with "열기".
+        QTemporaryDir exportDir;
+        ExportSaveDialog::setNextAnswer(exportDir.filePath(u"list.xlsx"_s));
+        QTest::mouseClick(screen->findChild<QPushButton *>(u"partnerSupplierExportButton"_s), Qt::LeftButton);
+        QTest::qWait(400);
+        shoot(&host, out.filePath(u"suppliers_exported_%1.png"_s.arg(mode)));
+        QTest::qWait(1800);
         tabs->setCurrentIndex(PartnerScreen::GuestTab);
         shoot(&host, out.filePath(u"guests_%1.png"_s.arg(mode)));
         applySearch(screen, u"partnerGuest"_s, u"회사명"_s, u"커튼"_s);

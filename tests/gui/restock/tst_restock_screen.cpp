@@ -5,12 +5,14 @@
 #include "restock_screen.h"
 
 #include "backend/supabase_client.h"
+#include "kit/list_export.h"
 #include "kit/navigator.h"
 #include "kit/overlay.h"
 #include "kit/registry.h"
 #include "kit/text_field_state.h"
 #include "test_window.h"
 #include "ui/snackbar_presenter.h"
+#include "xlsx_reader.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -19,6 +21,8 @@
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -108,6 +112,51 @@ private Q_SLOTS:
         const QRect fab = visibleButton(u"restockAddButton"_s)->geometry();
         QVERIFY(m_screen->width() - fab.right() <= 24);
         QVERIFY(m_screen->height() - fab.bottom() <= 24);
+    }
+
+    // "엑셀 내보내기" writes the rows as the table shows them, with its search: a readable date
+    // as a real date, every other text as text.
+    void exportWritesTheTable()
+    {
+        Registry::instance().find<RestockBlindController>()->restockBlindList = QList<QVariantMap>{
+            {{u"id"_s, 1}, {u"category"_s, u"roll"_s}, {u"name"_s, u"=롤스크린 암막"_s}, {u"date"_s, u"2025-03-06"_s}},
+            {{u"id"_s, 2}, {u"category"_s, u"wood"_s}, {u"name"_s, u"우드 50mm"_s}, {u"date"_s, u"단종"_s}},
+            {{u"id"_s, 3}, {u"category"_s, u"roll"_s}, {u"name"_s, u"롤스크린 일반"_s}, {u"date"_s, u"02.03(화)"_s}}};
+        m_screen->findChild<QLineEdit *>(u"restockSearchLineEdit"_s)->setText(u"롤스크린"_s);
+        QTest::mouseClick(m_screen->findChild<QPushButton *>(u"restockSearchButton"_s), Qt::LeftButton);
+        QAbstractItemModel *model = m_screen->findChild<QTableView *>(u"restockBlindTableView"_s)->model();
+        QCOMPARE(model->rowCount(), 2);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"restock.xlsx"_s);
+        ExportSaveDialog::setNextAnswer(path);
+        QSignalSpy snacks(&SnackbarPresenter::instance(), &SnackbarPresenter::shown);
+        QCOMPARE(visibleButton(u"restockExportButton"_s)->text(), u"엑셀 내보내기"_s);
+        QTest::mouseClick(visibleButton(u"restockExportButton"_s), Qt::LeftButton);
+        QTRY_COMPARE(snacks.count(), 1);
+        QCOMPARE(snacks.first().at(1).toString(), u"엑셀 파일을 저장했습니다."_s);
+        const QJsonArray book = readXlsx(path);
+        const QJsonArray rows = book.at(0).toObject().value(u"rows"_s).toArray();
+        QCOMPARE(rows.size(), model->rowCount() + 1);
+        // The check box column shows nothing and stays out: sheet column c is the table's c + 1.
+        QCOMPARE(rows.at(0).toArray().size(), model->columnCount() - 1);
+        for (int c = 1; c < model->columnCount(); ++c)
+            QCOMPARE(xlsxValue(rows, 0, c - 1), model->headerData(c, Qt::Horizontal).toString());
+        for (int r = 0; r < model->rowCount(); ++r)
+            for (int c = 1; c < model->columnCount(); ++c) {
+                const QString shown = model->index(r, c).data().toString();
+                const QJsonObject cell = xlsxCell(rows, r + 1, c - 1);
+                if (cell.value(u"type"_s).toString() == u"date"_s)
+                    QCOMPARE(cell.value(u"value"_s).toString(), shown + u" 00:00"_s);
+                else
+                    QCOMPARE(cell.value(u"value"_s).toString(), shown);
+            }
+        QStringList types;
+        for (int r = 1; r < rows.size(); ++r)
+            types << xlsxCell(rows, r, 3).value(u"type"_s).toString();
+        types.sort();
+        QCOMPARE(types, (QStringList{u"date"_s, u"s"_s}));
+        const QJsonArray terms = book.at(1).toObject().value(u"rows"_s).toArray();
+        QCOMPARE(xlsxValue(terms, 2, 1), u"롤스크린"_s);
     }
 
     void refreshReadsTheList()

@@ -79,8 +79,11 @@ void BoardFaqTab::rebuild()
     forgetUnlisted(faqs);
 
     QList<QWidget *> cards;
+    QList<QStringList> rows;
     for (int i = 0; i < faqs.size(); ++i) {
         const QVariantMap faq = faqs.at(i);
+        rows.append({boardVisibilityLabel(faq.value(u"visibility"_s).toString()), QString::number(i + 1),
+                     faq.value(u"question"_s).toString(), faq.value(u"answer"_s).toString()});
         const qint64 id = faq.value(u"id"_s).toLongLong();
         if (!m_expansionControllers.contains(id))
             m_expansionControllers.insert(id, false);
@@ -98,6 +101,7 @@ void BoardFaqTab::rebuild()
         m_headers.insert(id, header);
         cards << card;
     }
+    setExportTable(u"자주묻는질문"_s, {u"분류"_s, u"순서"_s, u"질문"_s, u"답변"_s}, rows);
     setCards(cards);
     applyExpansion();
 }

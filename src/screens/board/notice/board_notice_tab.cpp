@@ -62,9 +62,14 @@ BoardNoticeTab::BoardNoticeTab(QWidget *parent)
 void BoardNoticeTab::rebuild()
 {
     QList<QWidget *> cards;
+    QList<QStringList> rows;
     const QList<QVariantMap> notices =
         m_controller ? m_controller->noticeList.value() : QList<QVariantMap>();
     for (const QVariantMap &notice : notices) {
+        rows.append({boardVisibilityLabel(notice.value(u"visibility"_s).toString()),
+                     notice.value(u"title"_s).toString(),
+                     notice.value(u"is_fixed"_s).toBool() ? u"고정"_s : QString(),
+                     notice.value(u"date"_s).toString()});
         QFrame *card = newCard(u"noticeCard"_s);
         CardListRow *row = noticeRow(notice, card);
         const qint64 id = notice.value(u"id"_s).toLongLong();
@@ -72,6 +77,7 @@ void BoardNoticeTab::rebuild()
         card->layout()->addWidget(row);
         cards << card;
     }
+    setExportTable(u"공지사항"_s, {u"분류"_s, u"제목"_s, u"고정"_s, u"날짜"_s}, rows);
     setCards(cards);
 }
 

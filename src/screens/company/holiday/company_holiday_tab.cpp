@@ -38,7 +38,9 @@ void CompanyHolidayTab::rebuild()
     const QDate today = Clock::now().date();
     QPointer<CompanyHolidayController> controller = m_controller;
     QList<QWidget *> cards;
+    QList<QStringList> rows;
     for (const QVariantMap &holiday : m_controller->holidayList.value()) {
+        rows.append({holiday.value(u"date"_s).toString(), holiday.value(u"content"_s).toString()});
         auto *card = new CompanyHolidayCard(holiday, isPast(holiday, today));
         connect(card, &CompanyHolidayCard::clicked, this, [controller](const QVariantMap &record) {
             if (!controller)
@@ -48,5 +50,6 @@ void CompanyHolidayTab::rebuild()
         });
         cards << card;
     }
+    setExportTable(u"휴무일"_s, {u"날짜"_s, u"내용"_s}, rows);
     setCards(cards);
 }
