@@ -95,7 +95,7 @@ private Q_SLOTS:
     void supplierCells()
     {
         Clock::setFixed(QDateTime(QDate(2025, 3, 1), QTime(12, 0), QTimeZone::utc()));
-        PartnerTableModel model(supplierListSpec().columns);
+        PartnerTableModel model(supplierListShape().columns);
         model.setRows(suppliers());
         QCOMPARE(model.columnCount(), 5);
         QStringList headers;
@@ -120,7 +120,7 @@ private Q_SLOTS:
 
     void guestCells()
     {
-        PartnerTableModel model(guestListSpec().columns);
+        PartnerTableModel model(guestListShape().columns);
         model.setRows({guest(u"1078155843"_s, u"하늘인테리어"_s, u"강하늘"_s, u"01012345678"_s)});
         QCOMPARE(model.columnCount(), 6);
         QCOMPARE(model.headerData(3, Qt::Horizontal).toString(), u"담당자"_s);
@@ -162,7 +162,7 @@ private Q_SLOTS:
         QFETCH(QString, field);
         QFETCH(QString, query);
         QFETCH(QStringList, found);
-        PartnerListTab tab(supplierListSpec(), nullptr);
+        PartnerListTab tab(supplierListShape(), nullptr);
         tab.setRows(suppliers());
         search(tab, u"partnerSupplier"_s, field, query);
         QCOMPARE(names(tab), found);
@@ -171,7 +171,7 @@ private Q_SLOTS:
 
     void guestSearchByContactPerson()
     {
-        PartnerListTab tab(guestListSpec(), nullptr);
+        PartnerListTab tab(guestListShape(), nullptr);
         tab.setRows({guest(u"1078155843"_s, u"하늘인테리어"_s, u"강하늘"_s, u"01012345678"_s),
                      guest(u"3148602218"_s, u"온누리커튼"_s, u"윤온누"_s, u"01077778888"_s)});
         search(tab, u"partnerGuest"_s, u"담당자명"_s, u"윤"_s);
@@ -184,7 +184,7 @@ private Q_SLOTS:
 
     void searchStaysAppliedToANewList()
     {
-        PartnerListTab tab(supplierListSpec(), nullptr);
+        PartnerListTab tab(supplierListShape(), nullptr);
         tab.setRows(suppliers());
         search(tab, u"partnerSupplier"_s, u"회사명"_s, u"블라인드"_s);
         QCOMPARE(names(tab), QStringList{u"(주)한빛블라인드"_s});

@@ -54,19 +54,19 @@ QList<PartnerColumn> partnerColumns(PartnerColumn bizNo, std::optional<PartnerCo
     return columns;
 }
 
-SearchableTableTab::Config tableConfig(const PartnerListSpec &spec)
+SearchableTableTab::Config tableConfig(const PartnerListShape &shape)
 {
     QStringList fields;
-    for (const PartnerSearchField &field : spec.searchFields)
+    for (const PartnerSearchField &field : shape.searchFields)
         fields.append(field.label);
     QList<int> widths;
-    for (const PartnerColumn &column : spec.columns)
+    for (const PartnerColumn &column : shape.columns)
         widths.append(column.width);
     return {
-        .namePrefix = spec.namePrefix,
-        .tableName = spec.namePrefix + u"TableView"_s,
-        .listName = spec.listName,
-        .emptyText = spec.emptyText,
+        .namePrefix = shape.namePrefix,
+        .tableName = shape.namePrefix + u"TableView"_s,
+        .listName = shape.listName,
+        .emptyText = shape.emptyText,
         .searchFields = fields,
         .columnWidths = widths,
         .searchMaxWidth = PartnerListTab::searchBarMaxWidth,
@@ -74,7 +74,7 @@ SearchableTableTab::Config tableConfig(const PartnerListSpec &spec)
         .tableMinWidth = PartnerListTab::tableMinWidth,
         .rowHeight = PartnerListTab::rowHeight,
         .matches =
-            [fields = spec.searchFields](const QVariantMap &record, int field,
+            [fields = shape.searchFields](const QVariantMap &record, int field,
                                          const QString &query) {
                 const QList<PartnerSearchField> chosen = field >= 0 && field < fields.size()
                     ? QList<PartnerSearchField>{fields.at(field)}
@@ -86,7 +86,7 @@ SearchableTableTab::Config tableConfig(const PartnerListSpec &spec)
 
 } // namespace
 
-PartnerListSpec supplierListSpec()
+PartnerListShape supplierListShape()
 {
     return {
         .namePrefix = u"partnerSupplier"_s,
@@ -101,7 +101,7 @@ PartnerListSpec supplierListSpec()
     };
 }
 
-PartnerListSpec guestListSpec()
+PartnerListShape guestListShape()
 {
     return {
         .namePrefix = u"partnerGuest"_s,
@@ -123,15 +123,15 @@ PartnerListSpec guestListSpec()
     };
 }
 
-PartnerListTab::PartnerListTab(PartnerListSpec spec, PartnerController *controller, QWidget *parent)
-    : SearchableTableTab(tableConfig(spec), new PartnerTableModel(spec.columns), parent),
-      m_formRoute(spec.formRoute),
+PartnerListTab::PartnerListTab(PartnerListShape shape, PartnerController *controller, QWidget *parent)
+    : SearchableTableTab(tableConfig(shape), new PartnerTableModel(shape.columns), parent),
+      m_formRoute(shape.formRoute),
       m_controller(controller),
       m_model(static_cast<PartnerTableModel *>(sourceModel()))
 {
     auto *chips = new PartnerChipDelegate(tableView());
-    for (int c = 0; c < spec.columns.size(); ++c)
-        if (spec.columns.at(c).chip)
+    for (int c = 0; c < shape.columns.size(); ++c)
+        if (shape.columns.at(c).chip)
             tableView()->setItemDelegateForColumn(c, chips);
     if (!controller)
         return;

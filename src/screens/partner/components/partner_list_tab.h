@@ -15,7 +15,7 @@ class PartnerController;
 
 // What a partner list tab shows and opens: names, texts, columns, the selector's fields and
 // the route of the form a row opens.
-struct PartnerListSpec
+struct PartnerListShape
 {
     QString namePrefix;
     QString listName;
@@ -26,9 +26,9 @@ struct PartnerListSpec
 };
 
 // 사업자번호, 회사명 (name and representative), 회사 연락처, 등록일 and the status chip.
-PartnerListSpec supplierListSpec();
+PartnerListShape supplierListShape();
 // As the supplier's (the number from search), with 담당자 before 등록일.
-PartnerListSpec guestListSpec();
+PartnerListShape guestListShape();
 
 // A partner list tab: the kit's searchable table over the controller's list, with the status
 // chip column. A tap (or Enter) on a row loads the partner and, once loaded, opens its form.
@@ -41,7 +41,7 @@ class PartnerListTab : public SearchableTableTab
     Q_OBJECT
 
 public:
-    PartnerListTab(PartnerListSpec spec, PartnerController *controller, QWidget *parent = nullptr);
+    PartnerListTab(PartnerListShape shape, PartnerController *controller, QWidget *parent = nullptr);
 
     // The table never grows wider; it scrolls sideways below the minimum.
     static constexpr int tableMaxWidth = 1280;

@@ -7,7 +7,7 @@
 using namespace Qt::StringLiterals;
 
 PartnerGuestTab::PartnerGuestTab(QWidget *parent)
-    : PartnerListTab(guestListSpec(), Registry::instance().find<PartnerGuestController>(), parent)
+    : PartnerListTab(guestListShape(), Registry::instance().find<PartnerGuestController>(), parent)
 {
     setObjectName(u"partnerGuestTab"_s);
 }

@@ -7,7 +7,7 @@
 using namespace Qt::StringLiterals;
 
 PartnerSupplierTab::PartnerSupplierTab(QWidget *parent)
-    : PartnerListTab(supplierListSpec(), Registry::instance().find<PartnerSupplierController>(),
+    : PartnerListTab(supplierListShape(), Registry::instance().find<PartnerSupplierController>(),
                      parent)
 {
     setObjectName(u"partnerSupplierTab"_s);
