@@ -45,7 +45,6 @@ private:
     PartnerBackend m_backend;
     std::unique_ptr<TestWindow> m_window;
     QPointer<PartnerScreen> m_screen;
-    bool m_ready = false;
     std::unique_ptr<QTemporaryDir> m_dir;
 
 
@@ -133,20 +132,12 @@ private Q_SLOTS:
     void initTestCase()
     {
         QString why;
-        if (!m_backend.setUp(&why))
+        if (!m_backend.setUpKeepingPartners(&why))
             QFAIL(qPrintable(why));
-        m_ready = true;
-        m_backend.savePartners();
         m_window = std::make_unique<TestWindow>(QSize(1280, 720));
     }
 
-    void cleanupTestCase()
-    {
-        if (!m_ready)
-            return;
-        m_backend.restoreConnection();
-        m_backend.restorePartners();
-    }
+    void cleanupTestCase() { m_backend.putPartnersBack(); }
 
     void init()
     {

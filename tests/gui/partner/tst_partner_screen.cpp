@@ -48,7 +48,6 @@ private:
     PartnerBackend m_backend;
     std::unique_ptr<TestWindow> m_window;
     QPointer<PartnerScreen> m_screen;
-    bool m_ready = false;
     QString m_hanbit;
 
     template<typename T>
@@ -130,10 +129,8 @@ private Q_SLOTS:
     void initTestCase()
     {
         QString why;
-        if (!m_backend.setUp(&why))
+        if (!m_backend.setUpKeepingPartners(&why))
             QFAIL(qPrintable(why));
-        m_ready = true;
-        m_backend.savePartners();
         m_window = std::make_unique<TestWindow>(QSize(1280, 720));
         // The forms' routes lead to stand-ins.
         Navigator::instance().setRoutes({
@@ -142,13 +139,7 @@ private Q_SLOTS:
         });
     }
 
-    void cleanupTestCase()
-    {
-        if (!m_ready)
-            return;
-        m_backend.restoreConnection();
-        m_backend.restorePartners();
-    }
+    void cleanupTestCase() { m_backend.putPartnersBack(); }
 
     void init()
     {

@@ -146,9 +146,8 @@ private Q_SLOTS:
     void initTestCase()
     {
         QString why;
-        if (!m_backend.setUp(&why))
+        if (!m_backend.setUpKeepingPartners(&why))
             QFAIL(qPrintable(why));
-        m_backend.savePartners();
         m_window = std::make_unique<TestWindow>(QSize(1280, 900));
         QVERIFY(QTest::qWaitForWindowExposed(m_window->host()));
         QApplication::setActiveWindow(m_window->host());
@@ -157,13 +156,7 @@ private Q_SLOTS:
                                           }}});
     }
 
-    void cleanupTestCase()
-    {
-        if (!m_window)
-            return;
-        m_backend.restoreConnection();
-        m_backend.restorePartners();
-    }
+    void cleanupTestCase() { m_backend.putPartnersBack(); }
 
     void init()
     {

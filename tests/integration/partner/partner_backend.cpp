@@ -59,6 +59,23 @@ void PartnerBackend::restorePartners() const
         restoreTable(table);
 }
 
+bool PartnerBackend::setUpKeepingPartners(QString *why)
+{
+    if (!setUp(why))
+        return false;
+    savePartners();
+    m_keeping = true;
+    return true;
+}
+
+void PartnerBackend::putPartnersBack()
+{
+    if (!m_keeping)
+        return;
+    restoreConnection();
+    restorePartners();
+}
+
 QVariantMap supplierRow(const QString &bizNo, const QString &name, const QString &status)
 {
     return {

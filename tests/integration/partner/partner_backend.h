@@ -19,6 +19,14 @@ public:
     void clearPartners() const;
     void savePartners() const;
     void restorePartners() const;
+
+    // setUp, then the partner rows found set aside; false with the reason when the backend fails.
+    bool setUpKeepingPartners(QString *why);
+    // In cleanupTestCase: the connection and the rows set aside are put back, if setUp got that far.
+    void putPartnersBack();
+
+private:
+    bool m_keeping = false;
 };
 
 // Rows as the seed stores them, for tests to vary.

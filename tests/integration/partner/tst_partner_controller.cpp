@@ -71,7 +71,6 @@ private:
     std::unique_ptr<TestWindow> m_window;
     PartnerSupplierController *m_suppliers = nullptr;
     PartnerGuestController *m_guests = nullptr;
-    bool m_ready = false;
 
     QCoro::Task<bool> start(bool guest, Op op, const QString &id)
     {
@@ -131,23 +130,15 @@ private Q_SLOTS:
     void initTestCase()
     {
         QString why;
-        if (!m_backend.setUp(&why))
+        if (!m_backend.setUpKeepingPartners(&why))
             QFAIL(qPrintable(why));
-        m_ready = true;
-        m_backend.savePartners();
         Registry::instance().lazyPut<PartnerSupplierController>();
         Registry::instance().lazyPut<PartnerGuestController>();
         Registry::instance().lazyPut<DaesinBranchController>();
         m_window = std::make_unique<TestWindow>(QSize(1000, 700));
     }
 
-    void cleanupTestCase()
-    {
-        if (!m_ready)
-            return;
-        m_backend.restoreConnection();
-        m_backend.restorePartners();
-    }
+    void cleanupTestCase() { m_backend.putPartnersBack(); }
 
     void init()
     {

@@ -64,7 +64,6 @@ private:
     PartnerSupplierController *m_suppliers = nullptr;
     PartnerGuestController *m_guests = nullptr;
     QMap<QString, QString> m_env;
-    bool m_ready = false;
 
     void setEnv(const QString &key, const QString &value)
     {
@@ -102,10 +101,8 @@ private Q_SLOTS:
     void initTestCase()
     {
         QString why;
-        if (!m_backend.setUp(&why))
+        if (!m_backend.setUpKeepingPartners(&why))
             QFAIL(qPrintable(why));
-        m_ready = true;
-        m_backend.savePartners();
         QFile env(qEnvironmentVariable("SOLMARU_TEST_ENV"));
         QVERIFY(env.open(QIODevice::ReadOnly));
         m_env = EnvConfig::parse(QString::fromUtf8(env.readAll()));
@@ -114,13 +111,7 @@ private Q_SLOTS:
         m_window = std::make_unique<TestWindow>(QSize(1000, 700));
     }
 
-    void cleanupTestCase()
-    {
-        if (!m_ready)
-            return;
-        m_backend.restoreConnection();
-        m_backend.restorePartners();
-    }
+    void cleanupTestCase() { m_backend.putPartnersBack(); }
 
     void init()
     {
