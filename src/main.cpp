@@ -3,6 +3,7 @@
 #include "app/startup.h"
 #include "app/update_banner.h"
 #include "app/update_checker.h"
+#include "kit/registry.h"
 #include "kit/window_host.h"
 #include "utils/download_storage.h"
 
@@ -65,5 +66,9 @@ int main(int argc, char *argv[])
             QObject::connect(window.get(), &WindowHost::firstPainted, automation, &Automation::start);
     }
 
-    return app.exec();
+    const int code = app.exec();
+    // Pages and their controllers go while the application still exists; then what no page owned.
+    window.reset();
+    Registry::instance().reset();
+    return code;
 }

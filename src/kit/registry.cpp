@@ -6,6 +6,11 @@
 
 Registry::Registry(QObject *parent) : QObject(parent) {}
 
+Registry::~Registry()
+{
+    reset();
+}
+
 Registry &Registry::instance()
 {
     static Registry registry;

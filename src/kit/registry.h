@@ -88,6 +88,8 @@ private:
     };
 
     explicit Registry(QObject *parent = nullptr);
+    // Controllers still registered at exit (those owned by no route) go with it.
+    ~Registry() override;
 
     QHash<const QMetaObject *, Entry> m_entries;
     OwnerProvider m_ownerProvider;

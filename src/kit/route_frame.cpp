@@ -60,10 +60,17 @@ void RouteFrame::setContent(QWidget *content)
     }
 }
 
-void RouteFrame::finish(const QVariant &result)
+RouteFrame::~RouteFrame()
+{
+    // A route torn down unanswered (the window closing) ends with nothing, which every opener
+    // reads as "no"; otherwise the opener's coroutine would wait, and stay allocated, forever.
+    resumeWaiters({});
+}
+
+bool RouteFrame::resumeWaiters(const QVariant &result)
 {
     if (m_result->finished)
-        return;
+        return false;
     m_result->finished = true;
     m_result->value = result;
     // Keep the state alive even if a resumed opener makes this frame go away.
@@ -71,7 +78,13 @@ void RouteFrame::finish(const QVariant &result)
     const auto waiters = std::exchange(state->waiters, {});
     for (std::coroutine_handle<> waiter : waiters)
         waiter.resume();
-    Q_EMIT finished(result);
+    return true;
+}
+
+void RouteFrame::finish(const QVariant &result)
+{
+    if (resumeWaiters(result))
+        Q_EMIT finished(result);
 }
 
 void RouteFrame::restoreFocus()

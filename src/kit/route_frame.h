@@ -39,6 +39,7 @@ public:
     enum class Kind { Page, Dialog };
 
     RouteFrame(Kind kind, bool owning, bool barrierDismissible, QWidget *parent = nullptr);
+    ~RouteFrame() override;
 
     void setContent(QWidget *content);
     QWidget *content() const { return m_content; }
@@ -70,6 +71,8 @@ protected:
 
 private:
     void placeDialog();
+    // Ends the route with result once: true the first time.
+    bool resumeWaiters(const QVariant &result);
 
     Kind m_kind;
     bool m_owning;

@@ -147,6 +147,8 @@ void TestNavigator::barrierClick()
     QCOMPARE(result.has_value(), dismissible);
     if (dismissible)
         QVERIFY(!result->isValid());
+    // The result lives on this stack: end the route while it does.
+    Navigator::instance().back();
 }
 
 void TestNavigator::tabStaysInsideTheDialog()
