@@ -1,111 +1,66 @@
-#include "posix_file.h"
+#include "store_file.h"
 
 #include "store_error.h"
 
 #include <QFile>
 
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 using namespace Qt::StringLiterals;
 
-QString systemErrorText(int err)
+namespace {
+std::string nativePath(const QString &path)
 {
-    return QString::fromLocal8Bit(std::strerror(err));
+    return QFile::encodeName(path).toStdString();
+}
+} // namespace
+
+QString systemErrorText(const std::error_code &error)
+{
+    return QString::fromLocal8Bit(error.message());
 }
 
-PosixFile::~PosixFile()
+std::error_code replaceFile(const QString &from, const QString &to)
 {
-    close();
+    return platform::replaceFile(nativePath(from), nativePath(to));
 }
 
-void PosixFile::open(const QString &path, int flags, const QString &what)
+void StoreFile::open(const QString &path, platform::OpenMode mode, const QString &what)
 {
-    close();
-    const QByteArray native = QFile::encodeName(path);
-    int fd;
-    do {
-        fd = ::open(native.constData(), flags | O_CLOEXEC, 0644);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0)
-        throw StoreError(u"Could not open %1 %2: %3"_s.arg(what, path, systemErrorText(errno)));
-    m_fd = fd;
+    if (const std::error_code error = m_file.open(nativePath(path), mode))
+        throw StoreError(u"Could not open %1 %2: %3"_s.arg(what, path, systemErrorText(error)));
     m_path = path;
 }
 
-void PosixFile::close()
+qint64 StoreFile::size() const
 {
-    if (m_fd >= 0)
-        ::close(m_fd);
-    m_fd = -1;
+    std::int64_t size = 0;
+    if (const std::error_code error = m_file.size(size))
+        throw StoreError(u"Could not read the size of %1: %2"_s.arg(m_path, systemErrorText(error)));
+    return size;
 }
 
-qint64 PosixFile::size() const
+qint64 StoreFile::readAt(qint64 pos, char *data, qint64 n) const
 {
-    struct stat st;
-    if (::fstat(m_fd, &st) != 0)
-        throw StoreError(u"Could not read the size of %1: %2"_s.arg(m_path, systemErrorText(errno)));
-    return st.st_size;
-}
-
-qint64 PosixFile::readAt(qint64 pos, char *data, qint64 n) const
-{
-    qint64 done = 0;
-    while (done < n) {
-        const ssize_t r = ::pread(m_fd, data + done, size_t(n - done), off_t(pos + done));
-        if (r < 0) {
-            if (errno == EINTR)
-                continue;
-            throw StoreError(u"Could not read %1: %2"_s.arg(m_path, systemErrorText(errno)));
-        }
-        if (r == 0)
-            break;
-        done += r;
-    }
+    std::int64_t done = 0;
+    if (const std::error_code error = m_file.readAt(pos, data, n, done))
+        throw StoreError(u"Could not read %1: %2"_s.arg(m_path, systemErrorText(error)));
     return done;
 }
 
-void PosixFile::writeAt(qint64 pos, const char *data, qint64 n) const
+void StoreFile::writeAt(qint64 pos, const char *data, qint64 n) const
 {
-    qint64 done = 0;
-    while (done < n) {
-        const ssize_t w = ::pwrite(m_fd, data + done, size_t(n - done), off_t(pos + done));
-        if (w < 0) {
-            if (errno == EINTR)
-                continue;
-            throw StoreError(u"Could not write to %1: %2"_s.arg(m_path, systemErrorText(errno)));
-        }
-        done += w;
-    }
+    if (const std::error_code error = m_file.writeAt(pos, data, n))
+        throw StoreError(u"Could not write to %1: %2"_s.arg(m_path, systemErrorText(error)));
 }
 
-bool PosixFile::truncate(qint64 size) const
+bool StoreFile::tryLock() const
 {
-    int r;
-    do {
-        r = ::ftruncate(m_fd, off_t(size));
-    } while (r != 0 && errno == EINTR);
-    return r == 0;
+    bool taken = false;
+    if (const std::error_code error = m_file.tryLock(taken))
+        throw StoreError(u"Could not lock %1: %2"_s.arg(m_path, systemErrorText(error)));
+    return taken;
 }
 
-bool PosixFile::sync() const
+bool StoreFile::isAtPath() const
 {
-    return ::fsync(m_fd) == 0;
-}
-
-bool PosixFile::tryLock() const
-{
-    int r;
-    do {
-        r = ::flock(m_fd, LOCK_EX | LOCK_NB);
-    } while (r != 0 && errno == EINTR);
-    if (r == 0)
-        return true;
-    if (errno == EWOULDBLOCK)
-        return false;
-    throw StoreError(u"Could not lock %1: %2"_s.arg(m_path, systemErrorText(errno)));
+    return m_file.isAt(nativePath(m_path));
 }
