@@ -15,6 +15,7 @@ pkgs=(
   libbenchmark-dev clang libclang-rt-14-dev lld libcpp-httplib-dev libboost-dev wrk
   xvfb xauth x11-utils imagemagick fonts-noto-cjk fonts-noto-color-emoji
   curl
+  lintian desktop-file-utils appstream g++-mingw-w64-x86-64-posix
 )
 
 missing=()

@@ -1,4 +1,6 @@
+#include "app/app_theme.h"
 #include "app/automation.h"
+#include "app/first_run_dialog.h"
 #include "app/my_app.h"
 #include "app/startup.h"
 #include "app/update_banner.h"
@@ -42,6 +44,12 @@ int main(int argc, char *argv[])
     const Startup::Result started = QCoro::waitFor(Startup::_initApp(arguments));
     if (!started.error.isEmpty()) {
         std::fprintf(stderr, "solmaru: %s\n", started.error.toUtf8().constData());
+        // Without a usable .env there is no window yet; a dialog says what to do about it.
+        if (started.config.kind != ConfigProblem::Kind::None) {
+            const QString theme = themeOption(arguments);
+            applyTheme(theme.isEmpty() ? platformThemeMode() : theme);
+            FirstRunDialog::run(started.config);
+        }
         return 1;
     }
     std::unique_ptr<WindowHost> window(started.window);

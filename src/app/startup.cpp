@@ -104,16 +104,28 @@ void _setupOverlay(WindowHost *window)
 
 namespace {
 
+ConfigProblem configProblem(ConfigError::Reason reason, const QString &path, const QStringList &arguments)
+{
+    ConfigProblem problem{ConfigProblem::Kind::Missing, path, EnvConfig::candidates(arguments), {}};
+    if (reason == ConfigError::Reason::Unreadable)
+        problem.kind = ConfigProblem::Kind::Unreadable;
+    else if (reason == ConfigError::Reason::Empty)
+        problem.kind = ConfigProblem::Kind::Empty;
+    return problem;
+}
+
 // The steps of _initApp; they are all local and quick, so they run one after another.
 Result runSteps(const QStringList &arguments)
 {
     Result result;
 
     // 2. The configuration.
+    const QString envPath = EnvConfig::locate(arguments);
     try {
-        EnvConfig::instance().load(EnvConfig::locate(arguments));
+        EnvConfig::instance().load(envPath);
     } catch (const ConfigError &e) {
         result.error = u"설정 파일(.env)을 읽을 수 없습니다: %1"_s.arg(QString::fromUtf8(e.what()));
+        result.config = configProblem(e.reason(), envPath, arguments);
         return result;
     }
 
@@ -136,6 +148,8 @@ Result runSteps(const QStringList &arguments)
         if (error.isEmpty())
             error = u"LOCAL_STORE_KEY가 올바르지 않습니다: %1"_s.arg(e.message());
         result.error = error;
+        result.config = {ConfigProblem::Kind::BadSetting, envPath, EnvConfig::candidates(arguments),
+                         u"LOCAL_STORE_KEY"_s};
         return result;
     }
     openBox(u"secure"_s, key, error);
@@ -162,9 +176,9 @@ QCoro::Task<Result> _initApp(const QStringList &arguments)
     try {
         co_return runSteps(arguments);
     } catch (const std::exception &e) {
-        co_return Result{u"시작하는 중 오류가 났습니다: %1"_s.arg(QString::fromUtf8(e.what())), nullptr};
+        co_return Result{u"시작하는 중 오류가 났습니다: %1"_s.arg(QString::fromUtf8(e.what())), {}, nullptr};
     } catch (...) {
-        co_return Result{u"시작하는 중 알 수 없는 오류가 났습니다."_s, nullptr};
+        co_return Result{u"시작하는 중 알 수 없는 오류가 났습니다."_s, {}, nullptr};
     }
 }
 

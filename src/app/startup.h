@@ -1,5 +1,7 @@
 #pragma once
 
+#include "config/config_problem.h"
+
 #include <QCoroTask>
 #include <QString>
 #include <QStringList>
@@ -15,6 +17,8 @@ struct Result
 {
     // Empty on success, else why start-up stopped.
     QString error;
+    // Set when the .env is missing or unusable: the first-run dialog explains it.
+    ConfigProblem config;
     WindowHost *window = nullptr;
 };
 

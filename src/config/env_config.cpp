@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QStringView>
 
 using namespace Qt::StringLiterals;
@@ -31,8 +33,9 @@ QString unquote(QStringView raw)
 
 } // namespace
 
-ConfigError::ConfigError(const QString &message)
+ConfigError::ConfigError(Reason reason, const QString &message)
     : std::runtime_error(message.toStdString())
+    , m_reason(reason)
 {
 }
 
@@ -66,18 +69,18 @@ QMap<QString, QString> EnvConfig::parse(const QString &text)
 void EnvConfig::load(const QString &path)
 {
     if (path.isEmpty())
-        throw ConfigError(u"No configuration file was named"_s);
+        throw ConfigError(ConfigError::Reason::NotFound, u"No configuration file was named"_s);
     QFile file(path);
     if (!file.exists())
-        throw ConfigError(u"Configuration file not found: %1"_s.arg(QDir::toNativeSeparators(path)));
+        throw ConfigError(ConfigError::Reason::NotFound, u"Configuration file not found: %1"_s.arg(QDir::toNativeSeparators(path)));
     if (!file.open(QIODevice::ReadOnly))
-        throw ConfigError(u"Cannot read configuration file %1: %2"_s.arg(QDir::toNativeSeparators(path),
+        throw ConfigError(ConfigError::Reason::Unreadable, u"Cannot read configuration file %1: %2"_s.arg(QDir::toNativeSeparators(path),
                                                                           file.errorString()));
     QString text = QString::fromUtf8(file.readAll());
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
     if (text.trimmed().isEmpty())
-        throw ConfigError(u"Configuration file is empty: %1"_s.arg(QDir::toNativeSeparators(path)));
+        throw ConfigError(ConfigError::Reason::Empty, u"Configuration file is empty: %1"_s.arg(QDir::toNativeSeparators(path)));
     m_values = parse(text);
     m_loaded = true;
 }
@@ -91,25 +94,41 @@ void EnvConfig::loadFromMap(const QMap<QString, QString> &values)
 QString EnvConfig::value(const QString &key, const QString &fallback) const
 {
     if (!m_loaded)
-        throw ConfigError(u"The configuration was read before it was loaded (key %1)"_s.arg(key));
+        throw ConfigError(ConfigError::Reason::NotLoaded, u"The configuration was read before it was loaded (key %1)"_s.arg(key));
     return m_values.value(key, fallback);
 }
 
-QString EnvConfig::locate(const QStringList &arguments)
+QString EnvConfig::userConfigPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + u"/.env"_s;
+}
+
+QStringList EnvConfig::candidates(const QStringList &arguments)
 {
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString &argument = arguments.at(i);
         if (argument == "--env"_L1)
-            return i + 1 < arguments.size() ? arguments.at(i + 1) : QString();
+            return {i + 1 < arguments.size() ? arguments.at(i + 1) : QString()};
         if (argument.startsWith("--env="_L1))
-            return argument.mid(6);
+            return {argument.mid(6)};
     }
     const QString fromEnvironment = qEnvironmentVariable("SOLMARU_ENV_FILE");
     if (!fromEnvironment.isEmpty())
-        return fromEnvironment;
+        return {fromEnvironment};
 #ifdef Q_OS_MACOS
-    return QDir::cleanPath(QCoreApplication::applicationDirPath() + u"/../Resources/.env"_s);
+    const QString beside = QDir::cleanPath(QCoreApplication::applicationDirPath() + u"/../Resources/.env"_s);
 #else
-    return QCoreApplication::applicationDirPath() + u"/.env"_s;
+    const QString beside = QCoreApplication::applicationDirPath() + u"/.env"_s;
 #endif
+    return {userConfigPath(), beside};
+}
+
+QString EnvConfig::locate(const QStringList &arguments)
+{
+    const QStringList paths = candidates(arguments);
+    for (const QString &path : paths) {
+        if (!path.isEmpty() && QFileInfo::exists(path))
+            return path;
+    }
+    return paths.constFirst();
 }

@@ -9,7 +9,12 @@
 class ConfigError : public std::runtime_error
 {
 public:
-    explicit ConfigError(const QString &message);
+    enum class Reason { NotFound, Unreadable, Empty, NotLoaded };
+    ConfigError(Reason reason, const QString &message);
+    Reason reason() const { return m_reason; }
+
+private:
+    Reason m_reason;
 };
 
 // The KEY=VALUE settings of the .env file, loaded once at start and read anywhere after.
@@ -31,9 +36,14 @@ public:
 
     static QMap<QString, QString> parse(const QString &text);
 
-    // The .env to load: "--env FILE" or "--env=FILE" among the arguments, else the environment
-    // variable SOLMARU_ENV_FILE, else ".env" beside the executable (Contents/Resources on macOS).
+    // Where the .env may be, in the order looked at: "--env FILE" or "--env=FILE" among the
+    // arguments, else the environment variable SOLMARU_ENV_FILE (each alone), else ".env" in the
+    // user's config folder, then ".env" beside the executable (Contents/Resources on macOS).
+    static QStringList candidates(const QStringList &arguments);
+    // The first candidate that exists, else the first one (where a new .env belongs).
     static QString locate(const QStringList &arguments);
+    // ".env" in the user's config folder (~/.config/solmaru on Linux).
+    static QString userConfigPath();
 
 private:
     QMap<QString, QString> m_values;

@@ -3,10 +3,8 @@
 #include <QFile>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -35,8 +33,8 @@ void Box::Private::compact()
     std::sort(entries.begin(), entries.end(),
               [](const IndexEntry *a, const IndexEntry *b) { return a->offset < b->offset; });
 
-    PosixFile out;
-    out.open(compactionPath, O_WRONLY | O_CREAT | O_TRUNC, u"the compaction file"_s);
+    StoreFile out;
+    out.open(compactionPath, platform::OpenMode::WriteCreateTruncate, u"the compaction file"_s);
     std::vector<char> in(kCompactionBuffer);
     std::vector<char> pending(kCompactionBuffer);
     qint64 inStart = 0;
@@ -69,14 +67,14 @@ void Box::Private::compact()
     }
     flush();
     // The rename below replaces the box file; its new content has to be on disk first.
-    if (!out.sync())
-        throw StoreError(u"Could not flush the compaction file %1: %2"_s.arg(compactionPath, systemErrorText(errno)));
+    if (const std::error_code error = out.sync())
+        throw StoreError(u"Could not flush the compaction file %1: %2"_s.arg(compactionPath, systemErrorText(error)));
     out.close();
 
     reader.close();
     writer.close();
-    if (::rename(QFile::encodeName(compactionPath).constData(), QFile::encodeName(boxPath).constData()) != 0) {
-        const QString reason = systemErrorText(errno);
+    if (const std::error_code error = replaceFile(compactionPath, boxPath)) {
+        const QString reason = systemErrorText(error);
         try {
             openBoxFile();
         } catch (const StoreError &e) {

@@ -8,26 +8,10 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-bool sameFile(int fd, const QString &path)
-{
-    struct stat a;
-    struct stat b;
-    return ::fstat(fd, &a) == 0 && ::stat(QFile::encodeName(path).constData(), &b) == 0 && a.st_dev == b.st_dev
-           && a.st_ino == b.st_ino;
-}
-
-} // namespace
 
 void Box::Private::ensureOpen() const
 {
@@ -42,13 +26,13 @@ void Box::Private::takeLock()
     // The lock file is deleted on close while still locked; a process that opened the old file in
     // that moment would lock an orphan, so it checks that the path still names what it locked.
     for (int attempt = 0; attempt < 10; ++attempt) {
-        lock.open(lockPath, O_WRONLY | O_CREAT | O_TRUNC, u"the lock file"_s);
+        lock.open(lockPath, platform::OpenMode::WriteCreateTruncate, u"the lock file"_s);
         if (!lock.tryLock()) {
             lock.close();
             throw StoreError(u"Box \"%1\" is in use by another process (lock file %2). "
                              "다른 프로그램이 같은 저장소를 사용 중입니다."_s.arg(name, lockPath));
         }
-        if (sameFile(lock.fd(), lockPath))
+        if (lock.isAtPath())
             return;
         lock.close();
     }
@@ -66,15 +50,15 @@ void Box::Private::recoverCompaction()
             throw StoreError(u"Could not remove the unfinished compaction file %1."_s.arg(compactionPath));
         return;
     }
-    if (::rename(QFile::encodeName(compactionPath).constData(), QFile::encodeName(boxPath).constData()) != 0)
-        throw StoreError(u"Could not restore the compacted file %1: %2"_s.arg(compactionPath, systemErrorText(errno)));
+    if (const std::error_code error = replaceFile(compactionPath, boxPath))
+        throw StoreError(u"Could not restore the compacted file %1: %2"_s.arg(compactionPath, systemErrorText(error)));
     qWarning("Restoring compacted file.");
 }
 
 void Box::Private::openBoxFile()
 {
-    writer.open(boxPath, O_WRONLY | O_CREAT, u"the box file"_s);
-    reader.open(boxPath, O_RDONLY, u"the box file"_s);
+    writer.open(boxPath, platform::OpenMode::WriteCreate, u"the box file"_s);
+    reader.open(boxPath, platform::OpenMode::Read, u"the box file"_s);
     writePos = writer.size();
 }
 
@@ -173,8 +157,8 @@ void Box::Private::load(Recovery recovery)
     }
     if (!outcome.complete) {
         qWarning("Recovering corrupted box.");
-        if (!writer.truncate(outcome.validEnd))
-            throw StoreError(u"Could not cut the corrupted end off %1: %2"_s.arg(boxPath, systemErrorText(errno)));
+        if (const std::error_code error = writer.truncate(outcome.validEnd))
+            throw StoreError(u"Could not cut the corrupted end off %1: %2"_s.arg(boxPath, systemErrorText(error)));
         writePos = outcome.validEnd;
     }
 }
@@ -232,7 +216,7 @@ void Box::Private::write(const QList<BoxChange> &changes)
         writer.writeAt(writePos, buffer.constData(), buffer.size());
     } catch (const StoreError &) {
         // Drop whatever part of the buffer reached the file, then forget the changes.
-        writer.truncate(writePos);
+        (void)writer.truncate(writePos);
         for (auto it = undo.rbegin(); it != undo.rend(); ++it) {
             if (it->previous)
                 index.assign(*it->key, *it->previous);

@@ -6,7 +6,7 @@
 #include "box_cipher.h"
 #include "frame_codec.h"
 #include "key_index.h"
-#include "posix_file.h"
+#include "store_file.h"
 #include "store_error.h"
 
 #include <QByteArray>
@@ -33,9 +33,9 @@ struct Box::Private
     QString compactionPath;
     QString lockPath;
     std::unique_ptr<BoxCipher> cipher;
-    PosixFile reader;
-    PosixFile writer;
-    PosixFile lock;
+    StoreFile reader;
+    StoreFile writer;
+    StoreFile lock;
     QByteArray loaded; // the box file as read at open; keys loaded then point into it
     QByteArray arena;  // decrypted values of an encrypted box
     // Mutable: reading a value decodes it once and keeps the result.

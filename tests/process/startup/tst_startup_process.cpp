@@ -125,8 +125,9 @@ void TestStartupProcess::badStartStopsBeforeAnyWindow()
     QFETCH(QString, env);
     QFETCH(bool, writeFile);
     const QString path = writeFile ? writeEnv(env) : m_dir->filePath(u"missing/.env"_s);
-    // Were a window shown, the script would quit with 0.
-    const Run r = run(path, u"quit"_s);
+    // Were the window shown, the script would quit with 0; instead the first-run dialog shows.
+    const Run r = run(path, u"expect:firstRunProblemLabel;expect:openEnvFileButton;quit"_s);
+    QVERIFY2(!r.stderrText.contains(u"step failed"_s), qPrintable(r.stderrText));
     QCOMPARE(r.status, QProcess::NormalExit);
     QCOMPARE(r.exitCode, 1);
     const QStringList lines = r.stderrText.split(u'\n', Qt::SkipEmptyParts);

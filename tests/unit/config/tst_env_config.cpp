@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -124,38 +125,68 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QByteArray>("environment");
-        QTest::addColumn<QString>("expected"); // "<beside>" for the file beside the executable
+        QTest::addColumn<bool>("inConfigFolder");
+        QTest::addColumn<bool>("besideProgram");
+        // "<config>" for the user's config folder, "<beside>" for the file beside the executable
+        QTest::addColumn<QString>("expected");
 
         QTest::newRow("option with a separate value")
-            << QStringList{u"app"_s, u"--env"_s, u"/etc/solmaru.env"_s} << QByteArray("/from/env") << u"/etc/solmaru.env"_s;
+            << QStringList{u"app"_s, u"--env"_s, u"/etc/solmaru.env"_s} << QByteArray("/from/env") << true << true
+            << u"/etc/solmaru.env"_s;
         QTest::newRow("option with equals") << QStringList{u"app"_s, u"-x"_s, u"--env=/tmp/a.env"_s}
-                                            << QByteArray("/from/env") << u"/tmp/a.env"_s;
-        QTest::newRow("environment variable") << QStringList{u"app"_s} << QByteArray("/from/env") << u"/from/env"_s;
-        QTest::newRow("beside the executable") << QStringList{u"app"_s} << QByteArray() << u"<beside>"_s;
-        QTest::newRow("option without a value") << QStringList{u"app"_s, u"--env"_s} << QByteArray("/from/env")
-                                                << QString();
-        QTest::newRow("program name is not an option") << QStringList{u"--env=/x"_s} << QByteArray() << u"<beside>"_s;
+                                            << QByteArray("/from/env") << true << true << u"/tmp/a.env"_s;
+        QTest::newRow("environment variable")
+            << QStringList{u"app"_s} << QByteArray("/from/env") << true << true << u"/from/env"_s;
+        QTest::newRow("config folder before the executable's")
+            << QStringList{u"app"_s} << QByteArray() << true << true << u"<config>"_s;
+        QTest::newRow("beside the executable")
+            << QStringList{u"app"_s} << QByteArray() << false << true << u"<beside>"_s;
+        QTest::newRow("none: where a new one belongs")
+            << QStringList{u"app"_s} << QByteArray() << false << false << u"<config>"_s;
+        QTest::newRow("option without a value")
+            << QStringList{u"app"_s, u"--env"_s} << QByteArray("/from/env") << true << true << QString();
+        QTest::newRow("program name is not an option")
+            << QStringList{u"--env=/x"_s} << QByteArray() << false << true << u"<beside>"_s;
     }
 
     void locate()
     {
         QFETCH(QStringList, arguments);
         QFETCH(QByteArray, environment);
+        QFETCH(bool, inConfigFolder);
+        QFETCH(bool, besideProgram);
         QFETCH(QString, expected);
+
+        QTemporaryDir configHome;
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(configHome.path()));
+        const QString inConfig = EnvConfig::userConfigPath();
+        QVERIFY(inConfig.startsWith(configHome.path()));
+#ifdef Q_OS_MACOS
+        const QString beside = QDir::cleanPath(QCoreApplication::applicationDirPath() + u"/../Resources/.env"_s);
+#else
+        const QString beside = QCoreApplication::applicationDirPath() + u"/.env"_s;
+#endif
+        QFile::remove(beside);
+        if (inConfigFolder) {
+            QVERIFY(QDir().mkpath(QFileInfo(inConfig).path()));
+            QVERIFY(QFile(inConfig).open(QIODevice::WriteOnly));
+        }
+        if (besideProgram)
+            QVERIFY(QFile(beside).open(QIODevice::WriteOnly));
 
         if (environment.isEmpty())
             qunsetenv("SOLMARU_ENV_FILE");
         else
             qputenv("SOLMARU_ENV_FILE", environment);
-        if (expected == "<beside>"_L1) {
-#ifdef Q_OS_MACOS
-            expected = QDir::cleanPath(QCoreApplication::applicationDirPath() + u"/../Resources/.env"_s);
-#else
-            expected = QCoreApplication::applicationDirPath() + u"/.env"_s;
-#endif
-        }
-        QCOMPARE(EnvConfig::locate(arguments), expected);
+        if (expected == "<config>"_L1)
+            expected = inConfig;
+        else if (expected == "<beside>"_L1)
+            expected = beside;
+        const QString found = EnvConfig::locate(arguments);
+        QFile::remove(beside);
         qunsetenv("SOLMARU_ENV_FILE");
+        qunsetenv("XDG_CONFIG_HOME");
+        QCOMPARE(found, expected);
     }
 };
 
