@@ -1,0 +1,67 @@
+#pragma once
+
+#include "kit/navigator.h"
+#include "kit/registry.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+
+// Which remote the stand-in plays while the operation runs; the other one answers soundly.
+enum class FaultTarget { Backend, LookupService };
+
+// One remote operation of a feature as the fault table drives it.
+struct FaultOperation
+{
+    QString name;
+    // Puts up the screen and the form as a user leaves them just before pressing the button.
+    // Runs while the backend is unreachable, so the screens' first reads fail fast.
+    std::function<void()> prepare;
+    // What the button runs, and its result.
+    std::function<QCoro::Task<bool>()> run;
+    // The {title, message} the feature shows for the failure; empty: it shows none.
+    QStringList failureSnack;
+    FaultTarget target = FaultTarget::Backend;
+    // Requests one after another that may each take the whole time limit.
+    int steps = 1;
+    // A download: the answer's bytes are the file, so JSON faults do not apply.
+    bool bytesHaveNoShape = false;
+    // False for what must work without the backend (logout): it succeeds and sends nothing.
+    bool needsBackend = true;
+};
+
+// Every remote operation of a feature, one function per feature. A new operation joins the
+// table as a row in its feature's function; a new feature adds its function to
+// allFaultOperations(). The realtime client adds realtimeFaultOperations() there.
+QList<FaultOperation> signInFaultOperations();
+QList<FaultOperation> partnerFaultOperations();
+QList<FaultOperation> restockFaultOperations();
+QList<FaultOperation> boardFaultOperations();
+QList<FaultOperation> companyFaultOperations();
+QList<FaultOperation> allFaultOperations();
+
+namespace FaultSetup {
+
+// The screen alone on the page stack; the controllers it looks up belong to it.
+template<typename Screen>
+void showScreen()
+{
+    Navigator::instance().replaceAll([] { return static_cast<QWidget *>(new Screen); });
+}
+
+template<typename T>
+T *controller()
+{
+    return Registry::instance().find<T>();
+}
+
+// Opens a named route above the current page.
+void openRoute(QStringView route);
+// A record as the backend stores it: the given columns plus id and updated_at.
+QVariantMap storedRow(QVariantMap columns);
+
+} // namespace FaultSetup
