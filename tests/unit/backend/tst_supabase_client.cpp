@@ -151,7 +151,8 @@ private Q_SLOTS:
                                 {u"created_by"_s, qint64(3)},
                                 {u"biz"_s, QVariantMap{{u"no"_s, u"1234567890"_s}}}});
                })
-            << CannedResponse{201, {}} << QByteArray("POST") << QByteArray("/rest/v1/suppliers") << u"write"_s
+            << CannedResponse{201, R"([{"id":9}])"} << QByteArray("POST") << QByteArray("/rest/v1/suppliers?select=id")
+            << u"write"_s
             << QByteArray(R"({"name":"공장","created_by":3,"biz":{"no":"1234567890"}})");
         QTest::newRow("update by id")
             << Call([](SupabaseClient &c) {
