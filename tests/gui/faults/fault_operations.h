@@ -9,10 +9,13 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <chrono>
 #include <functional>
+#include <optional>
 
 // Which remote the stand-in plays while the operation runs; the other one answers soundly.
-enum class FaultTarget { Backend, LookupService };
+// OutsideService: the business-registration lookup and the postcode service's script.
+enum class FaultTarget { Backend, OutsideService };
 
 // One remote operation of a feature as the fault table drives it.
 struct FaultOperation
@@ -28,6 +31,8 @@ struct FaultOperation
     FaultTarget target = FaultTarget::Backend;
     // Requests one after another that may each take the whole time limit.
     int steps = 1;
+    // The operation's own time limit where it is not the backend client's.
+    std::optional<std::chrono::milliseconds> ownLimit = {};
     // A download: the answer's bytes are the file, so JSON faults do not apply.
     bool bytesHaveNoShape = false;
     // False for what must work without the backend (logout): it succeeds and sends nothing.

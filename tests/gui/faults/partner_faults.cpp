@@ -8,9 +8,19 @@
 #include "partner_screen.h"
 #include "partner_supplier_controller.h"
 
+#include "address_result.h"
+#include "address_search_page.h"
+#include "web_page_driver.h"
+
+#include "kit/bound_task.h"
 #include "kit/remote_operation.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
+#include <QTest>
+#include <QToolButton>
+
+#include <QCoroTimer>
 
 using namespace Qt::StringLiterals;
 using namespace FaultSetup;
@@ -99,6 +109,58 @@ QList<FaultOperation> partnerKindOperations(const QString &kind, const QString &
     };
 }
 
+// The search page gives up on the postcode script after this long.
+constexpr std::chrono::milliseconds postcodeScriptLimit{15000};
+
+// The first search of the process loads the web view's module and starts the web engine, a
+// local matter that holds the event loop for a moment: done once before anything is measured.
+void warmUpAddressSearch()
+{
+    static bool warm = false;
+    if (warm)
+        return;
+    warm = true;
+    runDetached(searchAddress());
+    QElapsedTimer clock;
+    clock.start();
+    AddressSearchPage *page = nullptr;
+    while (!(page && page->isServerRunning()) && clock.elapsed() < 10000) {
+        QTest::qWait(50);
+        page = qobject_cast<AddressSearchPage *>(Navigator::instance().currentPage());
+    }
+    QTest::qWait(500);
+    if (page)
+        page->findChild<QToolButton *>(u"addressSearchBackButton"_s)->click();
+}
+
+// "주소 검색" of the supplier form.
+void openAddressSearchForm()
+{
+    showPartnerScreen();
+    warmUpAddressSearch();
+    openPartnerForm(suppliers(), false);
+}
+
+// Opens the search and watches its page until it gives up on the script; then leaves it with
+// the back button, as a user would. True when the search did not fail as it should.
+QCoro::Task<bool> searchAddressUntilSettled()
+{
+    runDetached(searchAddress());
+    QElapsedTimer clock;
+    clock.start();
+    QString failure;
+    AddressSearchPage *page = nullptr;
+    while (failure.isEmpty() && clock.elapsed() < postcodeScriptLimit.count() + 3000) {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(100));
+        page = qobject_cast<AddressSearchPage *>(Navigator::instance().currentPage());
+        if (page && WebPageDriver::run(page, u"!document.getElementById('error').hidden"_s, 1000).toBool())
+            failure = WebPageDriver::run(page, u"document.querySelector('#error .title').textContent"_s).toString();
+    }
+    if (page)
+        page->findChild<QToolButton *>(u"addressSearchBackButton"_s)->click();
+    co_return failure != u"주소 검색을 불러오지 못했습니다."_s;
+}
+
 } // namespace
 
 QList<FaultOperation> partnerFaultOperations()
@@ -118,7 +180,7 @@ QList<FaultOperation> partnerFaultOperations()
              .prepare = openLookupForm,
              .run = [] { return lookUp(suppliers()); },
              .failureSnack = lookupSnack,
-             .target = FaultTarget::LookupService},
+             .target = FaultTarget::OutsideService},
             // Read in the background for the guest form's courier choice: no overlay, no snackbar.
             {.name = u"courier branches"_s,
              .prepare =
@@ -129,5 +191,11 @@ QList<FaultOperation> partnerFaultOperations()
                          {{u"id"_s, 3}, {u"code"_s, u"A01"_s}, {u"branch"_s, u"안산영업소"_s}}};
                  },
              .run = [] { return controller<DaesinBranchController>()->fetchDaesinBranchList(); }},
+            // The page says so itself and offers to try again: no snackbar.
+            {.name = u"address search"_s,
+             .prepare = openAddressSearchForm,
+             .run = searchAddressUntilSettled,
+             .target = FaultTarget::OutsideService,
+             .ownLimit = postcodeScriptLimit},
         };
 }

@@ -44,19 +44,16 @@ constexpr int slackMs = 1000;
 // The largest pause of the event loop a user would not see as a hang.
 constexpr qint64 largestGapMs = 500;
 
-QMap<QString, QString> settings(const QString &backendUrl, const QString &lookupUrl)
+// The backend at one address, the lookup service and the postcode script at the other.
+void pointAt(const QString &backendUrl, const QString &outsideUrl)
 {
-    return {{u"SUPABASE_URL"_s, backendUrl},
-            {u"SUPABASE_ANON_KEY"_s, u"anon-key"_s},
-            {u"SUPABASE_BUCKET"_s, u"solmaru"_s},
-            {u"APICK_API_URL"_s, lookupUrl},
-            {u"APICK_API_KEY"_s, u"lookup-key"_s},
-            {u"APP_NAME"_s, u"솔마루"_s}};
-}
-
-void pointAt(const QString &backendUrl, const QString &lookupUrl)
-{
-    EnvConfig::instance().loadFromMap(settings(backendUrl, lookupUrl));
+    EnvConfig::instance().loadFromMap({{u"SUPABASE_URL"_s, backendUrl},
+                                       {u"SUPABASE_ANON_KEY"_s, u"anon-key"_s},
+                                       {u"SUPABASE_BUCKET"_s, u"solmaru"_s},
+                                       {u"APICK_API_URL"_s, outsideUrl},
+                                       {u"APICK_API_KEY"_s, u"lookup-key"_s},
+                                       {u"POSTCODE_SCRIPT_URL"_s, outsideUrl + u"/postcode.v2.js"_s},
+                                       {u"APP_NAME"_s, u"솔마루"_s}});
     SupabaseClient::instance().initialize(backendUrl, u"anon-key"_s);
 }
 
@@ -203,14 +200,15 @@ private Q_SLOTS:
         const QPointer<RouteFrame> form = Navigator::instance().topRoute();
         QVERIFY(form);
         const QStringList before = snapshot(form);
-        m_faulty.start(fault, timeLimit);
-        if (op.target == FaultTarget::LookupService)
+        const std::chrono::milliseconds limit = op.ownLimit.value_or(timeLimit);
+        m_faulty.start(fault, limit);
+        if (op.target == FaultTarget::OutsideService)
             pointAt(m_sound.url(), m_faulty.url());
         else
             pointAt(m_faulty.url(), m_faulty.url());
         m_window->clearRecords();
 
-        const int budgetMs = int(timeLimit.count()) * op.steps + slackMs;
+        const int budgetMs = int(limit.count()) * op.steps + slackMs;
         const Observed seen = observe(op.run, budgetMs);
 
         QVERIFY2(seen.result.has_value(), "the operation never ended");
