@@ -34,8 +34,10 @@ QByteArray soundBody(const RecordedRequest &request)
     const QByteArray path = request.target.left(request.target.indexOf('?'));
     if (path == "/rest/biz_detail") {
         return R"({"api":{"success":true},"data":{"success":1,"사업자상태":"계속사업자","회사명":"한빛블라인드",)"
-               R"("사업자등록번호":")" + askedBizNo(request) + R"(","대표명":"이한빛","업태":"제조업","종목":"블라인드",)"
-               R"("업종":"커튼 및 블라인드 제조업","도로명주소":"경기도 안산시 단원구 성곡로 120","우편번호":"15588"}})";
+               R"("사업자등록번호":")"
+            + askedBizNo(request)
+            + R"(","대표명":"이한빛","업태":"제조업","종목":"블라인드",)"
+              R"("업종":"커튼 및 블라인드 제조업","도로명주소":"경기도 안산시 단원구 성곡로 120","우편번호":"15588"}})";
     }
     if (path.startsWith("/rest/v1/rpc/")) {
         return R"({"status":"ok","token":"e30.e30.sig","id":"5b0f8c1e-0000-4000-8000-000000000002",)"
@@ -50,9 +52,14 @@ QByteArray soundBody(const RecordedRequest &request)
 
 QList<BackendFault> allBackendFaults()
 {
-    return {BackendFault::Refused,       BackendFault::Silent,     BackendFault::Late,
-            BackendFault::Html,          BackendFault::TruncatedJson, BackendFault::WrongShape,
-            BackendFault::ServerErrorText, BackendFault::ClosedMidBody};
+    return {BackendFault::Refused,
+            BackendFault::Silent,
+            BackendFault::Late,
+            BackendFault::Html,
+            BackendFault::TruncatedJson,
+            BackendFault::WrongShape,
+            BackendFault::ServerErrorText,
+            BackendFault::ClosedMidBody};
 }
 
 QString backendFaultName(BackendFault fault)
@@ -78,8 +85,7 @@ QString backendFaultName(BackendFault fault)
     return {};
 }
 
-FaultyBackend::FaultyBackend()
-    : m_closedUrl(closedPortUrl())
+FaultyBackend::FaultyBackend() : m_closedUrl(closedPortUrl())
 {
     m_server.listen();
     m_server.setResponder([this](const RecordedRequest &request) { return answerFor(request); });

@@ -10,14 +10,14 @@
 
 // The ways a backend (or a proxy in front of it) lets the program down.
 enum class BackendFault {
-    Refused,         // nothing listens on the port
-    Silent,          // accepts, reads the request, never answers
-    Late,            // answers, but 5 s after the time limit
-    Html,            // 200 with a web page (a proxy's sign-in page)
-    TruncatedJson,   // 200 with JSON cut short, its length announced truthfully
-    WrongShape,      // an object where a list is due, a list where an object is due
+    Refused, // nothing listens on the port
+    Silent, // accepts, reads the request, never answers
+    Late, // answers, but 5 s after the time limit
+    Html, // 200 with a web page (a proxy's sign-in page)
+    TruncatedJson, // 200 with JSON cut short, its length announced truthfully
+    WrongShape, // an object where a list is due, a list where an object is due
     ServerErrorText, // 500 with a plain-text body
-    ClosedMidBody,   // announces more bytes than it sends, then closes
+    ClosedMidBody, // announces more bytes than it sends, then closes
 };
 
 QList<BackendFault> allBackendFaults();

@@ -44,16 +44,6 @@ const QVariantMap faqRow = storedRow({{u"order"_s, 1},
                                       {u"question"_s, u"배송은 얼마나 걸리나요?"_s},
                                       {u"answer"_s, u"보통 사흘 걸립니다."_s}});
 
-QStringList noticeSnack(RemoteKind kind)
-{
-    return {BoardNoticeController::featureName.toString(), remoteFailureText(kind)};
-}
-
-QStringList faqSnack(RemoteKind kind)
-{
-    return {BoardFaqController::featureName.toString(), remoteFailureText(kind)};
-}
-
 // A small picture the user picked for a new notice.
 QString pickedImage()
 {
@@ -104,53 +94,42 @@ void openFaqDialog(bool editing)
 QList<FaultOperation> boardFaultOperations()
 {
     const QString title = BoardNoticeController::featureName.toString();
-    return {
-        {.name = u"notice list"_s,
-         .prepare = showBoardScreen,
-         .run = [] { return notices()->fetchNoticeList(); },
-         .failureSnack = noticeSnack(RemoteKind::Fetch)},
-        {.name = u"notice read"_s,
-         .prepare = showBoardScreen,
-         .run = [] { return notices()->fetchNotice(7); },
-         .failureSnack = noticeSnack(RemoteKind::Fetch)},
-        {.name = u"notice insert"_s,
-         .prepare = [] { openNoticeForm(false); },
-         .run = [] { return notices()->insertNotice({}, {}); },
-         .failureSnack = noticeSnack(RemoteKind::Insert)},
-        // A save that may have stored its picture takes it back: a second request.
-        {.name = u"notice insert with an image"_s,
-         .prepare = [] { openNoticeForm(false); },
-         .run = [] { return notices()->insertNotice({pickedImage()}, {}); },
-         .failureSnack = {title, BoardNoticeController::imageUploadFailure.toString()},
-         .steps = 2},
-        {.name = u"notice update"_s,
-         .prepare = [] { openNoticeForm(true); },
-         .run = [] { return notices()->updateNotice({}, {}, {}, {savedFile}); },
-         .failureSnack = noticeSnack(RemoteKind::Update)},
-        {.name = u"notice delete"_s,
-         .prepare = [] { openNoticeForm(true); },
-         .run = [] { return notices()->deleteNotice(); },
-         .failureSnack = noticeSnack(RemoteKind::Delete)},
-        {.name = u"notice file download"_s,
-         .prepare = [] { openNoticeForm(true); },
-         .run = [] { return BoardAttachmentOpener::openSavedFile(savedFile); },
-         .failureSnack = {u"Fail"_s, u"파일 다운로드를 실패했습니다."_s},
-         .bytesHaveNoShape = true},
-        {.name = u"faq list"_s,
-         .prepare = showBoardScreen,
-         .run = [] { return faqs()->fetchFaqList(); },
-         .failureSnack = faqSnack(RemoteKind::Fetch)},
-        {.name = u"faq insert"_s,
-         .prepare = [] { openFaqDialog(false); },
-         .run = [] { return faqs()->insertFaq(); },
-         .failureSnack = faqSnack(RemoteKind::Insert)},
-        {.name = u"faq update"_s,
-         .prepare = [] { openFaqDialog(true); },
-         .run = [] { return faqs()->updateFaq(); },
-         .failureSnack = faqSnack(RemoteKind::Update)},
-        {.name = u"faq delete"_s,
-         .prepare = [] { openFaqDialog(true); },
-         .run = [] { return faqs()->deleteFaq(); },
-         .failureSnack = faqSnack(RemoteKind::Delete)},
-    };
+    const QList<FaultOperation> faqRows = formFeatureOperations({
+        .name = u"faq"_s,
+        .feature = BoardFaqController::featureName.toString(),
+        .showList = showBoardScreen,
+        .openForm = openFaqDialog,
+        .fetch = [] { return faqs()->fetchFaqList(); },
+        .insert = [] { return faqs()->insertFaq(); },
+        .update = [] { return faqs()->updateFaq(); },
+        .remove = [] { return faqs()->deleteFaq(); },
+    });
+    const QList<FaultOperation> noticeRows = formFeatureOperations({
+        .name = u"notice"_s,
+        .feature = title,
+        .showList = showBoardScreen,
+        .openForm = openNoticeForm,
+        .fetch = [] { return notices()->fetchNoticeList(); },
+        .insert = [] { return notices()->insertNotice({}, {}); },
+        .update = [] { return notices()->updateNotice({}, {}, {}, {savedFile}); },
+        .remove = [] { return notices()->deleteNotice(); },
+    });
+    return noticeRows + faqRows
+        + QList<FaultOperation>{
+            {.name = u"notice read"_s,
+             .prepare = showBoardScreen,
+             .run = [] { return notices()->fetchNotice(7); },
+             .failureSnack = {title, remoteFailureText(RemoteKind::Fetch)}},
+            // A save that may have stored its picture takes it back: a second request.
+            {.name = u"notice insert with an image"_s,
+             .prepare = [] { openNoticeForm(false); },
+             .run = [] { return notices()->insertNotice({pickedImage()}, {}); },
+             .failureSnack = {title, BoardNoticeController::imageUploadFailure.toString()},
+             .steps = 2},
+            {.name = u"notice file download"_s,
+             .prepare = [] { openNoticeForm(true); },
+             .run = [] { return BoardAttachmentOpener::openSavedFile(savedFile); },
+             .failureSnack = {u"Fail"_s, u"파일 다운로드를 실패했습니다."_s},
+             .bytesHaveNoShape = true},
+        };
 }

@@ -5,7 +5,6 @@
 #include "company_screen.h"
 
 #include "kit/date_field_state.h"
-#include "kit/remote_operation.h"
 
 #include <QDate>
 
@@ -19,12 +18,8 @@ CompanyHolidayController *holidays()
     return controller<CompanyHolidayController>();
 }
 
-const QVariantMap holidayRow = storedRow({{u"date"_s, u"2026-12-25"_s}, {u"content"_s, u"성탄절"_s}});
-
-QStringList holidaySnack(RemoteKind kind)
-{
-    return {CompanyHolidayController::featureName(), remoteFailureText(kind)};
-}
+const QVariantMap holidayRow =
+    storedRow({{u"date"_s, u"2026-12-25"_s}, {u"content"_s, u"성탄절"_s}});
 
 void showCompanyScreen()
 {
@@ -49,22 +44,14 @@ void openHolidayDialog(bool editing)
 
 QList<FaultOperation> companyFaultOperations()
 {
-    return {
-        {.name = u"holiday list"_s,
-         .prepare = showCompanyScreen,
-         .run = [] { return holidays()->fetchHolidayList(); },
-         .failureSnack = holidaySnack(RemoteKind::Fetch)},
-        {.name = u"holiday insert"_s,
-         .prepare = [] { openHolidayDialog(false); },
-         .run = [] { return holidays()->insertHoliday(); },
-         .failureSnack = holidaySnack(RemoteKind::Insert)},
-        {.name = u"holiday update"_s,
-         .prepare = [] { openHolidayDialog(true); },
-         .run = [] { return holidays()->updateHoliday(); },
-         .failureSnack = holidaySnack(RemoteKind::Update)},
-        {.name = u"holiday delete"_s,
-         .prepare = [] { openHolidayDialog(true); },
-         .run = [] { return holidays()->deleteHoliday(); },
-         .failureSnack = holidaySnack(RemoteKind::Delete)},
-    };
+    return formFeatureOperations({
+        .name = u"holiday"_s,
+        .feature = CompanyHolidayController::featureName(),
+        .showList = showCompanyScreen,
+        .openForm = openHolidayDialog,
+        .fetch = [] { return holidays()->fetchHolidayList(); },
+        .insert = [] { return holidays()->insertHoliday(); },
+        .update = [] { return holidays()->updateHoliday(); },
+        .remove = [] { return holidays()->deleteHoliday(); },
+    });
 }

@@ -49,6 +49,22 @@ QList<FaultOperation> boardFaultOperations();
 QList<FaultOperation> companyFaultOperations();
 QList<FaultOperation> allFaultOperations();
 
+// A feature whose list tab reads one list and whose form adds, changes and deletes one record.
+struct FormFeatureFaults
+{
+    QString name; // row names start with it: "restock list", "restock insert", ...
+    QString feature; // the snackbar title
+    std::function<void()> showList;
+    std::function<void(bool editing)> openForm;
+    std::function<QCoro::Task<bool>()> fetch;
+    std::function<QCoro::Task<bool>()> insert;
+    std::function<QCoro::Task<bool>()> update;
+    std::function<QCoro::Task<bool>()> remove;
+};
+
+// Its four rows, each with the pattern's failure text of its kind.
+QList<FaultOperation> formFeatureOperations(const FormFeatureFaults &f);
+
 namespace FaultSetup {
 
 // The screen alone on the page stack; the controllers it looks up belong to it.

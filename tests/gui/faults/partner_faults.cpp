@@ -41,7 +41,8 @@ PartnerGuestController *guests()
 
 QVariantMap partnerRow(const QString &name)
 {
-    return storedRow({{u"biz"_s, QVariantMap{{u"no"_s, bizNo}, {u"name"_s, name}}}, {u"status"_s, u"active"_s}});
+    return storedRow(
+        {{u"biz"_s, QVariantMap{{u"no"_s, bizNo}, {u"name"_s, name}}}, {u"status"_s, u"active"_s}});
 }
 
 void showPartnerScreen()
@@ -58,7 +59,8 @@ void openPartnerForm(PartnerController *c, bool editing)
     if (editing)
         c->partner = partnerRow(u"한빛블라인드"_s);
     fillPartnerForm(c, bizNo, u"한빛블라인드"_s);
-    openRoute(qobject_cast<PartnerGuestController *>(c) ? partnerGuestFormRoute : partnerSupplierFormRoute);
+    openRoute(qobject_cast<PartnerGuestController *>(c) ? partnerGuestFormRoute
+                                                        : partnerSupplierFormRoute);
 }
 
 // A new supplier's form with a number typed for the lookup.
@@ -78,35 +80,29 @@ QCoro::Task<bool> lookUp(QPointer<PartnerController> c)
     co_return c && !c->bizNameText->text.value().isEmpty();
 }
 
-
 // The list, one record, and the three writes of one kind of partner.
 template<typename C>
 QList<FaultOperation> partnerKindOperations(const QString &kind, const QString &feature)
 {
     const auto c = [] { return controller<C>(); };
-    const auto snack = [feature](RemoteKind k) { return QStringList{feature, remoteFailureText(k)}; };
-    return {
-        {.name = kind + u" list"_s,
-         .prepare = showPartnerScreen,
-         .run = [c] { return c()->fetchList(); },
-         .failureSnack = snack(RemoteKind::Fetch)},
-        {.name = kind + u" read"_s,
-         .prepare = showPartnerScreen,
-         .run = [c] { return c()->fetchRecord(u"7"_s); },
-         .failureSnack = snack(RemoteKind::Fetch)},
-        {.name = kind + u" insert"_s,
-         .prepare = [c] { showPartnerScreen(); openPartnerForm(c(), false); },
-         .run = [c] { return c()->insertRecord(); },
-         .failureSnack = snack(RemoteKind::Insert)},
-        {.name = kind + u" update"_s,
-         .prepare = [c] { showPartnerScreen(); openPartnerForm(c(), true); },
-         .run = [c] { return c()->updateRecord(); },
-         .failureSnack = snack(RemoteKind::Update)},
-        {.name = kind + u" delete"_s,
-         .prepare = [c] { showPartnerScreen(); openPartnerForm(c(), true); },
-         .run = [c] { return c()->deleteRecord(); },
-         .failureSnack = snack(RemoteKind::Delete)},
-    };
+    return formFeatureOperations({
+               .name = kind,
+               .feature = feature,
+               .showList = showPartnerScreen,
+               .openForm =
+                   [c](bool editing) {
+                       showPartnerScreen();
+                       openPartnerForm(c(), editing);
+                   },
+               .fetch = [c] { return c()->fetchList(); },
+               .insert = [c] { return c()->insertRecord(); },
+               .update = [c] { return c()->updateRecord(); },
+               .remove = [c] { return c()->deleteRecord(); },
+           })
+        + QList<FaultOperation>{{.name = kind + u" read"_s,
+                                 .prepare = showPartnerScreen,
+                                 .run = [c] { return c()->fetchRecord(u"7"_s); },
+                                 .failureSnack = {feature, remoteFailureText(RemoteKind::Fetch)}}};
 }
 
 // The search page gives up on the postcode script after this long.
@@ -153,8 +149,12 @@ QCoro::Task<bool> searchAddressUntilSettled()
     while (failure.isEmpty() && clock.elapsed() < postcodeScriptLimit.count() + 3000) {
         co_await QCoro::sleepFor(std::chrono::milliseconds(100));
         page = qobject_cast<AddressSearchPage *>(Navigator::instance().currentPage());
-        if (page && WebPageDriver::run(page, u"!document.getElementById('error').hidden"_s, 1000).toBool())
-            failure = WebPageDriver::run(page, u"document.querySelector('#error .title').textContent"_s).toString();
+        if (page
+            && WebPageDriver::run(page, u"!document.getElementById('error').hidden"_s, 1000)
+                   .toBool())
+            failure =
+                WebPageDriver::run(page, u"document.querySelector('#error .title').textContent"_s)
+                    .toString();
     }
     if (page)
         page->findChild<QToolButton *>(u"addressSearchBackButton"_s)->click();
@@ -166,10 +166,10 @@ QCoro::Task<bool> searchAddressUntilSettled()
 QList<FaultOperation> partnerFaultOperations()
 {
     const QStringList lookupSnack{u"Fail"_s, bizLookupFailureText(QString())};
-    return partnerKindOperations<PartnerSupplierController>(u"supplier"_s,
-                                                           PartnerSupplierController::featureName.toString())
-        + partnerKindOperations<PartnerGuestController>(u"guest"_s,
-                                                        PartnerGuestController::featureName.toString())
+    return partnerKindOperations<PartnerSupplierController>(
+               u"supplier"_s, PartnerSupplierController::featureName.toString())
+        + partnerKindOperations<PartnerGuestController>(
+               u"guest"_s, PartnerGuestController::featureName.toString())
         + QList<FaultOperation>{
             // The number is first looked for among the stored partners, then at the service.
             {.name = u"business lookup, stored numbers"_s,

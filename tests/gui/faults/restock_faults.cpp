@@ -4,8 +4,6 @@
 #include "restock_blind_controller.h"
 #include "restock_screen.h"
 
-#include "kit/remote_operation.h"
-
 using namespace Qt::StringLiterals;
 using namespace FaultSetup;
 
@@ -20,11 +18,6 @@ const QVariantMap restockRow = storedRow({{u"type"_s, u"blind"_s},
                                           {u"category"_s, u"roll"_s},
                                           {u"name"_s, u"롤스크린 암막"_s},
                                           {u"date"_s, u"02.03(화)"_s}});
-
-QStringList restockSnack(RemoteKind kind)
-{
-    return {RestockBlindController::featureName.toString(), remoteFailureText(kind)};
-}
 
 // The list shows one entry, so a read that empties it shows.
 void showRestockScreen()
@@ -51,22 +44,14 @@ void openRestockDialog(bool editing)
 
 QList<FaultOperation> restockFaultOperations()
 {
-    return {
-        {.name = u"restock list"_s,
-         .prepare = showRestockScreen,
-         .run = [] { return restock()->fetchRestockBlindList(); },
-         .failureSnack = restockSnack(RemoteKind::Fetch)},
-        {.name = u"restock insert"_s,
-         .prepare = [] { openRestockDialog(false); },
-         .run = [] { return restock()->insertRestockBlind(); },
-         .failureSnack = restockSnack(RemoteKind::Insert)},
-        {.name = u"restock update"_s,
-         .prepare = [] { openRestockDialog(true); },
-         .run = [] { return restock()->updateRestockBlind(); },
-         .failureSnack = restockSnack(RemoteKind::Update)},
-        {.name = u"restock delete"_s,
-         .prepare = [] { openRestockDialog(true); },
-         .run = [] { return restock()->deleteRestockBlind(); },
-         .failureSnack = restockSnack(RemoteKind::Delete)},
-    };
+    return formFeatureOperations({
+        .name = u"restock"_s,
+        .feature = RestockBlindController::featureName.toString(),
+        .showList = showRestockScreen,
+        .openForm = openRestockDialog,
+        .fetch = [] { return restock()->fetchRestockBlindList(); },
+        .insert = [] { return restock()->insertRestockBlind(); },
+        .update = [] { return restock()->updateRestockBlind(); },
+        .remove = [] { return restock()->deleteRestockBlind(); },
+    });
 }

@@ -47,13 +47,14 @@ constexpr qint64 largestGapMs = 500;
 // The backend at one address, the lookup service and the postcode script at the other.
 void pointAt(const QString &backendUrl, const QString &outsideUrl)
 {
-    EnvConfig::instance().loadFromMap({{u"SUPABASE_URL"_s, backendUrl},
-                                       {u"SUPABASE_ANON_KEY"_s, u"anon-key"_s},
-                                       {u"SUPABASE_BUCKET"_s, u"solmaru"_s},
-                                       {u"APICK_API_URL"_s, outsideUrl},
-                                       {u"APICK_API_KEY"_s, u"lookup-key"_s},
-                                       {u"POSTCODE_SCRIPT_URL"_s, outsideUrl + u"/postcode.v2.js"_s},
-                                       {u"APP_NAME"_s, u"솔마루"_s}});
+    EnvConfig::instance().loadFromMap(
+        {{u"SUPABASE_URL"_s, backendUrl},
+         {u"SUPABASE_ANON_KEY"_s, u"anon-key"_s},
+         {u"SUPABASE_BUCKET"_s, u"solmaru"_s},
+         {u"APICK_API_URL"_s, outsideUrl},
+         {u"APICK_API_KEY"_s, u"lookup-key"_s},
+         {u"POSTCODE_SCRIPT_URL"_s, outsideUrl + u"/postcode.v2.js"_s},
+         {u"APP_NAME"_s, u"솔마루"_s}});
     SupabaseClient::instance().initialize(backendUrl, u"anon-key"_s);
 }
 
@@ -77,7 +78,8 @@ QStringList snapshot(QWidget *root)
             seen << name + (button->isChecked() ? u"on"_s : u"off"_s);
         else if (auto *view = qobject_cast<QAbstractItemView *>(w); view && view->model())
             seen << name + QString::number(view->model()->rowCount());
-        else if (auto *label = qobject_cast<QLabel *>(w); label && w->objectName().endsWith(u"ErrorLabel"_s))
+        else if (auto *label = qobject_cast<QLabel *>(w);
+                 label && w->objectName().endsWith(u"ErrorLabel"_s))
             seen << name + label->text();
     }
     return seen;
@@ -98,19 +100,18 @@ Observed observe(const std::function<QCoro::Task<bool>()> &start, int budgetMs)
     QElapsedTimer sinceTick;
     QTimer ticker;
     ticker.setInterval(50);
-    QObject::connect(&ticker, &QTimer::timeout, &ticker, [&] {
-        seen.largestGapMs = qMax(seen.largestGapMs, sinceTick.restart());
-    });
+    QObject::connect(&ticker, &QTimer::timeout, &ticker,
+                     [&] { seen.largestGapMs = qMax(seen.largestGapMs, sinceTick.restart()); });
     auto done = std::make_shared<std::optional<bool>>();
     QObject owner;
     clock.start();
     sinceTick.start();
     ticker.start();
     runFor(&owner, start(), [done](bool ok) { *done = ok; });
-    // Also a gap when the operation ends without giving the loop back.
     while (!*done && clock.elapsed() < budgetMs + 10000)
         QTest::qWait(10);
     seen.elapsedMs = clock.elapsed();
+    // A stall at the very end, with no tick after it, counts too.
     seen.largestGapMs = qMax(seen.largestGapMs, sinceTick.elapsed());
     seen.result = *done;
     return seen;
@@ -173,10 +174,12 @@ private Q_SLOTS:
         for (int i = 0; i < m_operations.size(); ++i) {
             const FaultOperation &op = m_operations.at(i);
             for (const BackendFault fault : allBackendFaults()) {
-                const bool shapeFault = fault == BackendFault::TruncatedJson || fault == BackendFault::WrongShape;
+                const bool shapeFault =
+                    fault == BackendFault::TruncatedJson || fault == BackendFault::WrongShape;
                 if (op.bytesHaveNoShape && shapeFault)
                     continue;
-                QTest::addRow("%s / %s", qPrintable(op.name), qPrintable(backendFaultName(fault))) << i << fault;
+                QTest::addRow("%s / %s", qPrintable(op.name), qPrintable(backendFaultName(fault)))
+                    << i << fault;
             }
         }
     }
@@ -212,11 +215,13 @@ private Q_SLOTS:
         const Observed seen = observe(op.run, budgetMs);
 
         QVERIFY2(seen.result.has_value(), "the operation never ended");
-        QVERIFY2(seen.elapsedMs <= budgetMs, qPrintable(u"ended after %1 ms"_s.arg(seen.elapsedMs)));
+        QVERIFY2(seen.elapsedMs <= budgetMs,
+                 qPrintable(u"ended after %1 ms"_s.arg(seen.elapsedMs)));
         QVERIFY2(!Overlay::isShowing(), qPrintable(Overlay::text()));
         QVERIFY2(seen.largestGapMs <= largestGapMs,
                  qPrintable(u"the window froze for %1 ms"_s.arg(seen.largestGapMs)));
-        QVERIFY2(m_faulty.repeatedWrites().isEmpty(), qPrintable(m_faulty.repeatedWrites().join(u", "_s)));
+        QVERIFY2(m_faulty.repeatedWrites().isEmpty(),
+                 qPrintable(m_faulty.repeatedWrites().join(u", "_s)));
 
         if (!op.needsBackend) {
             QCOMPARE(*seen.result, true);
