@@ -9,7 +9,10 @@
 
 #include "kit/remote_operation.h"
 
+#include "image_loader.h"
+
 #include <QDir>
+#include <QFile>
 #include <QImage>
 
 using namespace Qt::StringLiterals;
@@ -52,6 +55,25 @@ QString pickedImage()
     image.fill(Qt::darkCyan);
     image.save(path);
     return path;
+}
+
+// A document the user picked to attach.
+QString pickedFile()
+{
+    const QString path = QDir::temp().filePath(u"solmaru-fault-table.pdf"_s);
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write("%PDF-1.4\n%%EOF\n");
+    return path;
+}
+
+// The notice form's picture of a saved notice, as the image grid loads it.
+QCoro::Task<bool> showSavedImage()
+{
+    const QString address = BoardAttachmentOpener::savedImageAddress(
+        {{u"name"_s, u"현장.png"_s}, {u"path"_s, u"notices/imgs/20261201090000_0_a1b2c3.png"_s}});
+    const QImage image = co_await loadImage(address, QSize(200, 200));
+    co_return !image.isNull();
 }
 
 void showBoardScreen()
@@ -125,8 +147,18 @@ QList<FaultOperation> boardFaultOperations()
              .prepare = [] { openNoticeForm(false); },
              .run = [] { return notices()->insertNotice({pickedImage()}, {}); },
              .failureSnack = {title, BoardNoticeController::imageUploadFailure.toString()},
-             .steps = 2},
-            {.name = u"notice file download"_s,
+             .limits = 2},
+            {.name = u"notice update with a file"_s,
+         .prepare = [] { openNoticeForm(true); },
+         .run = [] { return notices()->updateNotice({}, {pickedFile()}, {}, {savedFile}); },
+         .failureSnack = {title, BoardNoticeController::fileUploadFailure.toString()},
+         .limits = 2},
+        // The grid shows a broken picture in its place: no snackbar.
+        {.name = u"notice picture"_s,
+         .prepare = [] { openNoticeForm(true); },
+         .run = showSavedImage,
+         .limits = 2},
+        {.name = u"notice file download"_s,
              .prepare = [] { openNoticeForm(true); },
              .run = [] { return BoardAttachmentOpener::openSavedFile(savedFile); },
              .failureSnack = {u"Fail"_s, u"파일 다운로드를 실패했습니다."_s},

@@ -29,8 +29,9 @@ struct FaultOperation
     // The {title, message} the feature shows for the failure; empty: it shows none.
     QStringList failureSnack;
     FaultTarget target = FaultTarget::Backend;
-    // Requests one after another that may each take the whole time limit.
-    int steps = 1;
+    // How many of the backend client's time limits the operation may take: a save that takes
+    // back its upload waits twice, a picture may take twice as long as an answer.
+    int limits = 1;
     // The operation's own time limit where it is not the backend client's.
     std::optional<std::chrono::milliseconds> ownLimit = {};
     // A download: the answer's bytes are the file, so JSON faults do not apply.

@@ -211,7 +211,7 @@ private Q_SLOTS:
             pointAt(m_faulty.url(), m_faulty.url());
         m_window->clearRecords();
 
-        const int budgetMs = int(limit.count()) * op.steps + slackMs;
+        const int budgetMs = int(limit.count()) * op.limits + slackMs;
         const Observed seen = observe(op.run, budgetMs);
 
         QVERIFY2(seen.result.has_value(), "the operation never ended");
