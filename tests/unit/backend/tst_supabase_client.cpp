@@ -462,6 +462,15 @@ private Q_SLOTS:
                                                << u"not a JSON array"_s;
         QTest::newRow("list of scalars") << list << CannedResponse{200, "[1, 2]"} << 0 << QString()
                                          << u"not an object"_s;
+        QTest::newRow("answer cut off before its length")
+            << list << CannedResponse{.status = 200, .body = "[]", .announcedLength = 40} << 0 << QString()
+            << u"broke off"_s;
+        // A proxy's page answers any request with 200; only the row coming back shows a stored row.
+        QTest::newRow("insert answered by a web page")
+            << insert << CannedResponse{.status = 200, .body = "<html></html>", .contentType = "text/html"} << 0
+            << QString() << u"not a JSON array"_s;
+        QTest::newRow("insert answered without its row") << insert << CannedResponse{201, "[]"} << 0 << QString()
+                                                         << u"did not give back its row"_s;
         QTest::newRow("rpc answer not JSON")
             << Call([](SupabaseClient &c) { return discard(c.rpc(u"login"_s, {})); })
             << CannedResponse{200, "<html>"} << 0 << QString() << u"not JSON"_s;
