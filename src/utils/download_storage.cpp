@@ -136,8 +136,8 @@ QCoro::Task<QString> downloadStorage(QString url, QString name,
 
     QNetworkRequest request{QUrl(url)};
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    // A download may take long, but not long without a byte: the backend's own time limit.
-    request.setTransferTimeout(int(SupabaseClient::instance().timeout().count()));
+    // A download may take long, but not long without a byte: twice the backend's limit (60 s).
+    request.setTransferTimeout(int(2 * SupabaseClient::instance().timeout().count()));
     QNetworkReply *reply = downloadNetwork().get(request);
     const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> owner(
         reply, [](QNetworkReply *r) { r->deleteLater(); });

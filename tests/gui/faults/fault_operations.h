@@ -30,7 +30,7 @@ struct FaultOperation
     QStringList failureSnack;
     FaultTarget target = FaultTarget::Backend;
     // How many of the backend client's time limits the operation may take: a save that takes
-    // back its upload waits twice, a picture may take twice as long as an answer.
+    // back its upload waits twice; pictures and downloads have twice the limit of an answer.
     int limits = 1;
     // The operation's own time limit where it is not the backend client's.
     std::optional<std::chrono::milliseconds> ownLimit = {};
