@@ -168,8 +168,12 @@ QCoro::Task<BackendResponse> SupabaseClient::receive(QNetworkReply *reply, std::
     response.status = statusAttribute.toInt();
     response.body = reply->readAll();
     response.contentRange = reply->rawHeader("Content-Range");
-    if (response.status >= 200 && response.status < 300)
+    if (response.status >= 200 && response.status < 300) {
+        // The connection broke before the announced length: what arrived may parse, yet is cut.
+        if (reply->error() != QNetworkReply::NoError)
+            throw BackendError(0, u"The answer broke off: %1"_s.arg(reply->errorString()));
         co_return response;
+    }
 
     BackendError error = backendErrorFromAnswer(response.status, response.body);
     if (carriesSession && (response.status == 401 || error.status() == 401))

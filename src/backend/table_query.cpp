@@ -263,7 +263,11 @@ QCoro::Task<void> TableQuery::runInsert(TableQuery query, QVariantMap row)
 {
     BackendRequest request = query.writeRequest("POST", false);
     request.body = rowBody(row);
-    co_await query.m_client->send(std::move(request));
+    // Only the stored row coming back shows the insert happened; a proxy's page answers 200 too.
+    const QString table = query.m_table;
+    const int rows = co_await runCountedWrite(std::move(query), std::move(request));
+    if (rows != 1)
+        throw BackendError(0, u"The insert into %1 did not give back its row"_s.arg(table));
 }
 
 QCoro::Task<int> TableQuery::runUpdate(TableQuery query, QVariantMap row)
@@ -285,7 +289,7 @@ QCoro::Task<int> TableQuery::runCountedWrite(TableQuery query, BackendRequest re
 {
     // The server answers 204 whether or not a row matched; only the rows it sends back tell.
     const QString filters = request.url.query(QUrl::FullyEncoded);
-    request.url.setQuery(filters + u"&select=id"_s, QUrl::StrictMode);
+    request.url.setQuery(filters.isEmpty() ? u"select=id"_s : filters + u"&select=id"_s, QUrl::StrictMode);
     request.headers.append(std::pair<QByteArray, QByteArray>("Prefer", "return=representation"));
     const BackendResponse response = co_await query.m_client->send(std::move(request));
     const QList<QVariantMap> rows = rowsOf(response, query.m_table);

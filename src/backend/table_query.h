@@ -39,6 +39,7 @@ public:
     QCoro::Task<QList<QVariantMap>> list() const;
     // Nothing when no row matches; more than one row is an error.
     QCoro::Task<std::optional<QVariantMap>> maybeSingle() const;
+    // Asks for the stored row back (its id) and fails unless exactly one comes.
     QCoro::Task<void> insert(const QVariantMap &row) const;
     // PATCH / DELETE of the rows the eq filters select; both refuse to run without a filter.
     // They give the number of rows changed or deleted: 0 when the row is gone or hidden.

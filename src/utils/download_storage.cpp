@@ -2,6 +2,8 @@
 
 #include "utils/storage_path.h"
 
+#include "backend/supabase_client.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -87,6 +89,14 @@ void markAsDownloaded(const QString &path)
 #endif
 }
 
+// A web page in place of a file that is not one: a proxy's or a captive portal's sign-in page.
+bool isStandInPage(const QNetworkReply *reply, const QString &target)
+{
+    const QString type = reply->header(QNetworkRequest::ContentTypeHeader).toString().toLower();
+    const QString suffix = QFileInfo(target).suffix().toLower();
+    return type.startsWith(u"text/html"_s) && suffix != u"html"_s && suffix != u"htm"_s;
+}
+
 } // namespace
 
 QString sanitizedFileName(const QString &name)
@@ -126,7 +136,8 @@ QCoro::Task<QString> downloadStorage(QString url, QString name,
 
     QNetworkRequest request{QUrl(url)};
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    request.setTransferTimeout(60000);
+    // A download may take long, but not long without a byte: twice the backend's limit (60 s).
+    request.setTransferTimeout(int(2 * SupabaseClient::instance().timeout().count()));
     QNetworkReply *reply = downloadNetwork().get(request);
     const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> owner(
         reply, [](QNetworkReply *r) { r->deleteLater(); });
@@ -147,7 +158,7 @@ QCoro::Task<QString> downloadStorage(QString url, QString name,
         writeFailed = true;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const bool ok = !writeFailed && reply->error() == QNetworkReply::NoError && status >= 200
-        && status < 300 && file->flush();
+        && status < 300 && !isStandInPage(reply, target) && file->flush();
     file->close();
     if (!ok)
         co_return QString();

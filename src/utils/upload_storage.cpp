@@ -49,7 +49,7 @@ qint64 storageFileSizeLimit()
 
 std::chrono::milliseconds uploadTimeout(qint64 bytes)
 {
-    return std::chrono::milliseconds(30000 + std::max<qint64>(bytes, 0) / 256);
+    return SupabaseClient::instance().timeout() + std::chrono::milliseconds(std::max<qint64>(bytes, 0) / 256);
 }
 
 QCoro::Task<UploadResult> uploadStorageFile(QString filePath, QString folder, int index)

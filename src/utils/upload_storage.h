@@ -12,7 +12,8 @@
 // (MiB), 50 MiB when unset or not a positive number.
 qint64 storageFileSizeLimit();
 
-// How long one upload of this many bytes may take: 30 s plus a second per 256 KiB.
+// How long one upload of this many bytes may take: the backend client's time limit (30 s)
+// plus a second per 256 KiB.
 std::chrono::milliseconds uploadTimeout(qint64 bytes);
 
 struct UploadResult

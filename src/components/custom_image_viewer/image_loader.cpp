@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include "backend/supabase_client.h"
 #include "utils/upload_storage.h"
 
 #include <QCoroFuture>
@@ -21,8 +22,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The whole fetch, not only a pause: a server trickling bytes is cut off too.
-constexpr int fetchTimeoutMs = 60000;
+// The whole fetch, not only a pause, so a server trickling bytes is cut off too: twice the
+// backend's limit (60 s), as a picture is larger than an answer.
+int fetchTimeoutMs()
+{
+    return int(2 * SupabaseClient::instance().timeout().count());
+}
 // Larger local files are not pictures this program shows.
 constexpr qint64 maxEncodedBytes = 256LL * 1024 * 1024;
 // A photo of any camera fits; a forged header claiming more is refused before decoding.
@@ -50,7 +55,7 @@ QCoro::Task<QByteArray> fetchBytes(QString url)
     QNetworkRequest request{QUrl(url)};
     // Public objects only: no key, no session token.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    request.setTransferTimeout(fetchTimeoutMs);
+    request.setTransferTimeout(fetchTimeoutMs());
     QNetworkReply *reply = imageNetwork().get(request);
     const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> owner(
         reply, [](QNetworkReply *r) { r->deleteLater(); });
@@ -63,7 +68,7 @@ QCoro::Task<QByteArray> fetchBytes(QString url)
             reply->abort();
         }
     });
-    QTimer::singleShot(fetchTimeoutMs, reply, [reply] { reply->abort(); });
+    QTimer::singleShot(fetchTimeoutMs(), reply, [reply] { reply->abort(); });
     co_await reply;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (tooLarge || reply->error() != QNetworkReply::NoError || status < 200 || status >= 300)

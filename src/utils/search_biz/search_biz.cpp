@@ -139,6 +139,9 @@ QCoro::Task<SearchBizResult> searchBiz(QString bizNo)
         // Error statuses still carry the service's JSON; no status at all means no answer.
         if (!reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
             co_return failure();
+        // Below the proxy errors are the transport's: an answer cut off before its announced end.
+        if (reply->error() != QNetworkReply::NoError && reply->error() < QNetworkReply::ProxyConnectionRefusedError)
+            co_return failure();
         const QByteArray answer = reply->readAll();
         co_return parseSearchBizAnswer(answer, bizNo);
     } catch (...) {

@@ -2,7 +2,7 @@
 #include "image_loader.h"
 #include "zoomable_image_view.h"
 
-#include "../../unit/backend/fake_http_server.h"
+#include "fake_http_server.h"
 
 #include "config/env_config.h"
 #include "kit/navigator.h"

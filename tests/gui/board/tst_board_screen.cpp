@@ -10,7 +10,7 @@
 #include "custom_image_viewer.h"
 #include "zoomable_image_view.h"
 
-#include "../../unit/backend/fake_http_server.h"
+#include "fake_http_server.h"
 #include "gui_support.h"
 #include "test_window.h"
 

@@ -1,5 +1,7 @@
 #include "partner_backend.h"
 
+#include "partner_guest_controller.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -111,4 +113,35 @@ QVariantMap guestRow(const QString &bizNo, const QString &name, const QString &s
         {u"daesin_freight"_s, QVariantMap{{u"id"_s, u"b-1"_s}, {u"code"_s, u"3101"_s}, {u"branch"_s, u"경기 김포영업소"_s}}},
         {u"parcel"_s, QVariantMap{{u"post_code"_s, u""_s}, {u"road_address"_s, u""_s}, {u"detail_address"_s, u""_s}}}};
     return row;
+}
+
+// A form state that passes every rule, for either controller.
+void fillPartnerForm(PartnerController *c, const QString &bizNo, const QString &name)
+{
+    c->status->value = u"active"_s;
+    c->bizNoText->text = bizNo;
+    c->bizNameText->text = u" "_s + name + u" "_s;
+    c->bizRepText->text = u"이한빛"_s;
+    c->bizUptaeText->text = u"제조업"_s;
+    c->bizJongmokText->text = u"블라인드"_s;
+    c->bizUpjongText->text = u"커튼 및 블라인드 제조업"_s;
+    c->bizAddress = u"경기도 안산시 단원구 성곡로 120"_s;
+    c->postCodeText->text = u"15588"_s;
+    c->roadAddressText->text = u"경기도 안산시 단원구 성곡로 120"_s;
+    c->detailAddressText->text = u"3층"_s;
+    c->taxEmailText->text = u"tax@hanbit.example.com"_s;
+    c->companyTelText->text = u"031-491-5000"_s;
+    c->companyMobileText->text = u"010-3456-1234"_s;
+    c->companyFaxText->text = u""_s;
+    c->companyEmailText->text = u"sales@hanbit.example.com"_s;
+    c->companyMemoText->text = u"월말 정산"_s;
+    if (auto *g = qobject_cast<PartnerGuestController *>(c)) {
+        g->managerNameText->text = u"강하늘"_s;
+        g->managerContactText->text = u"010-1234-5678"_s;
+        g->receiverNameText->text = u"김배송"_s;
+        g->receiverContactText->text = u"010-6666-5555"_s;
+        g->deliveryType->value = u"parcel"_s;
+        g->parcelPostCodeText->text = u"35233"_s;
+        g->parcelRoadAddressText->text = u"대전광역시 서구 둔산로 100"_s;
+    }
 }

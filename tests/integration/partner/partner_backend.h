@@ -32,3 +32,7 @@ private:
 // Rows as the seed stores them, for tests to vary.
 QVariantMap supplierRow(const QString &bizNo, const QString &name, const QString &status = QStringLiteral("active"));
 QVariantMap guestRow(const QString &bizNo, const QString &name, const QString &status = QStringLiteral("active"));
+
+class PartnerController;
+// A form state that passes every rule, for either controller.
+void fillPartnerForm(PartnerController *c, const QString &bizNo, const QString &name);

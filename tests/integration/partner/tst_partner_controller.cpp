@@ -27,37 +27,6 @@ enum class Op { Fetch, FetchOne, Insert, Update, Delete };
 const QString supplierTitle = u"거래처"_s;
 const QString guestTitle = u"거래처(비회원)"_s;
 
-// A form state that passes every rule, for either controller.
-void fillForm(PartnerController *c, const QString &bizNo, const QString &name)
-{
-    c->status->value = u"active"_s;
-    c->bizNoText->text = bizNo;
-    c->bizNameText->text = u" "_s + name + u" "_s;
-    c->bizRepText->text = u"이한빛"_s;
-    c->bizUptaeText->text = u"제조업"_s;
-    c->bizJongmokText->text = u"블라인드"_s;
-    c->bizUpjongText->text = u"커튼 및 블라인드 제조업"_s;
-    c->bizAddress = u"경기도 안산시 단원구 성곡로 120"_s;
-    c->postCodeText->text = u"15588"_s;
-    c->roadAddressText->text = u"경기도 안산시 단원구 성곡로 120"_s;
-    c->detailAddressText->text = u"3층"_s;
-    c->taxEmailText->text = u"tax@hanbit.example.com"_s;
-    c->companyTelText->text = u"031-491-5000"_s;
-    c->companyMobileText->text = u"010-3456-1234"_s;
-    c->companyFaxText->text = u""_s;
-    c->companyEmailText->text = u"sales@hanbit.example.com"_s;
-    c->companyMemoText->text = u"월말 정산"_s;
-    if (auto *g = qobject_cast<PartnerGuestController *>(c)) {
-        g->managerNameText->text = u"강하늘"_s;
-        g->managerContactText->text = u"010-1234-5678"_s;
-        g->receiverNameText->text = u"김배송"_s;
-        g->receiverContactText->text = u"010-6666-5555"_s;
-        g->deliveryType->value = u"parcel"_s;
-        g->parcelPostCodeText->text = u"35233"_s;
-        g->parcelRoadAddressText->text = u"대전광역시 서구 둔산로 100"_s;
-    }
-}
-
 } // namespace
 
 // The partner controllers against the local backend: what is read and written, the overlay
@@ -244,7 +213,7 @@ private Q_SLOTS:
         QFETCH(bool, guest);
         PartnerController *c = controller(guest);
         openForm();
-        fillForm(c, u"1248100998"_s, u"(주)한빛블라인드"_s);
+        fillPartnerForm(c, u"1248100998"_s, u"(주)한빛블라인드"_s);
         QVERIFY(run(guest, Op::Insert));
         QCOMPARE(m_window->overlayTexts, QStringList{title(guest) + u" 등록중..."_s});
         QCOMPARE(m_window->snacks, (QList<QStringList>{{title(guest), u"성공적으로 등록했습니다."_s}}));
@@ -279,7 +248,7 @@ private Q_SLOTS:
     void insertRefusesANumberStoredMeanwhile()
     {
         openForm();
-        fillForm(m_suppliers, u"1248100998"_s, u"새 공장"_s);
+        fillPartnerForm(m_suppliers, u"1248100998"_s, u"새 공장"_s);
         m_backend.insert(u"suppliers"_s, supplierRow(u"1248100998"_s, u"동료가 먼저"_s));
         QVERIFY(!run(false, Op::Insert));
         QCOMPARE(m_window->snacks, (QList<QStringList>{{supplierTitle, u"이미 등록된 사업자번호입니다."_s}}));
@@ -522,7 +491,7 @@ private Q_SLOTS:
         QVERIFY(run(guest, Op::Fetch));
         const int listed = guest ? m_guests->guestList.value().size() : m_suppliers->supplierList.value().size();
         QVERIFY(load(guest, id));
-        fillForm(c, u"1248100998"_s, u"바뀐 이름"_s);
+        fillPartnerForm(c, u"1248100998"_s, u"바뀐 이름"_s);
         openForm();
         m_backend.breakConnection();
         if (guest && Op(op) == Op::FetchOne)
@@ -540,7 +509,7 @@ private Q_SLOTS:
     void missingAdminRecordFailsWrites()
     {
         openForm();
-        fillForm(m_suppliers, u"1248100998"_s, u"한빛"_s);
+        fillPartnerForm(m_suppliers, u"1248100998"_s, u"한빛"_s);
         m_backend.forgetAdmin();
         QVERIFY(!run(false, Op::Insert));
         QCOMPARE(m_window->snacks, (QList<QStringList>{{supplierTitle, u"서버 오류로 등록을 실패했습니다."_s}}));

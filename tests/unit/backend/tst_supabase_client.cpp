@@ -151,7 +151,8 @@ private Q_SLOTS:
                                 {u"created_by"_s, qint64(3)},
                                 {u"biz"_s, QVariantMap{{u"no"_s, u"1234567890"_s}}}});
                })
-            << CannedResponse{201, {}} << QByteArray("POST") << QByteArray("/rest/v1/suppliers") << u"write"_s
+            << CannedResponse{201, R"([{"id":9}])"} << QByteArray("POST") << QByteArray("/rest/v1/suppliers?select=id")
+            << u"write"_s
             << QByteArray(R"({"name":"공장","created_by":3,"biz":{"no":"1234567890"}})");
         QTest::newRow("update by id")
             << Call([](SupabaseClient &c) {
@@ -461,6 +462,15 @@ private Q_SLOTS:
                                                << u"not a JSON array"_s;
         QTest::newRow("list of scalars") << list << CannedResponse{200, "[1, 2]"} << 0 << QString()
                                          << u"not an object"_s;
+        QTest::newRow("answer cut off before its length")
+            << list << CannedResponse{.status = 200, .body = "[]", .announcedLength = 40} << 0 << QString()
+            << u"broke off"_s;
+        // A proxy's page answers any request with 200; only the row coming back shows a stored row.
+        QTest::newRow("insert answered by a web page")
+            << insert << CannedResponse{.status = 200, .body = "<html></html>", .contentType = "text/html"} << 0
+            << QString() << u"not a JSON array"_s;
+        QTest::newRow("insert answered without its row") << insert << CannedResponse{201, "[]"} << 0 << QString()
+                                                         << u"did not give back its row"_s;
         QTest::newRow("rpc answer not JSON")
             << Call([](SupabaseClient &c) { return discard(c.rpc(u"login"_s, {})); })
             << CannedResponse{200, "<html>"} << 0 << QString() << u"not JSON"_s;

@@ -2,7 +2,7 @@
 
 #include "backend/supabase_client.h"
 
-#include "../backend/fake_http_server.h"
+#include "fake_http_server.h"
 
 #include <QTest>
 

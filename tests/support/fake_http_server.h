@@ -7,6 +7,7 @@
 #include <QString>
 #include <QTcpServer>
 
+#include <functional>
 #include <utility>
 
 class QTcpSocket;
@@ -29,6 +30,10 @@ struct CannedResponse
     bool hang = false; // read the request, never answer
     bool trickle = false; // announce the body, then send one byte of it every 50 ms
     QByteArray contentRange; // sent as Content-Range when not empty
+    QByteArray contentType = "application/json";
+    int delayMs = 0; // the whole answer only after this long
+    // Content-Length as announced; larger than the body: the connection closes after the body.
+    qsizetype announcedLength = -1;
 };
 
 // A minimal HTTP/1.1 server on 127.0.0.1 that records each request and answers with the
@@ -46,16 +51,24 @@ public:
 
     void enqueue(const CannedResponse &response) { m_queue.append(response); }
     void setFallback(const CannedResponse &response) { m_fallback = response; }
+    // Answers every request by what it asks, before the queue and the fallback.
+    void setResponder(std::function<CannedResponse(const RecordedRequest &)> responder)
+    {
+        m_responder = std::move(responder);
+    }
 
     const QList<RecordedRequest> &requests() const { return m_requests; }
+    void clearRequests() { m_requests.clear(); }
 
 private:
     void serve(QTcpSocket *socket);
     void answer(QTcpSocket *socket, const CannedResponse &response);
+    void send(QTcpSocket *socket, const CannedResponse &response);
 
     QTcpServer m_server;
     QHash<QTcpSocket *, QByteArray> m_buffers;
     QList<CannedResponse> m_queue;
     CannedResponse m_fallback;
+    std::function<CannedResponse(const RecordedRequest &)> m_responder;
     QList<RecordedRequest> m_requests;
 };

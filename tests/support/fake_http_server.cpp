@@ -65,7 +65,10 @@ void FakeHttpServer::serve(QTcpSocket *socket)
         request.body = buffer.mid(headEnd + 4, length);
         buffer.remove(0, headEnd + 4 + length);
         m_requests.append(request);
-        answer(socket, m_queue.isEmpty() ? m_fallback : m_queue.takeFirst());
+        if (m_responder)
+            answer(socket, m_responder(request));
+        else
+            answer(socket, m_queue.isEmpty() ? m_fallback : m_queue.takeFirst());
     }
 }
 
@@ -73,11 +76,28 @@ void FakeHttpServer::answer(QTcpSocket *socket, const CannedResponse &response)
 {
     if (response.hang)
         return;
+    if (response.delayMs > 0) {
+        QTimer::singleShot(response.delayMs, socket, [this, socket, response] { send(socket, response); });
+        return;
+    }
+    send(socket, response);
+}
+
+void FakeHttpServer::send(QTcpSocket *socket, const CannedResponse &response)
+{
+    if (socket->state() != QAbstractSocket::ConnectedState)
+        return;
+    const qsizetype length = response.announcedLength >= 0 ? response.announcedLength : response.body.size();
     QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + " Canned\r\n";
-    head += "Content-Type: application/json\r\n";
+    head += "Content-Type: " + response.contentType + "\r\n";
     if (!response.contentRange.isEmpty())
         head += "Content-Range: " + response.contentRange + "\r\n";
-    head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n\r\n";
+    head += "Content-Length: " + QByteArray::number(length) + "\r\n\r\n";
+    if (length > response.body.size()) {
+        socket->write(head + response.body);
+        socket->disconnectFromHost();
+        return;
+    }
     if (!response.trickle) {
         socket->write(head + response.body);
         return;

@@ -1,0 +1,57 @@
+#include "fault_operations.h"
+
+#include "company_holiday_alert_dialog.h"
+#include "company_holiday_controller.h"
+#include "company_screen.h"
+
+#include "kit/date_field_state.h"
+
+#include <QDate>
+
+using namespace Qt::StringLiterals;
+using namespace FaultSetup;
+
+namespace {
+
+CompanyHolidayController *holidays()
+{
+    return controller<CompanyHolidayController>();
+}
+
+const QVariantMap holidayRow =
+    storedRow({{u"date"_s, u"2026-12-25"_s}, {u"content"_s, u"성탄절"_s}});
+
+void showCompanyScreen()
+{
+    showScreen<CompanyScreen>();
+    holidays()->holidayList = {holidayRow};
+}
+
+void openHolidayDialog(bool editing)
+{
+    showCompanyScreen();
+    if (editing) {
+        holidays()->fetchHoliday(holidayRow);
+    } else {
+        holidays()->clearHoliday();
+        holidays()->dateInput->setDate(QDate(2027, 1, 1));
+    }
+    holidays()->contentInput->text = u"신정 휴무"_s;
+    CompanyHolidayAlertDialog::open();
+}
+
+} // namespace
+
+QList<FaultOperation> companyFaultOperations()
+{
+    return formFeatureOperations({
+        .name = u"holiday"_s,
+        .feature = CompanyHolidayController::featureName(),
+        .showList = showCompanyScreen,
+        .openForm = openHolidayDialog,
+        .fetch = [] { return holidays()->fetchHolidayList(); },
+        .insert = [] { return holidays()->insertHoliday(); },
+        .update = [] { return holidays()->updateHoliday(); },
+        .remove = [] { return holidays()->deleteHoliday(); },
+    });
+}
