@@ -8,7 +8,6 @@
 
 #include <QApplication>
 
-#include <cstdio>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -40,7 +39,7 @@ int main(int argc, char *argv[])
 
     const Startup::Result started = QCoro::waitFor(Startup::_initApp(arguments));
     if (!started.error.isEmpty()) {
-        std::fprintf(stderr, "solmaru: %s\n", started.error.toUtf8().constData());
+        Startup::reportFailure(started.error);
         return 1;
     }
     std::unique_ptr<WindowHost> window(started.window);

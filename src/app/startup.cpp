@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QUrl>
 
+#include <cstdio>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -55,6 +56,15 @@ void startUpdateCheck()
 }
 
 } // namespace
+
+void reportFailure(const QString &error)
+{
+    // One line: a line break inside a system message would split it.
+    QString line = error;
+    line.replace(u'\n', u' ');
+    std::fprintf(stderr, "solmaru: %s\n", line.toUtf8().constData());
+    std::fflush(stderr);
+}
 
 UpdateChecker *updateChecker()
 {
