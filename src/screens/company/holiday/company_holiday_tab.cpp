@@ -32,7 +32,7 @@ CompanyHolidayTab::CompanyHolidayTab(QWidget *parent)
     rebuild();
     m_listWatch = m_controller->holidayList.addNotifier([this] { rebuild(); });
     connect(&ThemeMode::instance(), &ThemeMode::modeChanged, this, &CompanyHolidayTab::rebuild);
-    // Yesterday's holiday turns past at midnight, not only when the list is fetched again.
+    // Today's holiday turns past at midnight, not only when the list is fetched again.
     connect(new DayChangeTimer(this), &DayChangeTimer::dayChanged, this, &CompanyHolidayTab::rebuild);
 }
 
