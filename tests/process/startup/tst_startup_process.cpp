@@ -217,7 +217,7 @@ void TestStartupProcess::unusableStoreOrConfigStopsWithOneLine_data()
     QTest::addColumn<QString>("fault");
     QTest::addColumn<QString>("named"); // what the line has to name
     QTest::newRow("store folder read-only") << u"read-only folder"_s << u"shared"_s;
-    QTest::newRow("store folder and its boxes read-only") << u"read-only boxes"_s << u"shared"_s;
+    QTest::newRow("store folder and its boxes read-only, locks left") << u"read-only boxes"_s << u"shared"_s;
     QTest::newRow("store folder is a file") << u"folder is a file"_s << u"not-a-folder is a file"_s;
     QTest::newRow("box of a newer format: value tag") << u"newer value tag"_s << u"setting"_s;
     QTest::newRow("box of a newer format: key type") << u"newer key type"_s << u"secure"_s;
@@ -257,8 +257,14 @@ void TestStartupProcess::unusableStoreOrConfigStopsWithOneLine()
         QVERIFY(QDir().mkpath(m_store));
         ::chmod(QFile::encodeName(m_store).constData(), 0555);
     } else if (fault == u"read-only boxes") {
-        for (const QString &box : {u"shared"_s, u"setting"_s, u"secure"_s})
+        // The program never closes its boxes, so their lock files are left from the last run.
+        for (const QString &box : {u"shared"_s, u"setting"_s, u"secure"_s}) {
+            QFile lock(m_store + u'/' + box + u".lock"_s);
+            QVERIFY(lock.open(QIODevice::WriteOnly));
+            lock.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther
+                                | QFileDevice::WriteOther);
             ::chmod(QFile::encodeName(m_store + u'/' + box + u".box"_s).constData(), 0444);
+        }
         ::chmod(QFile::encodeName(m_store).constData(), 0555);
     } else if (fault == u"folder is a file") {
         dataDir = m_dir->filePath(u"not-a-folder"_s);
