@@ -2,27 +2,28 @@
 
 #include "store/box.h"
 
+#include <QList>
+
 using namespace Qt::StringLiterals;
 
 namespace {
 
-enum class Kind { Put, Remove, PutPair };
-
-Kind kindOf(int step)
+// What step i writes: one deletion, one put, or two puts in one write.
+struct Change
 {
+    QString key;
+    QVariant value; // invalid for a deletion
+};
+
+QList<Change> changesOf(int step)
+{
+    const QString key = u"k%1"_s.arg(step * 7 % 23);
     if (step % 6 == 5)
-        return Kind::Remove;
-    return step % 10 == 3 ? Kind::PutPair : Kind::Put;
-}
-
-QString keyOf(int step)
-{
-    return u"k%1"_s.arg(step * 7 % 23);
-}
-
-QVariant valueOf(int step)
-{
-    return QVariantList{qint64(step), u"v%1"_s.arg(step)};
+        return {{key, QVariant()}};
+    const QVariant value = QVariantList{qint64(step), u"v%1"_s.arg(step)};
+    if (step % 10 == 3)
+        return {{key, value}, {u"pair"_s, value}};
+    return {{key, value}};
 }
 
 } // namespace
@@ -31,16 +32,16 @@ namespace PutStream {
 
 void apply(Box &box, int step)
 {
-    switch (kindOf(step)) {
-    case Kind::Put:
-        box.put(keyOf(step), valueOf(step));
-        break;
-    case Kind::Remove:
-        box.remove(keyOf(step));
-        break;
-    case Kind::PutPair:
-        box.putAll({{keyOf(step), valueOf(step)}, {u"pair"_s, valueOf(step)}});
-        break;
+    const QList<Change> changes = changesOf(step);
+    if (!changes.first().value.isValid()) {
+        box.remove(changes.first().key);
+    } else if (changes.size() == 1) {
+        box.put(changes.first().key, changes.first().value);
+    } else {
+        QVariantMap entries;
+        for (const Change &c : changes)
+            entries.insert(c.key, c.value);
+        box.putAll(entries);
     }
 }
 
@@ -48,17 +49,11 @@ QMap<QString, QVariant> expectedAfter(int count)
 {
     QMap<QString, QVariant> entries;
     for (int step = 0; step < count; ++step) {
-        switch (kindOf(step)) {
-        case Kind::Put:
-            entries.insert(keyOf(step), valueOf(step));
-            break;
-        case Kind::Remove:
-            entries.remove(keyOf(step));
-            break;
-        case Kind::PutPair:
-            entries.insert(keyOf(step), valueOf(step));
-            entries.insert(u"pair"_s, valueOf(step));
-            break;
+        for (const Change &c : changesOf(step)) {
+            if (c.value.isValid())
+                entries.insert(c.key, c.value);
+            else
+                entries.remove(c.key);
         }
     }
     return entries;
