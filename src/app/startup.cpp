@@ -39,7 +39,12 @@ void openBox(const QString &name, const std::optional<QByteArray> &key, QString 
     try {
         LocalStore::instance().openBox(name, key);
     } catch (const StoreError &e) {
-        if (error.isEmpty())
+        if (!error.isEmpty())
+            return;
+        if (e.kind() == StoreError::Kind::UnreadableFrame)
+            error = u"로컬 저장소 \"%1\"을(를) 읽을 수 없습니다. 더 새로운 버전의 프로그램이 저장했거나 손상된 파일입니다: %2"_s
+                        .arg(name, e.message());
+        else
             error = u"로컬 저장소 \"%1\"을(를) 열 수 없습니다: %2"_s.arg(name, e.message());
     }
 }

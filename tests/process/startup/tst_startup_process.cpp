@@ -219,8 +219,8 @@ void TestStartupProcess::unusableStoreOrConfigStopsWithOneLine_data()
     QTest::newRow("store folder read-only") << u"read-only folder"_s << u"shared"_s;
     QTest::newRow("store folder and its boxes read-only, locks left") << u"read-only boxes"_s << u"shared"_s;
     QTest::newRow("store folder is a file") << u"folder is a file"_s << u"not-a-folder is a file"_s;
-    QTest::newRow("box of a newer format: value tag") << u"newer value tag"_s << u"setting"_s;
-    QTest::newRow("box of a newer format: key type") << u"newer key type"_s << u"secure"_s;
+    QTest::newRow("box of a newer format: value tag") << u"newer value tag"_s << u"\"setting\"을(를) 읽을 수 없습니다. 더 새로운 버전"_s;
+    QTest::newRow("box of a newer format: key type") << u"newer key type"_s << u"\"secure\"을(를) 읽을 수 없습니다. 더 새로운 버전"_s;
     QTest::newRow(".env unreadable") << u"env unreadable"_s << u".env"_s;
     QTest::newRow(".env is a folder") << u"env folder"_s << u".env"_s;
 }
