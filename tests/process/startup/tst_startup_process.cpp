@@ -2,6 +2,7 @@
 
 #include <QCryptographicHash>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -78,6 +79,25 @@ void makeNewerFormat(const QString &boxPath, bool keyType, const QByteArray &aes
     QVERIFY(file.seek(0));
     QCOMPARE(file.write(bytes), bytes.size());
 }
+
+// The program as "nobody" can start it: where the build folder is closed to others (a home
+// folder), a copy in a temporary folder.
+QString executableForAnyone()
+{
+    const QString built = QStringLiteral(SOLMARU_EXECUTABLE);
+    bool open = QFileInfo(built).permissions().testFlag(QFileDevice::ExeOther);
+    for (QDir dir = QFileInfo(built).dir(); open && !dir.isRoot(); dir.cdUp())
+        open = QFileInfo(dir.path()).permissions().testFlag(QFileDevice::ExeOther);
+    if (open)
+        return built;
+    static QTemporaryDir copies;
+    const QString copy = copies.filePath(u"solmaru"_s);
+    if (!QFileInfo::exists(copy)) {
+        QFile::copy(built, copy);
+        ::chmod(QFile::encodeName(copies.path()).constData(), 0755);
+    }
+    return copy;
+}
 } // namespace
 
 class TestStartupProcess : public QObject
@@ -138,7 +158,8 @@ Run TestStartupProcess::run(const QString &envPath, const QString &automation, b
     env.insert(u"SOLMARU_AUTOMATION"_s, automation);
     env.remove(u"SOLMARU_ENV_FILE"_s);
     process.setProcessEnvironment(env);
-    process.start(QStringLiteral(SOLMARU_EXECUTABLE), {u"--env"_s, envPath});
+    process.start(unprivileged ? executableForAnyone() : QStringLiteral(SOLMARU_EXECUTABLE),
+                  {u"--env"_s, envPath});
     Run result;
     if (!process.waitForFinished(60000)) {
         process.kill();
