@@ -11,7 +11,6 @@
 
 #include <QApplication>
 
-#include <cstdio>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -43,7 +42,7 @@ int main(int argc, char *argv[])
 
     const Startup::Result started = QCoro::waitFor(Startup::_initApp(arguments));
     if (!started.error.isEmpty()) {
-        std::fprintf(stderr, "solmaru: %s\n", started.error.toUtf8().constData());
+        Startup::reportFailure(started.error);
         // Without a usable .env there is no window yet; a dialog says what to do about it.
         if (started.config.kind != ConfigProblem::Kind::None) {
             const QString theme = themeOption(arguments);

@@ -102,7 +102,17 @@ void applyTheme(const QString &mode)
 
 QString platformThemeMode()
 {
-    // Only meaningful before applyTheme replaces the platform's palette.
-    const QColor window = QGuiApplication::palette().color(QPalette::Window);
-    return window.lightness() < 128 ? u"dark"_s : u"light"_s;
+    const auto modeOf = [](const QPalette &palette) {
+        return palette.color(QPalette::Window).lightness() < 128 ? u"dark"_s : u"light"_s;
+    };
+    if (!QCoreApplication::testAttribute(Qt::AA_SetPalette))
+        return modeOf(QGuiApplication::palette());
+    // Our theme has replaced the platform's palette, and Qt 6.4 offers no other public way to
+    // the platform's: drop ours for a moment (a palette with nothing set falls back to the
+    // platform's), read, and put ours back before anything is painted.
+    const QPalette ours = QGuiApplication::palette();
+    QApplication::setPalette(QPalette());
+    const QString mode = modeOf(QGuiApplication::palette());
+    QApplication::setPalette(ours);
+    return mode;
 }

@@ -7,5 +7,6 @@
 QPalette themePalette(const QString &mode);
 QString themeStyleSheet(const QString &mode);
 void applyTheme(const QString &mode);
-// The platform's preference at start, read from its palette (Qt 6.4 has no colour-scheme hint).
+// The platform's light or dark preference, read from its palette (Qt 6.4 has no colour-scheme
+// hint), also once applyTheme has replaced that palette.
 QString platformThemeMode();

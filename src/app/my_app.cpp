@@ -6,6 +6,7 @@
 #include "app/korean_locale.h"
 #include "app/my_app_state.h"
 #include "app/routes.h"
+#include "app/system_theme_follower.h"
 #include "config/env_config.h"
 #include "kit/navigator.h"
 #include "kit/window_host.h"
@@ -48,6 +49,8 @@ void MyApp::run(WindowHost *window, const QString &themeMode)
     mode.setMode(themeMode.isEmpty() ? platformThemeMode() : themeMode);
     applyTheme(mode.mode());
     connect(&mode, &ThemeMode::modeChanged, this, [](const QString &m) { applyTheme(m); });
+    if (themeMode.isEmpty())
+        new SystemThemeFollower(platformThemeMode, this);
 
     installKoreanLocale();
     // The title is kept for accessibility only: handing it to Qt as the display name would

@@ -38,6 +38,8 @@ void MyAppState::onWindowClose()
     try {
         Session::instance().clear();
     } catch (const std::exception &error) {
-        std::fprintf(stderr, "solmaru: could not sign out on close: %s\n", error.what());
+        // No window is left to tell; the record stays and the next start opens signed in.
+        std::fprintf(stderr, "solmaru: 창을 닫으며 로그아웃하지 못했습니다. 디스크 공간을 확인해주세요: %s\n",
+                     error.what());
     }
 }

@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QUrl>
 
+#include <cstdio>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -38,7 +39,12 @@ void openBox(const QString &name, const std::optional<QByteArray> &key, QString 
     try {
         LocalStore::instance().openBox(name, key);
     } catch (const StoreError &e) {
-        if (error.isEmpty())
+        if (!error.isEmpty())
+            return;
+        if (e.kind() == StoreError::Kind::UnreadableFrame)
+            error = u"로컬 저장소 \"%1\"을(를) 읽을 수 없습니다. 더 새로운 버전의 프로그램이 저장했거나 손상된 파일입니다: %2"_s
+                        .arg(name, e.message());
+        else
             error = u"로컬 저장소 \"%1\"을(를) 열 수 없습니다: %2"_s.arg(name, e.message());
     }
 }
@@ -55,6 +61,15 @@ void startUpdateCheck()
 }
 
 } // namespace
+
+void reportFailure(const QString &error)
+{
+    // One line: a line break inside a system message would split it.
+    QString line = error;
+    line.replace(u'\n', u' ');
+    std::fprintf(stderr, "solmaru: %s\n", line.toUtf8().constData());
+    std::fflush(stderr);
+}
 
 UpdateChecker *updateChecker()
 {

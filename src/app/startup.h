@@ -28,6 +28,9 @@ void _setupSupabase();
 void _setupWindowManager(WindowHost *window);
 void _setupOverlay(WindowHost *window);
 
+// Says why start-up stopped, as one line on standard error.
+void reportFailure(const QString &error);
+
 // The background update check started by _initApp (null when no feed address is built in).
 UpdateChecker *updateChecker();
 

@@ -4,6 +4,7 @@
 #include "utf8.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -59,6 +60,8 @@ std::unique_ptr<Box> Box::open(const QString &directory, const QString &name, co
     const QString dir = QDir::cleanPath(directory);
     if (dir.isEmpty())
         throw StoreError(u"No folder given for box \"%1\"."_s.arg(p.name));
+    if (const QFileInfo info(dir); info.exists() && !info.isDir())
+        throw StoreError(u"%1 is a file, not a folder."_s.arg(dir));
     if (!QDir().mkpath(dir))
         throw StoreError(u"Could not create the folder %1 for the local store."_s.arg(dir));
     const QString base = dir + u'/' + p.name;

@@ -138,14 +138,20 @@ void Box::Private::load(Recovery recovery)
         if (replaced)
             ++obsolete;
     };
-    const ParseOutcome outcome = parseFrames(loaded, cipher.get(), &arena, [&](const ParsedFrame &frame) {
-        Pending &slot = pending[parsed++ % kLag];
-        if (parsed > kLag)
-            placeFrame(slot);
-        slot.frame = frame;
-        slot.hash = KeyIndex::hashOf(frame.key);
-        index.prefetch(slot.hash);
-    });
+    ParseOutcome outcome;
+    try {
+        outcome = parseFrames(loaded, cipher.get(), &arena, [&](const ParsedFrame &frame) {
+            Pending &slot = pending[parsed++ % kLag];
+            if (parsed > kLag)
+                placeFrame(slot);
+            slot.frame = frame;
+            slot.hash = KeyIndex::hashOf(frame.key);
+            index.prefetch(slot.hash);
+        });
+    } catch (const StoreError &e) {
+        // Those who open a box tell this apart: it may well be a newer program's box.
+        throw StoreError(e.message(), StoreError::Kind::UnreadableFrame);
+    }
     for (size_t i = parsed > kLag ? parsed - kLag : 0; i < parsed; ++i)
         placeFrame(pending[i % kLag]);
     if (!outcome.complete && recovery == Recovery::Refuse) {

@@ -8,10 +8,20 @@
 class StoreError : public std::runtime_error
 {
 public:
-    explicit StoreError(const QString &message)
-        : std::runtime_error(message.toStdString())
+    enum class Kind {
+        Other,
+        // A frame that passed its checksum does not decode: a newer program's writing, or damage.
+        UnreadableFrame,
+    };
+
+    explicit StoreError(const QString &message, Kind kind = Kind::Other)
+        : std::runtime_error(message.toStdString()), m_kind(kind)
     {
     }
 
     QString message() const { return QString::fromUtf8(what()); }
+    Kind kind() const { return m_kind; }
+
+private:
+    Kind m_kind;
 };

@@ -5,6 +5,7 @@
 #include "pages/my/my_company_tab.h"
 #include "pages/my/my_personal_tab.h"
 #include "session/session.h"
+#include "store/store_error.h"
 #include "themes/color_scheme.h"
 #include "themes/theme_mode.h"
 #include "ui/custom_snackbar.h"
@@ -100,6 +101,9 @@ bool MyPage::logout()
         // The remembered ID in box "setting" stays for the next login.
         Navigator::instance().replaceAllNamed(u"/intro"_s);
         done = true;
+    } catch (const StoreError &) {
+        // The deletion could not be written, a full disk mostly; the session stays whole.
+        CustomSnackbar::showFailSnackbar(u"Fail"_s, u"로그아웃을 실패했습니다. 디스크 공간을 확인해주세요."_s);
     } catch (...) {
         CustomSnackbar::showFailSnackbar(u"Fail"_s, u"알 수 없는 오류로 로그아웃을 실패했습니다."_s);
     }

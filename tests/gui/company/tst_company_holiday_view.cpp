@@ -148,6 +148,24 @@ private Q_SLOTS:
         QVERIFY(qAbs(geometry.center().x() - m_window->host()->width() / 2) <= 20);
     }
 
+    // Left running over midnight, today's holiday turns past without a new fetch.
+    void todayTurnsPastAtMidnight()
+    {
+        Clock::setFixed(QDateTime(QDate(2025, 3, 5), QTime(23, 59, 59, 800)));
+        Navigator::instance().replaceAll([] { return new CompanyHolidayTab; });
+        m_controller = Registry::instance().find<CompanyHolidayController>();
+        QTRY_VERIFY(!Overlay::isShowing());
+        m_controller->holidayList = {row(1, u"2025-03-05"_s, u"오늘"_s), row(2, u"2025-03-06"_s, u"내일"_s)};
+        QCOMPARE(cards().size(), 2);
+        QVERIFY(!cards().at(0)->isPast());
+
+        Clock::setFixed(QDateTime(QDate(2025, 3, 6), QTime(0, 0, 0, 100)));
+        QTRY_VERIFY(cards().size() == 2 && cards().at(0)->isPast());
+        QVERIFY(!cards().at(1)->isPast());
+        auto *title = cards().at(0)->findChild<QLabel *>(u"holidayTitleLabel"_s);
+        QVERIFY(title->font().strikeOut());
+    }
+
     // The cards go out as 날짜/내용 rows in their order: a readable date as a real date, anything
     // else as the text the card shows, line breaks kept.
     void exportsTheCardsAsRows()

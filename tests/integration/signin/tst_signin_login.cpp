@@ -50,6 +50,8 @@ private Q_SLOTS:
     void expiredTokenReturnsToLogin();
     void logoutKeepsRememberedIdOnly();
     void failedLogoutKeepsAWorkingSession();
+    void fullDiskKeepsWhatWasStored_data();
+    void fullDiskKeepsWhatWasStored();
     void recordWithoutTokenIsSignedOut();
 
 private:
@@ -347,7 +349,8 @@ void TestSigninLogin::failedLogoutKeepsAWorkingSession()
         loggedOut = MyPage::logout();
     }
     QVERIFY(!loggedOut);
-    QCOMPARE(m_snackbars.last(), (QStringList{u"Fail"_s, u"알 수 없는 오류로 로그아웃을 실패했습니다."_s}));
+    QCOMPARE(m_snackbars.last(),
+             (QStringList{u"Fail"_s, u"로그아웃을 실패했습니다. 디스크 공간을 확인해주세요."_s}));
     QVERIFY(!Overlay::isShowing());
     QVERIFY(qobject_cast<MainPage *>(Navigator::instance().currentPage()));
     // Still signed in, and the backend still answers this session.
@@ -359,6 +362,83 @@ void TestSigninLogin::failedLogoutKeepsAWorkingSession()
     QVERIFY(MyPage::logout());
     QVERIFY(!secure()->containsKey(u"admin"_s));
     QVERIFY(SupabaseClient::instance().sessionToken().isEmpty());
+}
+
+void TestSigninLogin::fullDiskKeepsWhatWasStored_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("fullBox"); // the box whose next write no longer fits
+    QTest::addColumn<QString>("message"); // the snackbar, empty for none
+    QTest::newRow("login, box secure")
+        << u"login"_s << u"secure"_s << u"로그인 정보를 저장하지 못했습니다. 디스크 공간을 확인해주세요."_s;
+    QTest::newRow("login, box setting")
+        << u"login"_s << u"setting"_s << u"아이디 기억하기를 저장하지 못했습니다. 디스크 공간을 확인해주세요."_s;
+    QTest::newRow("window close, box secure") << u"close"_s << u"secure"_s << QString();
+}
+
+void TestSigninLogin::fullDiskKeepsWhatWasStored()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, fullBox);
+    QFETCH(QString, message);
+    if (action == u"close")
+        QVERIFY(QCoro::waitFor(signIn(m_env.demoId, m_env.demoPwd, false)));
+    // Older content in both boxes; the full box is by far the larger, so a cap at its size leaves
+    // the other one room.
+    const QString otherBox = fullBox == u"secure" ? u"setting"_s : u"secure"_s;
+    LocalStore::instance().box(fullBox)->put(u"older"_s, QString(100000, u'f'));
+    LocalStore::instance().box(otherBox)->put(u"older"_s, u"other"_s);
+    LocalStore::instance().box(otherBox)->compact(); // earlier rows' padding is still in its file
+    const QVariantMap storedBefore{{u"admin"_s, secure()->get(u"admin"_s)},
+                                   {u"session_token"_s, secure()->get(u"session_token"_s)},
+                                   {u"saved_admin_id"_s, setting()->get(u"saved_admin_id"_s)}};
+    const QString fullFile = LocalStore::instance().directory() + u'/' + fullBox + u".box"_s;
+    const QByteArray fullBytes = [&] {
+        QFile file(fullFile);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    QVERIFY(!fullBytes.isEmpty());
+
+    bool opened = false;
+    {
+        FileSizeCap cap(rlim_t(fullBytes.size()));
+        if (action == u"login")
+            opened = QCoro::waitFor(signIn(m_env.demoId, m_env.demoPwd, true));
+        else
+            m_app.stop(true);
+    }
+    if (message.isEmpty())
+        QVERIFY(m_snackbars.isEmpty());
+    else
+        QCOMPARE(m_snackbars, (QList<QStringList>{{u"Fail"_s, message}}));
+    QVERIFY(!Overlay::isShowing());
+    // Only the remembered ID may be lost: the login goes on without it.
+    QCOMPARE(opened, action == u"login" && fullBox == u"setting");
+    if (action == u"login") {
+        QCOMPARE(Navigator::instance().pageCount(), 1);
+        QCOMPARE(bool(qobject_cast<MainPage *>(Navigator::instance().currentPage())), opened);
+    }
+
+    // Reopened, the full box holds exactly what it held.
+    m_app.stop(false);
+    QFile file(fullFile);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), fullBytes);
+    const QString error = m_app.start(m_env.envFile);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(LocalStore::instance().box(fullBox)->get(u"older"_s).toString(), QString(100000, u'f'));
+    QCOMPARE(LocalStore::instance().box(otherBox)->get(u"older"_s).toString(), u"other"_s);
+    if (fullBox == u"secure") {
+        // As JSON: a null read back from the file is another QVariant than the one put.
+        QCOMPARE(QJsonObject::fromVariantMap(secure()->get(u"admin"_s).toMap()),
+                 QJsonObject::fromVariantMap(storedBefore.value(u"admin"_s).toMap()));
+        QCOMPARE(secure()->get(u"session_token"_s), storedBefore.value(u"session_token"_s));
+    } else {
+        QCOMPARE(setting()->get(u"saved_admin_id"_s), storedBefore.value(u"saved_admin_id"_s));
+        QVERIFY(secure()->containsKey(u"admin"_s));
+    }
+    setting()->remove(u"older"_s);
+    secure()->remove(u"older"_s);
 }
 
 void TestSigninLogin::recordWithoutTokenIsSignedOut()

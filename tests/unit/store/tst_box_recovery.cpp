@@ -195,6 +195,7 @@ void TestBoxRecovery::undecodableFrameFailsOpen()
             QFAIL("the box opened");
         } catch (const StoreError &e) {
             QCOMPARE(e.message(), message);
+            QCOMPARE(e.kind(), StoreError::Kind::UnreadableFrame);
         }
     }
     QCOMPARE(readFile(path(u"b.box"_s)), file);

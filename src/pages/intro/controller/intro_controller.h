@@ -39,7 +39,8 @@ public:
     // Checks that both fields hold something; sets or clears the two error texts.
     bool isLoginValid();
     // Signs in with the trimmed ID and password and stores the session. Never throws.
-    // {"success": true} or {"success": false, "errorMessage": text}.
+    // {"success": true} or {"success": false, "errorMessage": text}; a success whose remembered
+    // ID could not be written also carries "warningMessage".
     QCoro::Task<QVariantMap> login();
     // What the "로그인" button and Enter in the password field run: overlay, validation, login,
     // then the main page or a "Fail" snackbar. True when the main page was opened.

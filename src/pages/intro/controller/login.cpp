@@ -8,6 +8,7 @@
 #include "session/session.h"
 #include "store/box.h"
 #include "store/local_store.h"
+#include "store/store_error.h"
 #include "ui/custom_snackbar.h"
 
 #include <QJsonObject>
@@ -16,7 +17,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-enum class LoginFailure { Fail, Banned, Throttled, Other };
+enum class LoginFailure { Fail, Banned, Throttled, NotStored, Other };
 
 QString messageFor(LoginFailure reason)
 {
@@ -27,6 +28,9 @@ QString messageFor(LoginFailure reason)
         return u"로그인 불가능한 아이디입니다"_s;
     case LoginFailure::Throttled:
         return u"로그인 시도가 너무 많습니다. 잠시 후 다시 시도해주세요."_s;
+    // A full disk, mostly: "server error" would send the user looking in the wrong place.
+    case LoginFailure::NotStored:
+        return u"로그인 정보를 저장하지 못했습니다. 디스크 공간을 확인해주세요."_s;
     case LoginFailure::Other:
         break;
     }
@@ -92,7 +96,9 @@ QCoro::Task<QVariantMap> IntroController::login()
     if (!answer.value(u"deleted_at"_s).isNull() && !answer.value(u"deleted_at"_s).isUndefined())
         co_return failure(LoginFailure::Banned);
 
-    // The remembered ID is a convenience: its write failing does not fail the login.
+    // The remembered ID is a convenience: its write failing does not fail the login, but the user
+    // is told, or the next start would surprise them.
+    QString warning;
     if (Box *setting = LocalStore::instance().box(Session::settingBoxName())) {
         try {
             if (remember)
@@ -100,16 +106,21 @@ QCoro::Task<QVariantMap> IntroController::login()
             else
                 setting->remove(Session::savedAdminIdKey());
         } catch (...) {
+            warning = u"아이디 기억하기를 저장하지 못했습니다. 디스크 공간을 확인해주세요."_s;
         }
     }
 
     try {
         Session::instance().store(admin, token);
+    } catch (const StoreError &) {
+        co_return failure(LoginFailure::NotStored);
     } catch (...) {
         co_return failure(LoginFailure::Other);
     }
     QVariantMap success;
     success.insert(u"success"_s, true);
+    if (!warning.isEmpty())
+        success.insert(u"warningMessage"_s, warning);
     co_return success;
 }
 
@@ -126,6 +137,9 @@ QCoro::Task<bool> IntroController::loginAction()
                 // Replacing the stack may discard this controller; touch nothing of it after.
                 Navigator::instance().replaceAllNamed(u"/main"_s);
                 opened = true;
+                const QString warning = result.value(u"warningMessage"_s).toString();
+                if (!warning.isEmpty())
+                    CustomSnackbar::showFailSnackbar(u"Fail"_s, warning);
             } else {
                 CustomSnackbar::showFailSnackbar(
                     u"Fail"_s,

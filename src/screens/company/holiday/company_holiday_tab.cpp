@@ -6,6 +6,7 @@
 #include "kit/registry.h"
 #include "themes/theme_mode.h"
 #include "utils/clock.h"
+#include "utils/day_change_timer.h"
 
 #include <QPointer>
 
@@ -31,6 +32,8 @@ CompanyHolidayTab::CompanyHolidayTab(QWidget *parent)
     rebuild();
     m_listWatch = m_controller->holidayList.addNotifier([this] { rebuild(); });
     connect(&ThemeMode::instance(), &ThemeMode::modeChanged, this, &CompanyHolidayTab::rebuild);
+    // Today's holiday turns past at midnight, not only when the list is fetched again.
+    connect(new DayChangeTimer(this), &DayChangeTimer::dayChanged, this, &CompanyHolidayTab::rebuild);
 }
 
 void CompanyHolidayTab::rebuild()
