@@ -270,6 +270,17 @@ struct Realtime::Hub {
 
 namespace {
 
+// The join of a batch's keys to the table, as a statement for `keys` (a JSON array literal).
+std::string rowsSql(const std::string &table, const TableInfo &info, const std::string &keys)
+{
+    std::string on;
+    for (size_t k = 0; k < info.key.size(); ++k)
+        on += (k ? " and " : "") + std::string("_t.") + quoteIdent(info.key[k]) + " = (_k.v ->> "
+            + sqlLiteral(info.key[k]) + ")::" + info.keyTypes[k];
+    return "select (_k.v ->> '_i')::bigint, row_to_json(_t)::text from jsonb_array_elements(" + keys
+        + "::jsonb) _k(v) join public." + quoteIdent(table) + " _t on " + on;
+}
+
 Seen readRows(PgConnection &db, const Config &cfg, const Caller &caller,
               const std::vector<Change> &changes, const std::map<std::string, TableInfo> &tables)
 {
@@ -300,17 +311,8 @@ Seen readRows(PgConnection &db, const Config &cfg, const Caller &caller,
                         {"public." + quoteIdent(table)}).value(0, 0) == "t")
                 seen.deletable.insert(table);
         for (const auto &[table, keys] : keysByTable) {
-            const TableInfo &info = tables.at(table);
-            std::string on;
-            for (size_t k = 0; k < info.key.size(); ++k) {
-                const std::string col = quoteIdent(info.key[k]);
-                on += (k ? " and " : "") + std::string("_t.") + col + " = (_k.v ->> "
-                    + sqlLiteral(info.key[k]) + ")::" + info.keyTypes[k];
-            }
-            const PgResult r = db.exec(
-                "select (_k.v ->> '_i')::bigint, row_to_json(_t)::text from jsonb_array_elements($1::jsonb) _k(v) "
-                "join public." + quoteIdent(table) + " _t on " + on,
-                {QJsonDocument(keys).toJson(QJsonDocument::Compact).toStdString()});
+            const PgResult r = db.exec(rowsSql(table, tables.at(table), "$1"),
+                                       {QJsonDocument(keys).toJson(QJsonDocument::Compact).toStdString()});
             for (int row = 0; row < r.rows(); ++row)
                 seen.rows[std::stoul(r.value(row, 0))] = r.value(row, 1);
         }
@@ -318,6 +320,74 @@ Seen readRows(PgConnection &db, const Config &cfg, const Caller &caller,
     } catch (const SqlError &) {
         // A role without the right to read the table (the public key) sees nothing of it.
         return Seen{};
+    }
+    return seen;
+}
+
+// Every caller's view of a batch in one round trip: the rights of each role on the tables first,
+// then one script that takes each caller's role and claims in turn and reads the rows as it.
+// Throws SqlError when any part fails (the caller then reads caller by caller).
+std::map<std::string, Seen> readForAll(PgConnection &db, const Config &cfg,
+                                       const std::map<std::string, Caller> &callers,
+                                       const std::vector<Change> &changes,
+                                       const std::map<std::string, TableInfo> &tables)
+{
+    std::map<std::string, QJsonArray> keysByTable;
+    std::set<std::string> named;
+    for (size_t i = 0; i < changes.size(); ++i) {
+        const Change &c = changes[i];
+        if (!tables.count(c.table))
+            continue;
+        named.insert(c.table);
+        if (c.type == "DELETE")
+            continue;
+        QJsonObject k = c.key;
+        k.insert(QStringLiteral("_i"), static_cast<qint64>(i));
+        keysByTable[c.table].append(k);
+    }
+    std::map<std::string, Seen> seen;
+    if (named.empty())
+        return seen;
+    QJsonArray roles, names;
+    for (const auto &[identity, caller] : callers)
+        if (!roles.contains(QString::fromStdString(caller.role)))
+            roles.append(QString::fromStdString(caller.role));
+    for (const std::string &t : named)
+        names.append(QString::fromStdString("public." + quoteIdent(t)));
+    const PgResult rights = db.exec(
+        "select r, t, has_table_privilege(r, t, 'SELECT') from jsonb_array_elements_text($1::jsonb) r, "
+        "jsonb_array_elements_text($2::jsonb) t",
+        {jsonText(roles), jsonText(names)});
+    std::set<std::pair<std::string, std::string>> readable; // (role, table)
+    for (int i = 0; i < rights.rows(); ++i)
+        if (rights.value(i, 2) == "t")
+            readable.emplace(rights.value(i, 0), rights.value(i, 1).substr(7));
+
+    std::string script;
+    std::vector<std::string> order; // the caller of each row-reading statement
+    for (const auto &[identity, caller] : callers) {
+        Seen &s = seen[identity];
+        for (const std::string &t : named)
+            if (readable.count({caller.role, quoteIdent(t)}))
+                s.deletable.insert(t);
+        script += "select set_config('role', " + sqlLiteral(caller.role) + ", true), "
+            "set_config('request.jwt.claims', " + sqlLiteral(caller.claimsJson) + ", true), "
+            "set_config('statement_timeout', " + sqlLiteral(std::to_string(cfg.statementTimeoutMs)) + ", true);\n";
+        for (const auto &[table, keys] : keysByTable) {
+            if (!readable.count({caller.role, quoteIdent(table)}))
+                continue;
+            script += rowsSql(table, tables.at(table), sqlLiteral(jsonText(keys))) + ";\n";
+            order.push_back(identity);
+        }
+    }
+    const std::vector<PgResult> results = db.execScript(script);
+    size_t next = 0;
+    for (const PgResult &r : results) {
+        if (r.columns() != 2)
+            continue; // a caller's settings
+        Seen &s = seen[order.at(next++)];
+        for (int row = 0; row < r.rows(); ++row)
+            s.rows[std::stoul(r.value(row, 0))] = r.value(row, 1);
     }
     return seen;
 }
@@ -769,8 +839,17 @@ void Realtime::Hub::readPending()
         std::map<std::string, Seen> seen;
         try {
             PgConnection &conn = PgConnection::forThread(cfg.conninfo);
-            for (const auto &[identity, caller] : callers)
-                seen[identity] = readRows(conn, cfg, caller, batch, snapshot);
+            try {
+                seen = readForAll(conn, cfg, callers, batch, snapshot);
+            } catch (const SqlError &e) {
+                if (e.sqlstate.rfind("08", 0) == 0)
+                    throw;
+                // One caller's claims may break a policy: then each is read on its own, so
+                // that nobody else goes without.
+                seen.clear();
+                for (const auto &[identity, caller] : callers)
+                    seen[identity] = readRows(conn, cfg, caller, batch, snapshot);
+            }
         } catch (const SqlError &e) {
             std::cerr << "localbase: realtime cannot read changed rows: " << e.message << '\n';
         }
