@@ -403,23 +403,30 @@ private Q_SLOTS:
             QVERIFY2(r && r->payload.value(u"status").toString() == u"ok", s.name);
         }
         const std::string rowId = insertSupplier("rls");
-        QVERIFY(subs[3].c->change()); // read while the row is still there
+        // Only this row's changes: deletions of earlier tests may still be on their way.
+        const auto ours = [key = QString::fromStdString(rowId)](const Message &m) {
+            const QJsonObject data = m.payload.value(u"data").toObject();
+            return m.event == u"postgres_changes"
+                && (data.value(u"record").toObject().value(u"id").toString() == key
+                    || data.value(u"old_record").toObject().value(u"id").toString() == key);
+        };
+        QVERIFY(subs[3].c->next(5s, ours)); // read while the row is still there
         lb.db().exec("update public.suppliers set status = 'rls2' where id = $1", {rowId});
-        QVERIFY(subs[3].c->change());
+        QVERIFY(subs[3].c->next(5s, ours));
         lb.db().exec("delete from public.suppliers where id = $1", {rowId});
-        QVERIFY(subs[3].c->change());
+        QVERIFY(subs[3].c->next(5s, ours));
         for (auto &s : subs) {
             QStringList got;
             const bool first = &s == &subs[3];
             if (first)
                 got = all;
-            while (const auto m = s.c->change(got.size() < s.sees.size() ? 5s : 300ms)) {
+            while (const auto m = s.c->next(got.size() < s.sees.size() ? 5s : 300ms, ours)) {
                 got << m->payload.value(u"data").toObject().value(u"type").toString();
                 if (got.constLast() == u"DELETE")
                     QCOMPARE(m->payload.value(u"data").toObject().value(u"old_record").toObject().keys(),
                              QStringList{QStringLiteral("id")});
             }
-            QVERIFY2(got == s.sees, s.name);
+            QVERIFY2(got == s.sees, qPrintable(QLatin1String(s.name) + u": " + got.join(u' ')));
         }
     }
 
