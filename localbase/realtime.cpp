@@ -40,6 +40,7 @@ namespace {
 // the server holding changes for it without end.
 constexpr size_t kMaxMessageBytes = 64 * 1024;
 constexpr size_t kMaxChannels = 100;
+constexpr size_t kMaxSessions = 1000; // websockets are not counted with the HTTP connections
 constexpr size_t kMaxQueuedMessages = 2000;
 constexpr size_t kMaxQueuedBytes = 4 * 1024 * 1024;
 constexpr int kSendBufferBytes = 64 * 1024;
@@ -950,6 +951,11 @@ void Realtime::stop()
 
 void Realtime::accept(tcp::socket socket, http::request<http::string_body> req)
 {
+    if (hub_->sessions.size() >= kMaxSessions) {
+        beast::error_code ignored;
+        socket.close(ignored);
+        return;
+    }
     const std::string target(req.target());
     const bool arrays = queryParam(target, "vsn") == "2.0.0";
     std::make_shared<Session>(*hub_, std::move(socket), arrays)->start(std::move(req));

@@ -467,6 +467,30 @@ private Q_SLOTS:
         QVERIFY(!c.connected());
     }
 
+    // At most 100 channels on one connection; a message over 64 KiB ends the connection.
+    void limitsPerConnection()
+    {
+        auto c = client(QStringLiteral("2.0.0"));
+        for (int i = 0; i < 100; ++i) {
+            const auto r = c->join(QStringLiteral("realtime:n%1").arg(i), {binding("INSERT", "suppliers")}, lb.adminToken());
+            QVERIFY(r);
+            QCOMPARE(r->payload.value(u"status").toString(), QStringLiteral("ok"));
+        }
+        const auto over = c->join(QStringLiteral("realtime:one-too-many"), {binding("INSERT", "suppliers")}, lb.adminToken());
+        QVERIFY(over);
+        QCOMPARE(over->payload.value(u"status").toString(), QStringLiteral("error"));
+        // Joining a channel again replaces it and does not count twice.
+        const auto again = c->join(QStringLiteral("realtime:n0"), {binding("INSERT", "suppliers")}, lb.adminToken());
+        QVERIFY(again);
+        QCOMPARE(again->payload.value(u"status").toString(), QStringLiteral("ok"));
+
+        const QString ref = c->nextRef();
+        c->send(QJsonValue::Null, ref, QStringLiteral("phoenix"), QStringLiteral("heartbeat"),
+                QJsonObject{{QStringLiteral("padding"), QString(70 * 1024, u'x')}});
+        QVERIFY(!c->reply(ref, 2s));
+        QVERIFY(c->closed());
+    }
+
     void leaveEndsTheChannel()
     {
         auto c = client(QStringLiteral("2.0.0"));
