@@ -260,6 +260,7 @@ struct Realtime::Hub {
 
     void connectListener();
     void dropListener();
+    void reconnectLater();
     void waitForNotifications();
     void onNotification(const char *payload);
     void readTables();
@@ -270,6 +271,25 @@ struct Realtime::Hub {
 };
 
 namespace {
+
+// The keys of a batch's inserted and updated rows by table, each with its change's index in
+// `_i`, and the tables with deletions.
+void collectKeys(const std::vector<Change> &changes, const std::map<std::string, TableInfo> &tables,
+                 std::map<std::string, QJsonArray> &keysByTable, std::set<std::string> &deleted)
+{
+    for (size_t i = 0; i < changes.size(); ++i) {
+        const Change &c = changes[i];
+        if (!tables.count(c.table))
+            continue;
+        if (c.type == "DELETE") {
+            deleted.insert(c.table);
+            continue;
+        }
+        QJsonObject k = c.key;
+        k.insert(QStringLiteral("_i"), static_cast<qint64>(i));
+        keysByTable[c.table].append(k);
+    }
+}
 
 // The join of a batch's keys to the table, as a statement for `keys` (a JSON array literal).
 std::string rowsSql(const std::string &table, const TableInfo &info, const std::string &keys)
@@ -287,18 +307,7 @@ Seen readRows(PgConnection &db, const Config &cfg, const Caller &caller,
 {
     std::map<std::string, QJsonArray> keysByTable;
     std::set<std::string> deleted;
-    for (size_t i = 0; i < changes.size(); ++i) {
-        const Change &c = changes[i];
-        if (!tables.count(c.table))
-            continue;
-        if (c.type == "DELETE") {
-            deleted.insert(c.table);
-            continue;
-        }
-        QJsonObject k = c.key;
-        k.insert(QStringLiteral("_i"), static_cast<qint64>(i));
-        keysByTable[c.table].append(k);
-    }
+    collectKeys(changes, tables, keysByTable, deleted);
     Seen seen;
     if (keysByTable.empty() && deleted.empty())
         return seen;
@@ -335,17 +344,9 @@ std::map<std::string, Seen> readForAll(PgConnection &db, const Config &cfg,
 {
     std::map<std::string, QJsonArray> keysByTable;
     std::set<std::string> named;
-    for (size_t i = 0; i < changes.size(); ++i) {
-        const Change &c = changes[i];
-        if (!tables.count(c.table))
-            continue;
-        named.insert(c.table);
-        if (c.type == "DELETE")
-            continue;
-        QJsonObject k = c.key;
-        k.insert(QStringLiteral("_i"), static_cast<qint64>(i));
-        keysByTable[c.table].append(k);
-    }
+    collectKeys(changes, tables, keysByTable, named);
+    for (const auto &[table, keys] : keysByTable)
+        named.insert(table);
     std::map<std::string, Seen> seen;
     if (named.empty())
         return seen;
@@ -703,18 +704,22 @@ void Realtime::Hub::connectListener()
         PQclear(r);
     if (!ok || PQsetnonblocking(listener, 1) != 0) {
         std::cerr << "localbase: realtime cannot listen for changes: " << PQerrorMessage(listener);
-        dropListener();
-        retry->expires_after(std::chrono::seconds(1));
-        retry->async_wait([this](beast::error_code ec) {
-            if (!ec)
-                connectListener();
-        });
-        return;
+        return reconnectLater();
     }
     // A descriptor of its own, so that closing it in asio leaves libpq's alone.
     listenerSocket = std::make_unique<asio::posix::stream_descriptor>(*io, ::dup(PQsocket(listener)));
     readTables();
     waitForNotifications();
+}
+
+void Realtime::Hub::reconnectLater()
+{
+    dropListener();
+    retry->expires_after(std::chrono::seconds(1));
+    retry->async_wait([this](beast::error_code ec) {
+        if (!ec)
+            connectListener();
+    });
 }
 
 void Realtime::Hub::dropListener()
@@ -738,13 +743,7 @@ void Realtime::Hub::waitForNotifications()
         if (ec || PQconsumeInput(listener) != 1) {
             // The database went away; changes made until it is back are not announced.
             std::cerr << "localbase: realtime lost its database connection; reconnecting\n";
-            dropListener();
-            retry->expires_after(std::chrono::seconds(1));
-            retry->async_wait([this](beast::error_code e) {
-                if (!e)
-                    connectListener();
-            });
-            return;
+            return reconnectLater();
         }
         while (PGnotify *n = PQnotifies(listener)) {
             onNotification(n->extra);
