@@ -534,6 +534,24 @@ private Q_SLOTS:
         removeOurRows();
     }
 
+    // The connection that listens for changes is opened again when the database drops it.
+    void listeningSurvivesADroppedConnection()
+    {
+        auto c = client(QStringLiteral("2.0.0"));
+        QVERIFY(c->join(QStringLiteral("realtime:again"), {binding("INSERT", "suppliers")}, lb.adminToken()));
+        const localbase::PgResult gone = lb.db().exec(
+            "select pg_terminate_backend(pid) from pg_stat_activity where query ilike 'listen %'");
+        QCOMPARE(gone.rows(), 1);
+        // Changes made before it is back are not announced; one made after is.
+        std::optional<Message> m;
+        for (int i = 0; i < 50 && !m; ++i) {
+            insertSupplier("after the drop");
+            m = c->change(200ms);
+        }
+        QVERIFY(m);
+        removeOurRows();
+    }
+
     // A subscriber that stops reading is cut off once its queue is full; the one beside it gets
     // every change meanwhile.
     void slowSubscriberDisconnectedOthersServed()
