@@ -378,6 +378,7 @@ private Q_SLOTS:
 
     // Each token sees the rows its own role and claims may select: the public key nothing at all;
     // a barred administrator no row, only the key of a deleted one, as its role may read the table.
+    // One token's failing policy costs only that token its rows.
     void rowLevelSecurityPerToken()
     {
         const std::string barredId =
@@ -395,6 +396,9 @@ private Q_SLOTS:
             {"public key as token", lb.get("ANON_KEY"), {}, client(QStringLiteral("1.0.0"))},
             {"barred administrator", lb.sign(claims("authenticated", barredId, 3600)), {QStringLiteral("DELETE")},
              client(QStringLiteral("2.0.0"))},
+            // Its subject is no uuid, so the policy fails on it: the others must not go without.
+            {"claims the policy cannot read", lb.sign(claims("authenticated", "not-a-uuid", 3600)),
+             {QStringLiteral("DELETE")}, client(QStringLiteral("2.0.0"))},
             {"administrator", lb.adminToken(), all, client(QStringLiteral("2.0.0"))},
             {"administrator again", lb.adminToken(), all, client(QStringLiteral("1.0.0"))},
         };
@@ -410,14 +414,14 @@ private Q_SLOTS:
                 && (data.value(u"record").toObject().value(u"id").toString() == key
                     || data.value(u"old_record").toObject().value(u"id").toString() == key);
         };
-        QVERIFY(subs[3].c->next(5s, ours)); // read while the row is still there
+        QVERIFY(subs[4].c->next(5s, ours)); // read while the row is still there
         lb.db().exec("update public.suppliers set status = 'rls2' where id = $1", {rowId});
-        QVERIFY(subs[3].c->next(5s, ours));
+        QVERIFY(subs[4].c->next(5s, ours));
         lb.db().exec("delete from public.suppliers where id = $1", {rowId});
-        QVERIFY(subs[3].c->next(5s, ours));
+        QVERIFY(subs[4].c->next(5s, ours));
         for (auto &s : subs) {
             QStringList got;
-            const bool first = &s == &subs[3];
+            const bool first = &s == &subs[4];
             if (first)
                 got = all;
             while (const auto m = s.c->next(got.size() < s.sees.size() ? 5s : 300ms, ours)) {
