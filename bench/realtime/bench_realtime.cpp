@@ -7,6 +7,7 @@
 //
 //   bench_realtime [SUBSCRIBERS=100] [RATE=50] [SECONDS=10] [TOKENS=1]
 #include "jwt.h"
+#include "localbase_fixture.h"
 #include "pg.h"
 
 #include <utility> // before Boost 1.74's asio, which uses std::exchange without it
@@ -16,7 +17,6 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -41,25 +41,6 @@ using tcp = asio::ip::tcp;
 using Clock = std::chrono::steady_clock;
 
 namespace {
-
-std::map<std::string, std::string> readEnv(const std::string &path)
-{
-    std::map<std::string, std::string> env;
-    QFile f(QString::fromStdString(path));
-    if (!f.open(QIODevice::ReadOnly))
-        return env;
-    while (!f.atEnd()) {
-        const std::string line = f.readLine().trimmed().toStdString();
-        const size_t eq = line.find('=');
-        if (eq == std::string::npos)
-            continue;
-        std::string v = line.substr(eq + 1);
-        if (v.size() >= 2 && v.front() == '\'' && v.back() == '\'')
-            v = v.substr(1, v.size() - 2);
-        env[line.substr(0, eq)] = v;
-    }
-    return env;
-}
 
 // When each row's commit came back to the writer, by business number.
 struct Commits {
@@ -113,17 +94,20 @@ int main(int argc, char **argv)
     const int rate = argc > 2 ? std::atoi(argv[2]) : 50;
     const int seconds = argc > 3 ? std::atoi(argv[3]) : 10;
     const int tokenCount = std::max(1, argc > 4 ? std::atoi(argv[4]) : 1);
-    const char *state = std::getenv("LOCALBASE_STATE");
-    if (!state) {
-        std::cerr << "bench_realtime: LOCALBASE_STATE is not set\n";
+    LocalbaseFixture lb;
+    QString why;
+    if (!lb.load(&why)) {
+        std::cerr << "bench_realtime: " << why.toStdString() << '\n';
         return 2;
     }
-    auto env = readEnv(std::string(state) + "/localbase.env");
+    std::map<std::string, std::string> env;
+    for (const char *key : {"LOCALBASE_URL", "PGHOST", "PGPORT", "PGUSER", "PGDATABASE", "DEMO_ADMIN_ID", "ANON_KEY"})
+        env[key] = lb.get(key);
     const std::string url = env["LOCALBASE_URL"];
     const int port = std::stoi(url.substr(url.rfind(':') + 1));
     const std::string conninfo = "host=" + env["PGHOST"] + " port=" + env["PGPORT"] + " user=" + env["PGUSER"]
         + " dbname=" + env["PGDATABASE"];
-    localbase::PgConnection db(conninfo);
+    localbase::PgConnection &db = lb.db();
     db.exec("delete from public.suppliers where starts_with(biz_no, 'rtbench-')");
     // The demo administrator's session, signed the way the sign-in function signs it.
     const std::string adminId =
