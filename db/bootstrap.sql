@@ -84,3 +84,84 @@ create table localbase.biz_fixtures (
   data jsonb not null
 );
 grant select on localbase.biz_fixtures to authenticator;
+
+-- Realtime capture: a row trigger on every table of the publication supabase_realtime announces
+-- each change on the channel localbase_changes with the table, the operation and the primary key
+-- only (a notification holds at most 8000 bytes); localbase reads the row itself, as each
+-- subscriber's role. localbase calls localbase.capture_published() at start and whenever a
+-- subscription names a table it does not know yet.
+create function localbase.notify_change() returns trigger
+language plpgsql
+set search_path = ''
+as $$
+declare
+  v_key text;
+  v_new jsonb;
+  v_old jsonb;
+  v_pk jsonb := '{}';
+  v_old_pk jsonb := '{}';
+begin
+  if tg_op <> 'DELETE' then
+    v_new := to_jsonb(new);
+  end if;
+  if tg_op <> 'INSERT' then
+    v_old := to_jsonb(old);
+  end if;
+  foreach v_key in array tg_argv loop
+    if v_new is not null then
+      v_pk := v_pk || jsonb_build_object(v_key, v_new -> v_key);
+    end if;
+    if v_old is not null then
+      v_old_pk := v_old_pk || jsonb_build_object(v_key, v_old -> v_key);
+    end if;
+  end loop;
+  perform pg_notify('localbase_changes',
+    jsonb_build_object('schema', tg_table_schema, 'table', tg_table_name, 'type', tg_op,
+                       'pk', v_pk, 'old', v_old_pk)::text);
+  return null;
+end
+$$;
+
+create function localbase.capture_published()
+returns table (table_name text, primary_key text[], key_types text[], columns json)
+language plpgsql
+security definer
+set search_path = ''
+as $$
+declare
+  r record;
+begin
+  for r in
+    select c.oid, c.relname
+    from pg_catalog.pg_publication_tables pt
+    join pg_catalog.pg_namespace n on n.nspname = pt.schemaname
+    join pg_catalog.pg_class c on c.relnamespace = n.oid and c.relname = pt.tablename
+    where pt.pubname = 'supabase_realtime' and pt.schemaname = 'public' and c.relkind = 'r'
+  loop
+    select array_agg(a.attname::text order by k.ord),
+           array_agg(pg_catalog.format_type(a.atttypid, a.atttypmod) order by k.ord)
+      into primary_key, key_types
+    from pg_catalog.pg_index i
+    cross join lateral unnest(i.indkey) with ordinality k(attnum, ord)
+    join pg_catalog.pg_attribute a on a.attrelid = i.indrelid and a.attnum = k.attnum
+    where i.indrelid = r.oid and i.indisprimary;
+    -- Without a primary key a change cannot name its row.
+    continue when primary_key is null;
+    if not exists (select 1 from pg_catalog.pg_trigger
+                   where tgrelid = r.oid and tgname = 'localbase_capture') then
+      execute format('create trigger localbase_capture after insert or update or delete on public.%I '
+                     'for each row execute function localbase.notify_change(%s)', r.relname,
+                     (select string_agg(quote_literal(k), ', ') from unnest(primary_key) k));
+    end if;
+    table_name := r.relname;
+    select json_agg(json_build_object('name', a.attname, 'type', t.typname) order by a.attnum)
+      into columns
+    from pg_catalog.pg_attribute a
+    join pg_catalog.pg_type t on t.oid = a.atttypid
+    where a.attrelid = r.oid and a.attnum > 0 and not a.attisdropped;
+    return next;
+  end loop;
+end
+$$;
+revoke all on function localbase.capture_published() from public;
+grant execute on function localbase.capture_published() to authenticator;

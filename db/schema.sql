@@ -204,6 +204,28 @@ begin
 end
 $$;
 
+-- Live lists: the tables whose changes the realtime service pushes to signed-in programs. The
+-- publication exists on every hosted project; elsewhere it is created here. A publication of all
+-- tables already holds them.
+do $$
+declare
+  t text;
+begin
+  if not exists (select 1 from pg_publication where pubname = 'supabase_realtime') then
+    create publication supabase_realtime;
+  end if;
+  if (select puballtables from pg_publication where pubname = 'supabase_realtime') then
+    return;
+  end if;
+  foreach t in array array['suppliers', 'guests', 'restocks', 'notices', 'faqs', 'holidays'] loop
+    if not exists (select 1 from pg_publication_tables
+                   where pubname = 'supabase_realtime' and schemaname = 'public' and tablename = t) then
+      execute format('alter publication supabase_realtime add table public.%I', t);
+    end if;
+  end loop;
+end
+$$;
+
 -- ---------------------------------------------------------------------------------------------
 -- Sign-in
 

@@ -26,13 +26,16 @@ Caller authenticate(const Request &req, const Config &cfg)
         throw ApiError(401, "", "Invalid API key", {},
                        std::optional<std::string>("Double check your `anon` API key."));
 
-    Caller caller;
     if (!req.hasHeader("Authorization"))
-        return caller;
+        return Caller{};
     const std::string auth = req.header("Authorization");
     if (auth.size() < 7 || strncasecmp(auth.c_str(), "bearer ", 7) != 0)
         throw tokenError("PGRST301", "Authorization header is not a bearer token");
-    const std::string token = auth.substr(7);
+    return callerForToken(auth.substr(7), cfg);
+}
+
+Caller callerForToken(const std::string &token, const Config &cfg)
+{
     const auto now = std::chrono::duration_cast<std::chrono::seconds>(
                          std::chrono::system_clock::now().time_since_epoch())
                          .count();
@@ -55,6 +58,7 @@ Caller authenticate(const Request &req, const Config &cfg)
     // rather than left to SET ROLE.
     if (!check.role.empty() && check.role != "anon" && check.role != "authenticated")
         throw tokenError("PGRST301", "JWT role is not allowed: " + check.role);
+    Caller caller;
     caller.role = check.role.empty() ? "anon" : check.role;
     caller.claimsJson = check.claimsJson;
     return caller;

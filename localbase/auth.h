@@ -18,6 +18,10 @@ struct Caller {
 // table API's body) when either is missing, wrong, forged or expired.
 Caller authenticate(const Request &req, const Config &cfg);
 
+// The caller a bearer token names; throws ApiError 401 as above when it is forged, expired or of
+// another role.
+Caller callerForToken(const std::string &token, const Config &cfg);
+
 // Opens the request's transaction as the caller's role, with the claims where policies read them
 // and the statement and lock time limits of the settings.
 void enterRole(PgConnection &db, const Config &cfg, const Caller &caller, const std::string &method,

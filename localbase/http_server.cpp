@@ -2,10 +2,12 @@
 
 #include "http_support.h"
 #include "jwt.h"
+#include "realtime.h"
 
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <boost/beast/websocket/rfc6455.hpp>
 
 #include <algorithm>
 #include <atomic>
@@ -84,6 +86,7 @@ struct Shared {
     const Config &cfg;
     const Router &router;
     asio::thread_pool *workers = nullptr;
+    Realtime *realtime = nullptr;
     std::atomic<int> connections{0};
 };
 
@@ -150,6 +153,9 @@ private:
         req_.path = percentDecode(req_.target.substr(0, req_.target.find('?')), false);
         if (req_.path.find('\0') != std::string::npos)
             return refuse(400, "NUL characters are not allowed in a request", "PGRST100");
+        if (shared_.realtime && Realtime::isEndpoint(req_.path)
+            && beast::websocket::is_upgrade(parser_->get()))
+            return upgrade();
         route_ = shared_.router.find(req_.method, req_.path, &req_.matches);
         // The key and the size are checked before a byte of the body is read.
         if (route_ && route_->needsApiKey) {
@@ -174,6 +180,23 @@ private:
             return;
         }
         readBody();
+    }
+
+    // The key rides in the query string: browsers cannot set headers on a websocket.
+    void upgrade()
+    {
+        const auto items = parseQueryString(rawQueryOf(req_.target));
+        const auto key = std::find_if(items.begin(), items.end(),
+                                      [](const auto &item) { return item.first == "apikey"; });
+        if (key == items.end())
+            return refuse(401, "No API key found in request", "",
+                          "No `apikey` request header or url param was found.");
+        if (!constantTimeEquals(key->second, shared_.cfg.anonKey))
+            return refuse(401, "Invalid API key", "", "Double check your `anon` API key.");
+        if (shared_.cfg.logRequests)
+            std::fprintf(stderr, "%s %s %d\n", req_.method.c_str(), req_.path.c_str(), 101);
+        stream_.expires_never();
+        shared_.realtime->accept(stream_.release_socket(), parser_->release());
     }
 
     void readBody()
@@ -463,9 +486,11 @@ std::vector<FormPart> parseMultipart(const std::string &contentType, const std::
     return parts;
 }
 
-int serveHttp(const Config &cfg, const Router &router, const std::function<void(int)> &listening)
+int serveHttp(const Config &cfg, const Router &router, const std::function<void(int)> &listening,
+              Realtime *realtime)
 {
     Shared shared{cfg, router};
+    shared.realtime = realtime;
     asio::io_context io(1);
     // Destroyed before the I/O context: requests it drops still hold sockets of that context.
     asio::thread_pool workers(static_cast<size_t>(cfg.threads));
@@ -497,6 +522,8 @@ int serveHttp(const Config &cfg, const Router &router, const std::function<void(
         acceptor.close(ignored);
         io.stop();
     });
+    if (realtime)
+        realtime->start(io);
     listening(acceptor.local_endpoint().port());
     accept(acceptor, shared);
     // A fault in one connection's handling must not end the server for everyone else.
@@ -508,6 +535,8 @@ int serveHttp(const Config &cfg, const Router &router, const std::function<void(
             std::cerr << "localbase: " << e.what() << '\n';
         }
     }
+    if (realtime)
+        realtime->stop();
     workers.stop();
     workers.join();
     return 0;

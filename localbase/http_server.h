@@ -10,6 +10,8 @@
 
 namespace localbase {
 
+class Realtime;
+
 struct CaseInsensitiveLess {
     bool operator()(const std::string &a, const std::string &b) const;
 };
@@ -73,7 +75,9 @@ std::vector<FormPart> parseMultipart(const std::string &contentType, const std::
 
 // Serves the router on cfg.host:cfg.port until SIGTERM/SIGINT. Request heads and bodies are read
 // without blocking a worker; handlers run on cfg.threads workers (each with its own database
-// connection). `listening` gets the port once bound. Returns the process exit code.
-int serveHttp(const Config &cfg, const Router &router, const std::function<void(int)> &listening);
+// connection). `listening` gets the port once bound. Websocket upgrades of the realtime endpoint
+// go to `realtime` when there is one. Returns the process exit code.
+int serveHttp(const Config &cfg, const Router &router, const std::function<void(int)> &listening,
+              Realtime *realtime = nullptr);
 
 } // namespace localbase

@@ -95,6 +95,31 @@ PgResult PgConnection::exec(const std::string &sql, const Params &params)
                    field(raw, PG_DIAG_MESSAGE_DETAIL), field(raw, PG_DIAG_MESSAGE_HINT));
 }
 
+std::vector<PgResult> PgConnection::execScript(const std::string &sql)
+{
+    if (!conn_)
+        reconnect();
+    if (!PQsendQuery(conn_, sql.c_str())) {
+        std::cerr << "localbase: database connection lost: " << PQerrorMessage(conn_);
+        throw SqlError("08006", "Database connection error. Retrying the connection.", {}, {});
+    }
+    std::vector<PgResult> results;
+    std::optional<SqlError> error;
+    // Every result is read, even after an error, so the connection is ready for the next query.
+    while (PGresult *raw = PQgetResult(conn_)) {
+        const ExecStatusType st = PQresultStatus(raw);
+        if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK && !error) {
+            const std::string state = field(raw, PG_DIAG_SQLSTATE);
+            error = SqlError(state.empty() ? "XX000" : state, field(raw, PG_DIAG_MESSAGE_PRIMARY),
+                             field(raw, PG_DIAG_MESSAGE_DETAIL), field(raw, PG_DIAG_MESSAGE_HINT));
+        }
+        results.emplace_back(raw);
+    }
+    if (error)
+        throw *error;
+    return results;
+}
+
 PgConnection &PgConnection::forThread(const std::string &conninfo)
 {
     thread_local std::unique_ptr<PgConnection> conn;

@@ -28,6 +28,7 @@ class PgResult {
 public:
     explicit PgResult(PGresult *r) : r_(r, &PQclear) {}
     int rows() const { return PQntuples(r_.get()); }
+    int columns() const { return PQnfields(r_.get()); }
     bool isNull(int row, int col) const { return PQgetisnull(r_.get(), row, col) != 0; }
     std::string value(int row, int col) const;
 
@@ -48,6 +49,9 @@ public:
     // A new connection in place of this one; throws SqlError 08006 when there is none.
     void reconnect();
     PgResult exec(const std::string &sql, const Params &params = {});
+    // Several statements in one round trip, one implicit transaction (an error undoes them all);
+    // the results in order. Values must be written into the text as literals.
+    std::vector<PgResult> execScript(const std::string &sql);
 
     // The connection of the calling thread, opened on first use.
     static PgConnection &forThread(const std::string &conninfo);

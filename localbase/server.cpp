@@ -5,6 +5,7 @@
 #include "http_server.h"
 #include "http_support.h"
 #include "pg.h"
+#include "realtime.h"
 #include "rest_api.h"
 #include "storage_api.h"
 
@@ -43,6 +44,7 @@ int runServer(const Config &cfg)
         },
         false);
 
+    Realtime realtime(cfg);
     return serveHttp(cfg, router, [&cfg](int port) {
         if (!cfg.portFile.empty()) {
             const std::string temp = cfg.portFile + ".tmp";
@@ -50,7 +52,7 @@ int runServer(const Config &cfg)
             std::rename(temp.c_str(), cfg.portFile.c_str());
         }
         std::cerr << "localbase: listening on http://" << cfg.host << ':' << port << '\n';
-    });
+    }, &realtime);
 }
 
 } // namespace localbase

@@ -310,3 +310,90 @@ test('a counted select pages with range', async () => {
   assert.equal(none.count, 0);
   assert.deepEqual(none.data, []);
 });
+
+// Realtime: row changes pushed to a subscribed channel, over either protocol version.
+const until = async (check, ms = 5000) => {
+  const end = Date.now() + ms;
+  while (!check() && Date.now() < end) await new Promise((r) => setTimeout(r, 25));
+  return check();
+};
+const subscribed = (channel) =>
+  new Promise((resolve, reject) =>
+    channel.subscribe((status, err) => {
+      if (status === 'SUBSCRIBED') resolve();
+      else if (status !== 'CLOSED') reject(err ?? new Error(status));
+    }),
+  );
+
+for (const vsn of ['1.0.0', '2.0.0']) {
+  test(`realtime ${vsn}: inserts, updates and deletes with a filter; the public key alone sees nothing`, async () => {
+    const { data: login } = await anon.rpc('admin_login', {
+      p_admin_id: env.DEMO_ADMIN_ID,
+      p_admin_pwd: env.DEMO_ADMIN_PWD,
+    });
+    const live = createClient(url, env.ANON_KEY, { ...options, realtime: { transport: ws, vsn } });
+    live.realtime.setAuth(login.token);
+    const onlooker = createClient(url, env.ANON_KEY, { ...options, realtime: { transport: ws, vsn } });
+    assert.equal(live.realtime.vsn, vsn);
+    const status = `${tag} live ${vsn}`;
+    const filter = `status=eq.${status}`;
+    const seen = [];
+    const unseen = [];
+    const channel = live
+      .channel(`suppliers-${vsn}`)
+      .on('postgres_changes', { event: 'INSERT', schema: 'public', table: 'suppliers', filter }, (p) => seen.push(p))
+      .on('postgres_changes', { event: 'UPDATE', schema: 'public', table: 'suppliers', filter }, (p) => seen.push(p))
+      .on('postgres_changes', { event: 'DELETE', schema: 'public', table: 'suppliers' }, (p) => seen.push(p));
+    const watcher = onlooker
+      .channel(`anon-${vsn}`)
+      .on('postgres_changes', { event: '*', schema: 'public', table: 'suppliers' }, (p) => unseen.push(p));
+    try {
+      await subscribed(channel);
+      await subscribed(watcher);
+
+      const other = await admin
+        .from('suppliers')
+        .insert({ biz_no: `${bizNo}r${vsn}`, status: `${tag} other`, created_by: adminId })
+        .select()
+        .single();
+      assert.equal(other.error, null);
+      const ins = await admin
+        .from('suppliers')
+        .insert({ biz_no: `${bizNo}l${vsn}`, status, created_by: adminId })
+        .select()
+        .single();
+      assert.equal(ins.error, null);
+      const id = ins.data.id;
+      assert.ok(await until(() => seen.length === 1), 'the insert arrives');
+      assert.equal(seen[0].eventType, 'INSERT');
+      assert.equal(seen[0].table, 'suppliers');
+      assert.equal(seen[0].new.id, id);
+      assert.equal(seen[0].new.status, status);
+      assert.ok(!Number.isNaN(Date.parse(seen[0].commit_timestamp)));
+
+      const upd = await admin.from('suppliers').update({ search: { biz_name: '실시간' } }).eq('id', id);
+      assert.equal(upd.error, null);
+      assert.ok(await until(() => seen.length === 2), 'the update arrives');
+      assert.equal(seen[1].eventType, 'UPDATE');
+      assert.deepEqual(seen[1].new.search, { biz_name: '실시간' });
+      assert.deepEqual(seen[1].old, { id });
+
+      for (const gone of [id, other.data.id]) {
+        const del = await admin.from('suppliers').delete().eq('id', gone);
+        assert.equal(del.error, null);
+      }
+      assert.ok(await until(() => seen.length === 4), 'both deletions arrive');
+      assert.deepEqual(
+        seen.slice(2).map((p) => [p.eventType, p.old.id]).sort(),
+        [['DELETE', id], ['DELETE', other.data.id]].sort(),
+      );
+      // The row outside the filter was never sent as an insert; the public key saw nothing at all.
+      await new Promise((r) => setTimeout(r, 300));
+      assert.equal(seen.length, 4);
+      assert.deepEqual(unseen, []);
+    } finally {
+      await live.removeAllChannels();
+      await onlooker.removeAllChannels();
+    }
+  });
+}
