@@ -317,9 +317,12 @@ void TestStartupProcess::unusableStoreOrConfigStopsWithOneLine()
 
     QCOMPARE(r.status, QProcess::NormalExit);
     QCOMPARE(r.exitCode, 1);
-    // Qt's own note about a missing runtime folder is the test machine's, not the program's.
+    // Qt's own notes about a missing runtime folder and about what the offscreen platform cannot
+    // do for the set-up dialog are the test machine's, not the program's.
     QStringList lines = r.stderrText.split(u'\n', Qt::SkipEmptyParts);
-    lines.removeIf([](const QString &line) { return line.startsWith(u"QStandardPaths: "_s); });
+    lines.removeIf([](const QString &line) {
+        return line.startsWith(u"QStandardPaths: "_s) || line.startsWith(u"This plugin does not support"_s);
+    });
     QCOMPARE(lines.size(), 1);
     QVERIFY2(lines.first().startsWith(u"solmaru: "_s), qPrintable(lines.first()));
     QVERIFY2(lines.first().contains(named), qPrintable(lines.first()));
