@@ -45,6 +45,9 @@ public:
     QString url() const;
 
     void enqueue(const CannedResponse &response) { m_queue.append(response); }
+    // Answers the first request whose target ends with tail (requests sent side by side arrive
+    // in any order); before the queue.
+    void enqueueFor(const QByteArray &tail, const CannedResponse &response) { m_byTail.append({tail, response}); }
     void setFallback(const CannedResponse &response) { m_fallback = response; }
 
     const QList<RecordedRequest> &requests() const { return m_requests; }
@@ -52,10 +55,12 @@ public:
 private:
     void serve(QTcpSocket *socket);
     void answer(QTcpSocket *socket, const CannedResponse &response);
+    CannedResponse responseFor(const QByteArray &target);
 
     QTcpServer m_server;
     QHash<QTcpSocket *, QByteArray> m_buffers;
     QList<CannedResponse> m_queue;
+    QList<std::pair<QByteArray, CannedResponse>> m_byTail;
     CannedResponse m_fallback;
     QList<RecordedRequest> m_requests;
 };
