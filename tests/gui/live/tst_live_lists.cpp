@@ -22,6 +22,7 @@
 
 #include <QAbstractButton>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTableView>
@@ -55,7 +56,7 @@ QString dayText(int offset, bool backwards)
 QVariantMap partnerRow(int id, int rank, const QString &name)
 {
     return {{u"id"_s, id},
-            {u"created_at"_s, dayText(rank, true) + u"T10:00:00+00:00"_s},
+            {u"created_at"_s, QString(dayText(rank, true) + u"T10:00:00+00:00"_s)},
             {u"biz_no"_s, u"12345678%1"_s.arg(id % 100, 2, 10, QChar(u'0'))},
             {u"status"_s, u"active"_s},
             {u"search"_s, QVariantMap{{u"biz_name"_s, name}, {u"company_manager_name"_s, name}}}};
@@ -238,8 +239,9 @@ void TestLiveLists::changeAppliesInPlace()
         ? table->verticalScrollBar()
         : m_window->host()->findChild<CardListTab *>()->scrollArea()->verticalScrollBar();
     if (table) {
-        auto *search =
-            m_window->host()->findChild<QLineEdit *>(QRegularExpression(u"SearchLineEdit$"_s));
+        auto *search = m_window->host()
+                           ->findChildren<QLineEdit *>(QRegularExpression(u"SearchLineEdit$"_s))
+                           .value(0);
         QVERIFY(search);
         search->setText(u"가람"_s);
         QTest::keyClick(search, Qt::Key_Return);
