@@ -151,8 +151,8 @@ BENCHMARK(BM_SearchAndShow)
     ->Args({rowCount, 1})
     ->Unit(benchmark::kMillisecond);
 
-// One colleague's change to the shown list of 10,000, applied in place, and the repaint: a new
-// row in its sorted place, then its removal, by turns.
+// One colleague's change to the shown list of 10,000, applied in place (/0), and with the
+// table's repaint (/1): a new row in its sorted place, then its removal, by turns.
 void BM_ApplyChange(benchmark::State &state)
 {
     const LiveListShape shape{.table = u"suppliers"_s,
@@ -178,11 +178,13 @@ void BM_ApplyChange(benchmark::State &state)
         }
         controller()->supplierList =
             applyLiveChange(controller()->supplierList.value(), change, shape);
-        shown.paint();
+        // What the change makes the window draw again: the table's rows, at once.
+        if (state.range(1) == 1)
+            shown.tab->tableView()->viewport()->repaint();
     }
     state.counters["listed_rows"] = double(controller()->supplierList.value().size());
 }
-BENCHMARK(BM_ApplyChange)->Arg(rowCount)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ApplyChange)->Args({rowCount, 0})->Args({rowCount, 1})->Unit(benchmark::kMillisecond);
 
 // The whole refresh: read the suppliers from the local backend and show them, with a search
 // in force. The second argument is the client's page size (rows per request).
@@ -198,7 +200,7 @@ void BM_FetchAndShow(benchmark::State &state)
     backend.clearPartners();
     backend.sql(
         u"insert into public.suppliers (biz_no, status, search, biz, company)"
-        " select lpad(i::text, 10, '1'), (array['active','inactive','temporary'])[1 + i % 3],"
+        " select lpad(i::text, 10, '0'), (array['active','inactive','temporary'])[1 + i % 3],"
         " jsonb_build_object('biz_name', '거래처 ' || i, 'biz_rep', '대표 ' || i,"
         "   'company_tel', '031' || lpad(i::text, 7, '0'), 'company_mobile', '010' || "
         "lpad(i::text, 8, '0')),"

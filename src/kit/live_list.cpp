@@ -45,10 +45,16 @@ int compareIds(const QVariantMap &a, const QVariantMap &b)
     return compareValues(a.value(u"id"_s), b.value(u"id"_s));
 }
 
-qsizetype indexOfId(const QList<QVariantMap> &rows, const QString &id)
+// Ids are compared as stored (no copies); a text id and a number id that read alike match.
+qsizetype indexOfId(const QList<QVariantMap> &rows, const QVariant &id)
 {
+    static const QString key = u"id"_s;
+    const QString text = id.toString();
     for (qsizetype i = 0; i < rows.size(); ++i) {
-        if (recordId(rows.at(i)) == id)
+        const auto it = rows.at(i).constFind(key);
+        if (it == rows.at(i).cend())
+            continue;
+        if (it->typeId() == id.typeId() ? *it == id : it->toString() == text)
             return i;
     }
     return -1;
@@ -77,8 +83,7 @@ RowLess columnOrder(QList<std::pair<QString, bool>> columns)
 QList<QVariantMap> applyLiveChange(QList<QVariantMap> rows, const RealtimeChange &change,
                                    const LiveListShape &shape)
 {
-    const QString id = change.id().toString();
-    const qsizetype at = indexOfId(rows, id);
+    const qsizetype at = indexOfId(rows, change.id());
     if (at >= 0)
         rows.removeAt(at);
     if (change.type == RealtimeChange::Type::Delete)

@@ -11,10 +11,36 @@ qsizetype resetThreshold(qsizetype rows)
 {
     return qMax<qsizetype>(64, rows / 4);
 }
+
+// The id as stored, without copying it out of the row.
+const QVariant &idOf(const QVariantMap &row)
+{
+    static const QString key = QStringLiteral("id");
+    static const QVariant none;
+    const auto it = row.constFind(key);
+    return it == row.cend() ? none : *it;
+}
+
+bool sameIds(const QList<QVariantMap> &a, const QList<QVariantMap> &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (idOf(a.at(i)) != idOf(b.at(i)))
+            return false;
+    }
+    return true;
+}
 } // namespace
 
 void RecordRowsModel::setRows(QList<QVariantMap> rows)
 {
+    // The same rows in the same order (a list read again): only their values may differ.
+    if (!m_rows.isEmpty() && sameIds(m_rows, rows)) {
+        m_rows = std::move(rows);
+        Q_EMIT dataChanged(index(0, 0), index(int(m_rows.size()) - 1, qMax(0, columnCount() - 1)));
+        return;
+    }
     // The rows alike at both ends are shared copies most of the time: cheap to compare.
     qsizetype head = 0;
     const qsizetype common = qMin(m_rows.size(), rows.size());
