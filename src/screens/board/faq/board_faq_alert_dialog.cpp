@@ -23,8 +23,7 @@ bool editingNow()
 } // namespace
 
 BoardFaqAlertDialog::BoardFaqAlertDialog(QWidget *parent)
-    : FormScaffold(Dialog, u"boardFaq"_s, editingNow(),
-                   editingNow() ? u"FAQ 수정"_s : u"FAQ 등록"_s, parent)
+    : FormScaffold(Dialog, u"boardFaq"_s, editingNow(), editingNow() ? u"FAQ 수정"_s : u"FAQ 등록"_s, parent)
 {
     setObjectName(u"boardFaqAlertDialog"_s);
     auto *c = Registry::instance().find<BoardFaqController>();
@@ -33,11 +32,9 @@ BoardFaqAlertDialog::BoardFaqAlertDialog(QWidget *parent)
     form->setContentWidth(contentWidth, contentWidth);
     form->setGroupSpacing(24);
     form->setContentMargins(0, 8, 0, 24);
-    form->addComboBox(u"Visibility"_s, u" 분류"_s, c->visibility, boardVisibilityItems(),
-                      u"분류"_s);
+    form->addComboBox(u"Visibility"_s, u" 분류"_s, c->visibility, boardVisibilityItems(), u"분류"_s);
     // Any characters go in; only validation checks the number.
-    QLineEdit *order =
-        form->addLineEdit(u"Order"_s, u" 순서"_s, c->orderInput, u"순서 번호를 입력해주세요."_s);
+    QLineEdit *order = form->addLineEdit(u"Order"_s, u" 순서"_s, c->orderInput, u"순서 번호를 입력해주세요."_s);
     form->addTextArea(u"Question"_s, u" 질문"_s, c->questionInput, u"질문을 입력해주세요"_s, 2);
     form->addTextArea(u"Answer"_s, u" 답변"_s, c->answerInput, u"답변을 입력해주세요"_s, 4);
 

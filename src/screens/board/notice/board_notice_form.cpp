@@ -49,8 +49,7 @@ QToolButton *pinnedToggle(CheckFieldState *state, QWidget *parent)
     toggle->setIconSize(QSize(24, 24));
     toggle->setAutoRaise(true);
     toggle->setCursor(Qt::PointingHandCursor);
-    toggle->setStyleSheet(
-        u"QToolButton { border: none; background: transparent; padding: 2px; }"_s);
+    toggle->setStyleSheet(u"QToolButton { border: none; background: transparent; padding: 2px; }"_s);
     state->bind(toggle);
     auto paint = [toggle] {
         const QColor accent = colorScheme(ThemeMode::instance().mode()).primary;
@@ -83,8 +82,8 @@ QLabel *sectionLabel(const QString &objectName, const QString &text, QWidget *pa
 } // namespace
 
 BoardNoticeForm::BoardNoticeForm(QWidget *parent)
-    : FormScaffold(Page, u"boardNotice"_s, editingNow(),
-                   editingNow() ? u"공지사항 수정"_s : u"공지사항 등록"_s, parent),
+    : FormScaffold(Page, u"boardNotice"_s, editingNow(), editingNow() ? u"공지사항 수정"_s : u"공지사항 등록"_s,
+                   parent),
       m_controller(Registry::instance().find<BoardNoticeController>())
 {
     setObjectName(u"boardNoticeForm"_s);
@@ -101,8 +100,7 @@ BoardNoticeForm::BoardNoticeForm(QWidget *parent)
     form->setGroupSpacing(24);
 
     form->addWidget(pinnedToggle(c->isFixed, form->content()));
-    form->addComboBox(u"Visibility"_s, u" 분류"_s, c->visibility, boardVisibilityItems(),
-                      u"분류"_s);
+    form->addComboBox(u"Visibility"_s, u" 분류"_s, c->visibility, boardVisibilityItems(), u"분류"_s);
     // The picker opens on the stored date, not on what was picked since.
     const QString storedDate = stored.value(u"date"_s).toString();
     form->addDateField(u"Date"_s, u" 게시 날짜"_s, c->dateInput, [storedDate] {
@@ -130,8 +128,7 @@ BoardNoticeForm::BoardNoticeForm(QWidget *parent)
     addFile->setObjectName(u"boardNoticeAddFileButton"_s);
     addFile->setAccessibleName(u"파일 추가"_s);
     addFile->setProperty("variant", u"outlined"_s);
-    addFile->setIcon(
-        svgIcon(u":/board/add.svg"_s, colorScheme(ThemeMode::instance().mode()).primary));
+    addFile->setIcon(svgIcon(u":/board/add.svg"_s, colorScheme(ThemeMode::instance().mode()).primary));
     headerRow->addWidget(addFile);
     form->addWidget(filesHeader);
 
@@ -161,9 +158,8 @@ BoardNoticeForm::BoardNoticeForm(QWidget *parent)
         .owner = c,
         .submit =
             [this, c, editing] {
-                return editing
-                    ? c->updateNotice(m_pickedImages, m_pickedFiles, m_savedImgs, m_savedFiles)
-                    : c->insertNotice(m_pickedImages, m_pickedFiles);
+                return editing ? c->updateNotice(m_pickedImages, m_pickedFiles, m_savedImgs, m_savedFiles)
+                               : c->insertNotice(m_pickedImages, m_pickedFiles);
             },
         .remove = [c] { return c->deleteNotice(); },
         .refresh = [c] { return c->fetchNoticeList(); },
@@ -176,8 +172,7 @@ void BoardNoticeForm::rebuildImages()
 {
     QList<BoardGridImage> images;
     for (const QVariantMap &entry : std::as_const(m_savedImgs))
-        images.append(
-            {BoardAttachmentOpener::savedImageAddress(entry), entry.value(u"name"_s).toString()});
+        images.append({BoardAttachmentOpener::savedImageAddress(entry), entry.value(u"name"_s).toString()});
     for (const QString &path : std::as_const(m_pickedImages))
         images.append({path, localBaseName(path)});
     m_grid->setImages(images);
@@ -199,14 +194,12 @@ void BoardNoticeForm::openImage(int index)
 {
     QList<ViewerImage> images;
     for (const QVariantMap &entry : std::as_const(m_savedImgs))
-        images.append(
-            {BoardAttachmentOpener::savedImageAddress(entry), entry.value(u"name"_s).toString()});
+        images.append({BoardAttachmentOpener::savedImageAddress(entry), entry.value(u"name"_s).toString()});
     for (const QString &path : std::as_const(m_pickedImages))
         images.append({path, localBaseName(path)});
     if (index < 0 || index >= images.size())
         return;
-    runDetached(Navigator::instance().push(
-        [index, images] { return new CustomImageViewer(index, images); }));
+    runDetached(Navigator::instance().push([index, images] { return new CustomImageViewer(index, images); }));
 }
 
 void BoardNoticeForm::removeImage(int index)
@@ -221,8 +214,7 @@ void BoardNoticeForm::openFile(int index)
     if (index < m_savedFiles.size())
         runFor(this, BoardAttachmentOpener::openSavedFile(m_savedFiles.at(index)));
     else if (index - m_savedFiles.size() < m_pickedFiles.size())
-        runFor(this,
-               BoardAttachmentOpener::openLocalFile(m_pickedFiles.at(index - m_savedFiles.size())));
+        runFor(this, BoardAttachmentOpener::openLocalFile(m_pickedFiles.at(index - m_savedFiles.size())));
 }
 
 void BoardNoticeForm::removeFile(int index)
@@ -234,12 +226,10 @@ void BoardNoticeForm::removeFile(int index)
 void BoardNoticeForm::pickImages()
 {
     runFor(this,
-           BoardFilePicker::pick(this, u"이미지 선택"_s,
-                                 u"이미지 (*.bmp *.gif *.jpeg *.jpg *.png *.webp)"_s),
+           BoardFilePicker::pick(this, u"이미지 선택"_s, u"이미지 (*.bmp *.gif *.jpeg *.jpg *.png *.webp)"_s),
            [this](const BoardFilePicker::Answer &answer) {
                if (std::holds_alternative<BoardFilePicker::Failure>(answer)) {
-                   CustomSnackbar::showFailSnackbar(u"Fail"_s,
-                                                    u"이미지 가져오기를 실패했습니다."_s);
+                   CustomSnackbar::showFailSnackbar(u"Fail"_s, u"이미지 가져오기를 실패했습니다."_s);
                    return;
                }
                addPicked(std::get<QStringList>(answer), true);
@@ -285,18 +275,14 @@ void BoardNoticeForm::addPicked(const QStringList &paths, bool images)
     else
         rebuildFiles();
 
-    const QString failure =
-        images ? u"이미지 가져오기를 실패했습니다."_s : u"파일 가져오기를 실패했습니다."_s;
+    const QString failure = images ? u"이미지 가져오기를 실패했습니다."_s : u"파일 가져오기를 실패했습니다."_s;
     if (!tooLarge.isEmpty()) {
-        CustomSnackbar::showFailSnackbar(
-            u"Fail"_s,
-            failure + u" %1MB를 넘는 파일: "_s.arg(limit / (1024 * 1024)) + tooLarge.join(u", "_s));
+        CustomSnackbar::showFailSnackbar(u"Fail"_s, failure + u" %1MB를 넘는 파일: "_s.arg(limit / (1024 * 1024))
+                                                        + tooLarge.join(u", "_s));
     } else if (!unreadable.isEmpty()) {
-        CustomSnackbar::showFailSnackbar(
-            u"Fail"_s, failure + u" 읽을 수 없는 파일: "_s + unreadable.join(u", "_s));
+        CustomSnackbar::showFailSnackbar(u"Fail"_s, failure + u" 읽을 수 없는 파일: "_s + unreadable.join(u", "_s));
     } else {
-        CustomSnackbar::showSuccessSnackbar(u"Success"_s,
-                                            images ? u"이미지를 성공적으로 가져왔습니다."_s
-                                                   : u"파일을 성공적으로 가져왔습니다."_s);
+        CustomSnackbar::showSuccessSnackbar(u"Success"_s, images ? u"이미지를 성공적으로 가져왔습니다."_s
+                                                                 : u"파일을 성공적으로 가져왔습니다."_s);
     }
 }

@@ -15,9 +15,9 @@ using namespace Qt::StringLiterals;
 namespace Col = PartnerColumns;
 
 PartnerController::PartnerController(PartnerTable table, QObject *parent)
-    : Controller(parent),
-      m_table(std::move(table))
-{}
+    : Controller(parent), m_table(std::move(table))
+{
+}
 
 PartnerController::~PartnerController() = default;
 
@@ -57,7 +57,8 @@ QCoro::Task<std::optional<bool>> PartnerController::isExistedBizNo(QString bizNo
                                             .list();
         const bool existed = !rows.isEmpty();
         co_return existed;
-    } catch (...) {}
+    } catch (...) {
+    }
     co_return std::nullopt;
 }
 
@@ -75,9 +76,9 @@ void PartnerController::applyLookup(const QVariantMap &biz)
 
 QList<QProperty<QString> *> PartnerController::errorFields()
 {
-    return {&statusError(),        &searchBizNoError(), &postCodeError(),
-            &roadAddressError(),   &taxEmailError(),    &companyTelError(),
-            &companyMobileError(), &companyFaxError(),  &companyEmailError()};
+    return {&statusError(),      &searchBizNoError(),  &postCodeError(),
+            &roadAddressError(), &taxEmailError(),     &companyTelError(),
+            &companyMobileError(), &companyFaxError(), &companyEmailError()};
 }
 
 void PartnerController::clearPartnerFields()
@@ -96,8 +97,7 @@ void PartnerController::clearErrors()
         *error = QString();
 }
 
-std::optional<QVariantMap> PartnerController::failAt(QProperty<QString> &error,
-                                                     const QString &message)
+std::optional<QVariantMap> PartnerController::failAt(QProperty<QString> &error, const QString &message)
 {
     for (QProperty<QString> *field : errorFields())
         *field = field == &error ? message : QString();
@@ -186,8 +186,10 @@ QVariantMap PartnerController::bizRow(const QVariantMap &biz)
 QVariantMap PartnerController::companyRow(const QVariantMap &company)
 {
     return {
-        {Col::tel, company.value(u"tel"_s)},   {Col::mobile, company.value(u"mobile"_s)},
-        {Col::fax, company.value(u"fax"_s)},   {Col::email, company.value(u"email"_s)},
+        {Col::tel, company.value(u"tel"_s)},
+        {Col::mobile, company.value(u"mobile"_s)},
+        {Col::fax, company.value(u"fax"_s)},
+        {Col::email, company.value(u"email"_s)},
         {Col::memo, company.value(u"memo"_s)},
     };
 }
@@ -206,9 +208,9 @@ void PartnerController::fillBiz(const QVariantMap &row)
 {
     // 1. The record and its status; an unknown status reads as the new-partner default.
     partner = row;
-    status->load(rowChoice(
-        row, Col::status, [](const QString &code) { return hasCode(partnerStatusLabels(), code); },
-        u"active"_s));
+    status->load(rowChoice(row, Col::status,
+                           [](const QString &code) { return hasCode(partnerStatusLabels(), code); },
+                           u"active"_s));
     // 2. A fresh lookup field.
     searchBizNoText->clear();
     // 3. The business data.
