@@ -37,8 +37,15 @@ void RecordRowsModel::setRows(QList<QVariantMap> rows)
 {
     // The same rows in the same order (a list read again): only their values may differ.
     if (!m_rows.isEmpty() && sameIds(m_rows, rows)) {
+        qsizetype first = 0;
+        while (first < rows.size() && m_rows.at(first) == rows.at(first))
+            ++first;
+        qsizetype last = rows.size() - 1;
+        while (last > first && m_rows.at(last) == rows.at(last))
+            --last;
         m_rows = std::move(rows);
-        Q_EMIT dataChanged(index(0, 0), index(int(m_rows.size()) - 1, qMax(0, columnCount() - 1)));
+        if (first < m_rows.size())
+            Q_EMIT dataChanged(index(int(first), 0), index(int(last), qMax(0, columnCount() - 1)));
         return;
     }
     // The rows alike at both ends are shared copies most of the time: cheap to compare.
