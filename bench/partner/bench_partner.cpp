@@ -6,6 +6,7 @@
 #include "partner_supplier_tab.h"
 
 #include "backend/supabase_client.h"
+#include "kit/live_list.h"
 #include "kit/registry.h"
 
 #include <QApplication>
@@ -19,6 +20,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <random>
 
 using namespace Qt::StringLiterals;
@@ -28,7 +30,8 @@ namespace {
 constexpr int rowCount = 10000;
 
 const QStringList statuses{u"active"_s, u"inactive"_s, u"temporary"_s};
-const QStringList names{u"한빛"_s, u"우드라인"_s, u"썬앤쉐이드"_s, u"Blind Works"_s, u"새빛창호"_s, u"다온데코"_s};
+const QStringList names{u"한빛"_s,        u"우드라인"_s, u"썬앤쉐이드"_s,
+                        u"Blind Works"_s, u"새빛창호"_s, u"다온데코"_s};
 
 QString digits(std::mt19937 &random, int count)
 {
@@ -49,10 +52,13 @@ QList<QVariantMap> makeRows(int count, unsigned seed)
                      {u"created_at"_s, u"2025-0%1-1%2T10:20:30+00:00"_s.arg(1 + i % 9).arg(i % 10)},
                      {u"biz_no"_s, bizNo},
                      {u"status"_s, statuses.at(int(random() % statuses.size()))},
-                     {u"search"_s, QVariantMap{{u"biz_name"_s, QString(names.at(int(random() % names.size())) + u' ' + QString::number(i))},
-                                               {u"biz_rep"_s, u"대표 %1"_s.arg(i)},
-                                               {u"company_tel"_s, QString(u"031"_s + digits(random, 7))},
-                                               {u"company_mobile"_s, QString(u"010"_s + digits(random, 8))}}}});
+                     {u"search"_s,
+                      QVariantMap{{u"biz_name"_s,
+                                   QString(names.at(int(random() % names.size())) + u' '
+                                           + QString::number(i))},
+                                  {u"biz_rep"_s, u"대표 %1"_s.arg(i)},
+                                  {u"company_tel"_s, QString(u"031"_s + digits(random, 7))},
+                                  {u"company_mobile"_s, QString(u"010"_s + digits(random, 8))}}}});
     }
     return rows;
 }
@@ -107,7 +113,8 @@ double peakMegabytes()
 // A new list handed to the tab and painted (what follows a fetch's reply).
 void BM_ShowSuppliers(benchmark::State &state)
 {
-    const QList<QVariantMap> lists[2] = {makeRows(int(state.range(0)), 1), makeRows(int(state.range(0)), 2)};
+    const QList<QVariantMap> lists[2] = {makeRows(int(state.range(0)), 1),
+                                         makeRows(int(state.range(0)), 2)};
     ShownTab shown;
     int turn = 0;
     for (auto _ : state) {
@@ -139,7 +146,45 @@ void BM_SearchAndShow(benchmark::State &state)
     }
     state.counters["shown_rows"] = double(shown.tab->tableView()->model()->rowCount());
 }
-BENCHMARK(BM_SearchAndShow)->Args({rowCount, 0})->Args({rowCount, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchAndShow)
+    ->Args({rowCount, 0})
+    ->Args({rowCount, 1})
+    ->Unit(benchmark::kMillisecond);
+
+// One colleague's change to the shown list of 10,000, applied in place (/0), and with the
+// table's repaint (/1): a new row in its sorted place, then its removal, by turns.
+void BM_ApplyChange(benchmark::State &state)
+{
+    const LiveListShape shape{.table = u"suppliers"_s,
+                              .lessThan = columnOrder({{u"created_at"_s, false}})};
+    QList<QVariantMap> rows = makeRows(int(state.range(0)), 4);
+    std::stable_sort(rows.begin(), rows.end(), shape.lessThan);
+    ShownTab shown;
+    controller()->supplierList = rows;
+    shown.paint();
+    QVariantMap added = makeRows(1, 5).first();
+    added.insert(u"id"_s, u"00000000-0000-4000-8000-999999999999"_s);
+    added.insert(u"created_at"_s, u"2025-05-15T10:20:30.5+00:00"_s);
+    int turn = 0;
+    for (auto _ : state) {
+        RealtimeChange change;
+        change.table = shape.table;
+        if (turn++ % 2 == 0) {
+            change.type = RealtimeChange::Type::Insert;
+            change.record = added;
+        } else {
+            change.type = RealtimeChange::Type::Delete;
+            change.oldRecord = {{u"id"_s, added.value(u"id"_s)}};
+        }
+        controller()->supplierList =
+            applyLiveChange(controller()->supplierList.value(), change, shape);
+        // What the change makes the window draw again: the table's rows, at once.
+        if (state.range(1) == 1)
+            shown.tab->tableView()->viewport()->repaint();
+    }
+    state.counters["listed_rows"] = double(controller()->supplierList.value().size());
+}
+BENCHMARK(BM_ApplyChange)->Args({rowCount, 0})->Args({rowCount, 1})->Unit(benchmark::kMillisecond);
 
 // The whole refresh: read the suppliers from the local backend and show them, with a search
 // in force. The second argument is the client's page size (rows per request).
@@ -153,11 +198,13 @@ void BM_FetchAndShow(benchmark::State &state)
     }
     backend.savePartners();
     backend.clearPartners();
-    backend.sql(u"insert into public.suppliers (biz_no, status, search, biz, company)"
-                " select lpad(i::text, 10, '1'), (array['active','inactive','temporary'])[1 + i % 3],"
-                " jsonb_build_object('biz_name', '거래처 ' || i, 'biz_rep', '대표 ' || i,"
-                "   'company_tel', '031' || lpad(i::text, 7, '0'), 'company_mobile', '010' || lpad(i::text, 8, '0')),"
-                " '{}'::jsonb, '{}'::jsonb from generate_series(1, %1) as i;"_s.arg(state.range(0)));
+    backend.sql(
+        u"insert into public.suppliers (biz_no, status, search, biz, company)"
+        " select lpad(i::text, 10, '0'), (array['active','inactive','temporary'])[1 + i % 3],"
+        " jsonb_build_object('biz_name', '거래처 ' || i, 'biz_rep', '대표 ' || i,"
+        "   'company_tel', '031' || lpad(i::text, 7, '0'), 'company_mobile', '010' || "
+        "lpad(i::text, 8, '0')),"
+        " '{}'::jsonb, '{}'::jsonb from generate_series(1, %1) as i;"_s.arg(state.range(0)));
     const int pageSize = TableQuery::pageSize();
     TableQuery::setPageSize(int(state.range(1)));
     ShownTab shown;
@@ -176,7 +223,11 @@ void BM_FetchAndShow(benchmark::State &state)
     state.counters["peak_MB"] = peakMegabytes();
     backend.restorePartners();
 }
-BENCHMARK(BM_FetchAndShow)->Args({rowCount, 1000})->Args({rowCount, rowCount})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FetchAndShow)
+    ->Args({rowCount, 1000})
+    ->Args({rowCount, rowCount})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace
 

@@ -51,7 +51,10 @@ void SupabaseClient::initialize(const QString &url, const QString &anonKey)
 
 void SupabaseClient::setSessionToken(const QString &jwt)
 {
+    if (m_sessionToken == jwt)
+        return;
     m_sessionToken = jwt;
+    Q_EMIT sessionTokenChanged(jwt);
 }
 
 void SupabaseClient::setTimeout(std::chrono::milliseconds timeout)

@@ -52,6 +52,7 @@ public:
 
     void initialize(const QString &url, const QString &anonKey);
     QString url() const { return m_url; }
+    QString anonKey() const { return m_anonKey; }
 
     // Empty: requests carry the anon key as their bearer token.
     void setSessionToken(const QString &jwt);
@@ -77,6 +78,8 @@ public:
 Q_SIGNALS:
     // A call that carried a session token came back 401: the token expired or is no longer valid.
     void sessionRejected();
+    // Signed in, signed out or a new token for the same session.
+    void sessionTokenChanged(const QString &token);
 
 private:
     QNetworkAccessManager *network();

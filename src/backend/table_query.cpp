@@ -12,6 +12,8 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <exception>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -43,6 +45,8 @@ QByteArray rowBody(const QVariantMap &row)
 
 // A project's default row limit, so a page is seldom cut short by the server.
 int g_pageSize = 1000;
+// Pages of one list read in flight at once.
+constexpr int concurrentPages = 4;
 
 // The total after the slash of "0-999/4210"; -1 for "*" or nothing.
 qint64 totalOf(const QByteArray &contentRange)
@@ -65,7 +69,8 @@ QList<QVariantMap> rowsOf(const BackendResponse &response, const QString &table)
     rows.reserve(array.size());
     for (const QJsonValue &item : array) {
         if (!item.isObject())
-            throw BackendError(0, u"The answer for table %1 holds a row that is not an object"_s.arg(table));
+            throw BackendError(
+                0, u"The answer for table %1 holds a row that is not an object"_s.arg(table));
         rows.append(jsonToMap(item.toObject()));
     }
     return rows;
@@ -74,10 +79,9 @@ QList<QVariantMap> rowsOf(const BackendResponse &response, const QString &table)
 } // namespace
 
 TableQuery::TableQuery(SupabaseClient *client, const QString &table)
-    : m_client(client)
-    , m_table(table)
-{
-}
+    : m_client(client),
+      m_table(table)
+{}
 
 TableQuery &TableQuery::select(const QString &columns) &
 {
@@ -185,7 +189,8 @@ int TableQuery::pageSize()
     return g_pageSize;
 }
 
-QCoro::Task<TableQuery::Page> TableQuery::fetchRows(const TableQuery &query, int limit, qint64 offset)
+QCoro::Task<TableQuery::Page> TableQuery::fetchRows(const TableQuery &query, int limit,
+                                                    qint64 offset, bool count)
 {
     QString queryText = query.queryString(true);
     BackendRequest request;
@@ -193,8 +198,9 @@ QCoro::Task<TableQuery::Page> TableQuery::fetchRows(const TableQuery &query, int
     request.headers = {{"Accept-Profile", "public"}, {"Accept", "application/json"}};
     if (limit > 0) {
         queryText += u"&limit=%1&offset=%2"_s.arg(limit).arg(offset);
-        request.headers.append(std::pair<QByteArray, QByteArray>("Prefer", "count=exact"));
     }
+    if (count)
+        request.headers.append(std::pair<QByteArray, QByteArray>("Prefer", "count=exact"));
     request.url = query.m_client->endpoint(u"rest/v1/"_s + encode(query.m_table), queryText);
 
     const BackendResponse response = co_await query.m_client->send(std::move(request));
@@ -207,33 +213,63 @@ QCoro::Task<TableQuery::Page> TableQuery::fetchRows(const TableQuery &query, int
 QCoro::Task<QList<QVariantMap>> TableQuery::runList(TableQuery query)
 {
     // Pages need one fixed order; id breaks the ties of the orders asked for.
-    const bool byId = std::any_of(query.m_orders.cbegin(), query.m_orders.cend(), [](const QString &o) {
-        return o.startsWith(u"id."_s);
-    });
+    const bool byId = std::any_of(query.m_orders.cbegin(), query.m_orders.cend(),
+                                  [](const QString &o) { return o.startsWith(u"id."_s); });
     if (!byId)
         query.m_orders.append(u"id.asc"_s);
 
-    const int limit = g_pageSize;
-    QList<QVariantMap> rows;
+    // The first page brings the count; the rest are read a few at a time side by side.
+    Page first = co_await fetchRows(query, g_pageSize, 0, true);
+    QList<QVariantMap> rows = std::move(first.rows);
+    if (rows.isEmpty()
+        || (first.total >= 0 ? rows.size() >= first.total : rows.size() < g_pageSize))
+        co_return rows;
+    // A server whose row limit is below our page size gave fewer: step by what it gives.
+    const qint64 step = rows.size();
+    const qint64 total = first.total;
+
+    qint64 next = step;
     for (;;) {
-        Page page;
-        try {
-            page = co_await fetchRows(query, limit, rows.size());
-        } catch (const BackendError &error) {
-            // Rows deleted since the last page can put the offset past the end.
-            if (error.status() == 416 && !rows.isEmpty())
-                break;
-            throw;
-        }
-        const qsizetype got = page.rows.size();
-        rows.append(std::move(page.rows));
-        if (got == 0)
+        // Without a count the pages come one at a time until a short one.
+        const int width = total >= 0 ? concurrentPages : 1;
+        std::vector<QCoro::Task<Page>> batch;
+        for (int i = 0; i < width && (total < 0 || next < total); ++i, next += step)
+            batch.push_back(fetchPageOrNothing(query, int(step), next));
+        if (batch.empty())
             break;
-        // The server's count says when we have everything; without it a short page ends.
-        if (page.total >= 0 ? rows.size() >= page.total : got < limit)
+        // Every page of the batch is awaited before a failure is passed on.
+        std::exception_ptr failure;
+        bool shortPage = false;
+        for (QCoro::Task<Page> &task : batch) {
+            try {
+                Page page = co_await task;
+                shortPage = shortPage || page.rows.size() < step;
+                rows.append(std::move(page.rows));
+            } catch (...) {
+                if (!failure)
+                    failure = std::current_exception();
+            }
+        }
+        if (failure)
+            std::rethrow_exception(failure);
+        if (shortPage)
             break;
     }
     co_return rows;
+}
+
+QCoro::Task<TableQuery::Page> TableQuery::fetchPageOrNothing(TableQuery query, int limit,
+                                                             qint64 offset)
+{
+    try {
+        Page page = co_await fetchRows(query, limit, offset, false);
+        co_return page;
+    } catch (const BackendError &error) {
+        // Rows deleted since the count can put the offset past the end.
+        if (error.status() != 416)
+            throw;
+    }
+    co_return Page{};
 }
 
 QCoro::Task<std::optional<QVariantMap>> TableQuery::runMaybeSingle(TableQuery query)
@@ -241,8 +277,9 @@ QCoro::Task<std::optional<QVariantMap>> TableQuery::runMaybeSingle(TableQuery qu
     const Page page = co_await fetchRows(query);
     const QList<QVariantMap> &rows = page.rows;
     if (rows.size() > 1)
-        throw BackendError(406, u"Expected at most one row from %1, got %2"_s.arg(query.m_table).arg(rows.size()),
-                           u"PGRST116"_s);
+        throw BackendError(
+            406, u"Expected at most one row from %1, got %2"_s.arg(query.m_table).arg(rows.size()),
+            u"PGRST116"_s);
     if (rows.isEmpty())
         co_return std::nullopt;
     co_return rows.first();
@@ -251,10 +288,12 @@ QCoro::Task<std::optional<QVariantMap>> TableQuery::runMaybeSingle(TableQuery qu
 BackendRequest TableQuery::writeRequest(const QByteArray &method, bool filtered) const
 {
     if (filtered && m_filters.isEmpty())
-        throw BackendError(0, u"Refusing to change every row of %1: no filter given"_s.arg(m_table));
+        throw BackendError(0,
+                           u"Refusing to change every row of %1: no filter given"_s.arg(m_table));
     BackendRequest request;
     request.method = method;
-    request.url = m_client->endpoint(u"rest/v1/"_s + encode(m_table), filtered ? queryString(false) : QString());
+    request.url = m_client->endpoint(u"rest/v1/"_s + encode(m_table),
+                                     filtered ? queryString(false) : QString());
     request.headers = {{"Content-Profile", "public"}, {"Content-Type", "application/json"}};
     return request;
 }

@@ -69,8 +69,11 @@ private:
         QList<QVariantMap> rows;
         qint64 total = -1; // from Content-Range; -1 when the server did not say
     };
-    // One GET; a page of it when limit > 0.
-    static QCoro::Task<Page> fetchRows(const TableQuery &query, int limit = 0, qint64 offset = 0);
+    // One GET; a page of it when limit > 0, with the exact count when asked.
+    static QCoro::Task<Page> fetchRows(const TableQuery &query, int limit = 0, qint64 offset = 0,
+                                       bool count = false);
+    // A page that is past the end (416) comes back empty.
+    static QCoro::Task<Page> fetchPageOrNothing(TableQuery query, int limit, qint64 offset);
     // Throws for an update or delete without any filter rather than touch every row.
     BackendRequest writeRequest(const QByteArray &method, bool filtered) const;
 
@@ -78,5 +81,5 @@ private:
     QString m_table;
     QString m_columns = QStringLiteral("*");
     QList<std::pair<QString, QString>> m_filters; // column, operator and value ("eq.5")
-    QStringList m_orders;                         // "date.desc.nullslast"
+    QStringList m_orders; // "date.desc.nullslast"
 };

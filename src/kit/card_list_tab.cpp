@@ -4,7 +4,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedLayout>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -63,6 +65,9 @@ QFrame *CardListTab::newCard(const QString &name) const
 
 void CardListTab::setCards(const QList<QWidget *> &cards)
 {
+    // A list read again or changed by a colleague keeps the place the user scrolled to.
+    QScrollBar *bar = m_scroll->verticalScrollBar();
+    const int scrolled = bar->value();
     while (QLayoutItem *item = m_cards->takeAt(0)) {
         delete item->widget();
         delete item;
@@ -71,6 +76,15 @@ void CardListTab::setCards(const QList<QWidget *> &cards)
         m_cards->addWidget(card);
     m_cards->addStretch(1);
     m_stack->setCurrentWidget(cards.isEmpty() ? static_cast<QWidget *>(m_empty) : m_scroll);
+    if (scrolled == 0)
+        return;
+    if (QWidget *content = m_scroll->widget(); content && content->layout()) {
+        content->layout()->activate();
+        content->resize(content->width(), content->sizeHint().height());
+    }
+    bar->setValue(scrolled);
+    // The scroll area settles the content's size in its own layout pass.
+    QTimer::singleShot(0, bar, [bar, scrolled] { bar->setValue(scrolled); });
 }
 
 bool CardListTab::isEmptyShown() const

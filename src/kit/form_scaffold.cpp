@@ -3,6 +3,7 @@
 #include "kit/bound_task.h"
 #include "kit/confirm_dialog.h"
 #include "kit/form_body.h"
+#include "kit/form_change_notice.h"
 #include "kit/navigator.h"
 #include "kit/route_frame.h"
 #include "themes/color_scheme.h"
@@ -32,6 +33,7 @@ FormScaffold::FormScaffold(Kind kind, const QString &namePrefix, bool editing, c
       m_editing(editing)
 {
     m_title = new QLabel(title);
+    m_notice = new FormChangeNotice(namePrefix, this);
     m_layout = new QVBoxLayout(this);
     m_titleButtons = new QHBoxLayout;
     m_titleButtons->setSpacing(8);
@@ -49,6 +51,7 @@ FormScaffold::FormScaffold(Kind kind, const QString &namePrefix, bool editing, c
         m_layout->setContentsMargins(24, 24, 24, 16);
         m_layout->setSpacing(16);
         m_layout->addLayout(titleRow);
+        m_layout->addWidget(m_notice);
         m_layout->addLayout(m_bottomButtons);
         return;
     }
@@ -72,6 +75,8 @@ FormScaffold::FormScaffold(Kind kind, const QString &namePrefix, bool editing, c
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
     m_layout->addWidget(appBar);
+    m_notice->setContentsMargins(16, 8, 16, 8);
+    m_layout->addWidget(m_notice);
 }
 
 FormBody *FormScaffold::body()
@@ -80,7 +85,7 @@ FormBody *FormScaffold::body()
         return m_body;
     if (m_kind == Dialog) {
         m_body = new FormBody(m_prefix, u"Dialog"_s);
-        m_layout->insertWidget(1, m_body, 1);
+        m_layout->insertWidget(2, m_body, 1);
     } else {
         m_body = new FormBody(m_prefix, u"Form"_s);
         m_layout->addWidget(new Divider(Qt::Horizontal));
@@ -135,6 +140,8 @@ void FormScaffold::setActions(FormActions actions)
 {
     m_actions = std::move(actions);
     m_owner = m_actions.owner;
+    if (m_editing && !m_actions.table.isEmpty() && m_actions.record)
+        m_notice->watch(m_actions.table, m_actions.record);
     const bool deletes = m_editing && m_actions.remove;
     if (deletes)
         m_delete = makeDeleteButton();
@@ -236,7 +243,10 @@ void FormScaffold::write(const FormWrite &operation)
     // afterwards, and only while it lives.
     FormWrite refresh = m_actions.refresh;
     QObject *owner = m_owner;
-    runFor(owner, operation(), [owner, refresh](bool ok) {
+    m_notice->setWriting(true);
+    runFor(owner, operation(), [owner, refresh, notice = QPointer(m_notice)](bool ok) {
+        if (!ok && notice)
+            notice->setWriting(false);
         if (ok && refresh)
             runFor(owner, refresh());
     });

@@ -5,11 +5,13 @@
 #include <QCoroTask>
 #include <QPointer>
 #include <QString>
+#include <QVariantMap>
 #include <QWidget>
 
 #include <functional>
 
 class FormBody;
+class FormChangeNotice;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
@@ -30,6 +32,10 @@ struct FormActions
     FormWrite submit; // insert in add mode, update in edit mode
     FormWrite remove; // "삭제", edit mode only; runs once the delete question is answered "예"
     FormWrite refresh;
+    // Edit mode: the record's table and the record as loaded, so that a colleague's change to
+    // it is shown above the fields. Empty: not watched.
+    QString table = {};
+    std::function<QVariantMap()> record = {};
 };
 
 // The frame of every add/edit form, as an in-window dialog or as a full page.
@@ -88,6 +94,7 @@ public:
     void submitOnReturn(QLineEdit *edit);
 
     QLabel *titleLabel() const { return m_title; }
+    FormChangeNotice *changeNotice() const { return m_notice; }
     QPushButton *submitButton() const { return m_submit; }
     QPushButton *deleteButton() const { return m_delete; }
     QPushButton *closeButton() const { return m_close; }
@@ -122,6 +129,7 @@ private:
     FormActions m_actions;
     QPointer<Controller> m_owner;
     QLabel *m_title = nullptr;
+    FormChangeNotice *m_notice = nullptr;
     QWidget *m_titleRow = nullptr;
     QHBoxLayout *m_titleButtons = nullptr;
     QHBoxLayout *m_bottomButtons = nullptr;

@@ -68,8 +68,17 @@ void FakeHttpServer::serve(QTcpSocket *socket)
         if (m_responder)
             answer(socket, m_responder(request));
         else
-            answer(socket, m_queue.isEmpty() ? m_fallback : m_queue.takeFirst());
+            answer(socket, responseFor(request.target));
     }
+}
+
+CannedResponse FakeHttpServer::responseFor(const QByteArray &target)
+{
+    for (qsizetype i = 0; i < m_byTail.size(); ++i) {
+        if (target.endsWith(m_byTail[i].first))
+            return m_byTail.takeAt(i).second;
+    }
+    return m_queue.isEmpty() ? m_fallback : m_queue.takeFirst();
 }
 
 void FakeHttpServer::answer(QTcpSocket *socket, const CannedResponse &response)

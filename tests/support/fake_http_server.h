@@ -50,6 +50,9 @@ public:
     QString url() const;
 
     void enqueue(const CannedResponse &response) { m_queue.append(response); }
+    // Answers the first request whose target ends with tail (requests sent side by side arrive
+    // in any order); before the queue.
+    void enqueueFor(const QByteArray &tail, const CannedResponse &response) { m_byTail.append({tail, response}); }
     void setFallback(const CannedResponse &response) { m_fallback = response; }
     // Answers every request by what it asks, before the queue and the fallback.
     void setResponder(std::function<CannedResponse(const RecordedRequest &)> responder)
@@ -64,10 +67,12 @@ private:
     void serve(QTcpSocket *socket);
     void answer(QTcpSocket *socket, const CannedResponse &response);
     void send(QTcpSocket *socket, const CannedResponse &response);
+    CannedResponse responseFor(const QByteArray &target);
 
     QTcpServer m_server;
     QHash<QTcpSocket *, QByteArray> m_buffers;
     QList<CannedResponse> m_queue;
+    QList<std::pair<QByteArray, CannedResponse>> m_byTail;
     CannedResponse m_fallback;
     std::function<CannedResponse(const RecordedRequest &)> m_responder;
     QList<RecordedRequest> m_requests;

@@ -3,6 +3,7 @@
 
 #include "fake_http_server.h"
 
+#include <algorithm>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -271,8 +272,9 @@ private Q_SLOTS:
     void listReadsEveryPage_data()
     {
         QTest::addColumn<int>("pageSize");
-        QTest::addColumn<QList<CannedResponse>>("pages");
-        QTest::addColumn<QList<int>>("offsets"); // of the requests sent
+        QTest::addColumn<QList<CannedResponse>>("pages"); // by offset, in the order of offsets
+        QTest::addColumn<QList<int>>("offsets");          // of the requests sent
+        QTest::addColumn<int>("step");                    // rows asked for after the first page
 
         const auto rows = [](int first, int count) {
             QJsonArray array;
@@ -284,28 +286,37 @@ private Q_SLOTS:
             << 2 << QList<CannedResponse>{{200, rows(1, 2), false, false, "0-1/5"},
                                           {200, rows(3, 2), false, false, "2-3/5"},
                                           {200, rows(5, 1), false, false, "4-4/5"}}
-            << QList<int>{0, 2, 4};
+            << QList<int>{0, 2, 4} << 2;
         QTest::newRow("counted, whole pages: no empty read")
             << 2 << QList<CannedResponse>{{200, rows(1, 2), false, false, "0-1/4"},
                                           {200, rows(3, 2), false, false, "2-3/4"}}
-            << QList<int>{0, 2};
-        // The project's row limit is below our page: the count keeps us going.
+            << QList<int>{0, 2} << 2;
+        // More pages than are read at once: the next batch follows.
+        QTest::newRow("counted, two batches")
+            << 1 << QList<CannedResponse>{{200, rows(1, 1), false, false, "0-0/6"}, {200, rows(2, 1)}, {200, rows(3, 1)},
+                                          {200, rows(4, 1)}, {200, rows(5, 1)}, {200, rows(6, 1)}}
+            << QList<int>{0, 1, 2, 3, 4, 5} << 1;
+        // The project's row limit is below our page: the count keeps us going, by what it gives.
         QTest::newRow("server limit below the page size")
             << 3 << QList<CannedResponse>{{206, rows(1, 2), false, false, "0-1/5"},
                                           {206, rows(3, 2), false, false, "2-3/5"},
                                           {200, rows(5, 1), false, false, "4-4/5"}}
-            << QList<int>{0, 2, 4};
+            << QList<int>{0, 2, 4} << 2;
         QTest::newRow("not counted: a short page ends")
             << 2 << QList<CannedResponse>{{200, rows(1, 2)}, {200, rows(3, 2)}, {200, rows(5, 1)}}
-            << QList<int>{0, 2, 4};
+            << QList<int>{0, 2, 4} << 2;
         QTest::newRow("not counted: an empty page ends")
-            << 2 << QList<CannedResponse>{{200, rows(1, 2)}, {200, rows(3, 2)}, {200, "[]"}} << QList<int>{0, 2, 4};
-        // Rows deleted between two pages: the next offset lies past the end.
+            << 2 << QList<CannedResponse>{{200, rows(1, 2)}, {200, rows(3, 2)}, {200, "[]"}} << QList<int>{0, 2, 4}
+            << 2;
+        // Rows deleted after the count: the later offsets lie past the end.
         QTest::newRow("offset past the end after a deletion")
-            << 2 << QList<CannedResponse>{{200, rows(1, 2), false, false, "0-1/5"},
-                                          {416, R"({"code":"PGRST103","message":"Requested range not satisfiable"})"}}
-            << QList<int>{0, 2};
-        QTest::newRow("empty table") << 2 << QList<CannedResponse>{{200, "[]", false, false, "*/0"}} << QList<int>{0};
+            << 2
+            << QList<CannedResponse>{{200, rows(1, 2), false, false, "0-1/6"},
+                                     {200, rows(3, 1)},
+                                     {416, R"({"code":"PGRST103","message":"Requested range not satisfiable"})"}}
+            << QList<int>{0, 2, 4} << 2;
+        QTest::newRow("empty table") << 2 << QList<CannedResponse>{{200, "[]", false, false, "*/0"}} << QList<int>{0}
+                                     << 2;
     }
 
     void listReadsEveryPage()
@@ -313,11 +324,15 @@ private Q_SLOTS:
         QFETCH(int, pageSize);
         QFETCH(QList<CannedResponse>, pages);
         QFETCH(QList<int>, offsets);
+        QFETCH(int, step);
 
         const int before = TableQuery::pageSize();
         TableQuery::setPageSize(pageSize);
-        for (const CannedResponse &page : pages)
-            m_server->enqueue(page);
+        for (qsizetype i = 0; i < pages.size(); ++i) {
+            const int limit = i == 0 ? pageSize : step;
+            m_server->enqueueFor("&limit=" + QByteArray::number(limit) + "&offset=" + QByteArray::number(offsets[i]),
+                                 pages[i]);
+        }
         m_server->setFallback({500, R"({"message":"read past the end"})"});
         const auto result = run(m_client->from(u"restocks"_s).select().order(u"date"_s).list());
         TableQuery::setPageSize(before);
@@ -325,16 +340,19 @@ private Q_SLOTS:
         QVERIFY(std::holds_alternative<QList<QVariantMap>>(result));
         const QList<QVariantMap> got = std::get<QList<QVariantMap>>(result);
         QCOMPARE(m_server->requests().size(), offsets.size());
+        QList<int> sent;
         int expectedRows = 0;
         for (qsizetype i = 0; i < offsets.size(); ++i) {
-            const QByteArray target = m_server->requests()[i].target;
-            QVERIFY2(target.contains("order=date.desc.nullslast%2Cid.asc"), target.constData());
-            const QByteArray tail = QByteArray("&limit=") + QByteArray::number(pageSize) + QByteArray("&offset=")
-                + QByteArray::number(offsets[i]);
-            QVERIFY2(target.endsWith(tail), target.constData());
-            QCOMPARE(m_server->requests()[i].header("prefer"), QByteArray("count=exact"));
-            expectedRows += int(QJsonDocument::fromJson(pages[i].body).array().size());
+            const RecordedRequest &request = m_server->requests()[i];
+            QVERIFY2(request.target.contains("order=date.desc.nullslast%2Cid.asc"), request.target.constData());
+            sent.append(request.target.mid(request.target.lastIndexOf("&offset=") + 8).toInt());
+            // Only the first page asks for the count.
+            QCOMPARE(request.header("prefer"), sent.last() == 0 ? QByteArray("count=exact") : QByteArray());
+            if (pages[i].status == 200 || pages[i].status == 206)
+                expectedRows += int(QJsonDocument::fromJson(pages[i].body).array().size());
         }
+        std::sort(sent.begin(), sent.end());
+        QCOMPARE(sent, offsets);
         QCOMPARE(got.size(), expectedRows);
         for (qsizetype i = 0; i < got.size(); ++i)
             QCOMPARE(got[i].value(u"id"_s).toLongLong(), qint64(i + 1));

@@ -44,6 +44,8 @@ BoardFaqAlertDialog::BoardFaqAlertDialog(QWidget *parent)
         .submit = [c, editing] { return editing ? c->updateFaq() : c->insertFaq(); },
         .remove = [c] { return c->deleteFaq(); },
         .refresh = [c] { return c->fetchFaqList(); },
+        .table = u"faqs"_s,
+        .record = [c] { return c->faq.value(); },
     });
     submitOnReturn(order);
     order->setFocus();

@@ -163,6 +163,8 @@ BoardNoticeForm::BoardNoticeForm(QWidget *parent)
             },
         .remove = [c] { return c->deleteNotice(); },
         .refresh = [c] { return c->fetchNoticeList(); },
+        .table = u"notices"_s,
+        .record = [c] { return c->notice.value(); },
     });
 }
 

@@ -43,6 +43,8 @@ CompanyHolidayAlertDialog::CompanyHolidayAlertDialog(CompanyHolidayController *c
         .submit = [c, editing] { return editing ? c->updateHoliday() : c->insertHoliday(); },
         .remove = [c] { return c->deleteHoliday(); },
         .refresh = [c] { return c->fetchHolidayList(); },
+        .table = u"holidays"_s,
+        .record = [c] { return c->holiday.value(); },
     });
     submitOnReturn(content);
     content->setFocus();

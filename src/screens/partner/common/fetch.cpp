@@ -3,6 +3,7 @@
 #include "partner_columns.h"
 
 #include "backend/supabase_client.h"
+#include "kit/live_list.h"
 #include "kit/remote_operation.h"
 
 #include <QtDebug>
@@ -13,7 +14,12 @@ using namespace Qt::StringLiterals;
 
 QCoro::Task<bool> PartnerController::fetchList()
 {
-    return runListFetch({
+    return runListFetch(listFetch());
+}
+
+ListFetch PartnerController::listFetch()
+{
+    return {
         .feature = m_table.feature,
         .owner = this,
         .rows = [table = m_table]() -> QCoro::Task<QList<QVariantMap>> {
@@ -26,7 +32,16 @@ QCoro::Task<bool> PartnerController::fetchList()
         },
         .store = [this](QList<QVariantMap> rows) { partnerList = std::move(rows); },
         .then = [this] { clearForm(); },
-    });
+    };
+}
+
+void PartnerController::watchListChanges()
+{
+    // Ordered as the list read orders its rows.
+    watchLiveList(
+        listFetch(),
+        {.table = m_table.table, .lessThan = columnOrder({{PartnerColumns::createdAt, false}})},
+        [this] { return partnerList.value(); });
 }
 
 namespace {

@@ -24,6 +24,7 @@ PartnerController::~PartnerController() = default;
 void PartnerController::onInit()
 {
     runFor(this, fetchList());
+    watchListChanges();
 }
 
 TextFieldState *PartnerController::textField()

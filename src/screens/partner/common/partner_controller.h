@@ -41,6 +41,7 @@ struct PartnerTable
 // each with the error text shown under its field, and the reads and writes of the table, one
 // source file per kind. The lookup flow works on this part alone; PartnerSupplierController
 // and PartnerGuestController name the operations and add their own fields.
+struct ListFetch;
 class PartnerController : public Controller
 {
     Q_OBJECT
@@ -157,4 +158,10 @@ protected:
 
 private:
     PartnerTable m_table;
+
+private:
+    // The list read, for the fetch and for reading again after a lost connection.
+    ListFetch listFetch();
+    // Keeps the list current with the changes colleagues make.
+    void watchListChanges();
 };

@@ -6,30 +6,9 @@
 using namespace Qt::StringLiterals;
 
 PartnerTableModel::PartnerTableModel(QList<PartnerColumn> columns, QObject *parent)
-    : QAbstractTableModel(parent), m_columns(std::move(columns))
-{
-}
-
-void PartnerTableModel::setRows(QList<QVariantMap> rows)
-{
-    beginResetModel();
-    m_rows = std::move(rows);
-    endResetModel();
-}
-
-QVariantMap PartnerTableModel::record(int row) const
-{
-    if (row < 0 || row >= rowCount())
-        return {};
-    return m_rows.at(row);
-}
-
-int PartnerTableModel::rowCount(const QModelIndex &parent) const
-{
-    if (parent.isValid())
-        return 0;
-    return int(m_rows.size());
-}
+    : RecordRowsModel(parent),
+      m_columns(std::move(columns))
+{}
 
 int PartnerTableModel::columnCount(const QModelIndex &parent) const
 {

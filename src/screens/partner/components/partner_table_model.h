@@ -1,8 +1,8 @@
 #pragma once
 
+#include "kit/record_rows_model.h"
 #include "kit/searchable_table_tab.h"
 
-#include <QAbstractTableModel>
 #include <QList>
 #include <QString>
 #include <QVariantMap>
@@ -21,7 +21,7 @@ struct PartnerColumn
 
 // The rows of a partner list as the tab shows them, in the list's order. Cell texts are made
 // when a cell is drawn, so a long list costs nothing up front and relative dates stay current.
-class PartnerTableModel : public QAbstractTableModel
+class PartnerTableModel : public RecordRowsModel
 {
     Q_OBJECT
 
@@ -34,17 +34,13 @@ public:
 
     explicit PartnerTableModel(QList<PartnerColumn> columns, QObject *parent = nullptr);
 
-    void setRows(QList<QVariantMap> rows);
-
     const QList<PartnerColumn> &columns() const { return m_columns; }
-    QVariantMap record(int row) const;
 
-    int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
 
 private:
     QList<PartnerColumn> m_columns;
-    QList<QVariantMap> m_rows;
 };

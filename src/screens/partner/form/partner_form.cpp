@@ -45,5 +45,7 @@ void PartnerForm::setUpActions(const QList<QList<QProperty<QString> *>> &errorsB
             },
         .remove = [c] { return c->deleteRecord(); },
         .refresh = [c] { return c->fetchList(); },
+        .table = c->table().table,
+        .record = [c] { return c->partner.value(); },
     });
 }

@@ -5,22 +5,15 @@
 
 using namespace Qt::StringLiterals;
 
-RestockBlindTableModel::RestockBlindTableModel(QObject *parent) : QAbstractTableModel(parent) {}
-
-void RestockBlindTableModel::setRows(const QList<QVariantMap> &rows)
-{
-    beginResetModel();
-    m_rows = rows;
-    endResetModel();
-}
+RestockBlindTableModel::RestockBlindTableModel(QObject *parent) : RecordRowsModel(parent) {}
 
 void RestockBlindTableModel::setHighlightColor(const QColor &color)
 {
     if (m_highlight == color)
         return;
     m_highlight = color;
-    if (!m_rows.isEmpty())
-        Q_EMIT dataChanged(index(0, CategoryColumn), index(int(m_rows.size()) - 1, DateColumn),
+    if (!rows().isEmpty())
+        Q_EMIT dataChanged(index(0, CategoryColumn), index(int(rows().size()) - 1, DateColumn),
                            {Qt::ForegroundRole});
 }
 
@@ -30,11 +23,6 @@ bool RestockBlindTableModel::isUnavailable(const QVariantMap &row)
     return date == u"단종"_s || date == u"품절"_s;
 }
 
-int RestockBlindTableModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_rows.size());
-}
-
 int RestockBlindTableModel::columnCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : ColumnCount;
@@ -42,12 +30,13 @@ int RestockBlindTableModel::columnCount(const QModelIndex &parent) const
 
 QString RestockBlindTableModel::text(int row, int column) const
 {
-    const QVariantMap &record = m_rows.at(row);
+    const QVariantMap &record = rows().at(row);
     switch (column) {
     case NoColumn:
         return QString::number(row + 1);
     case CategoryColumn: {
-        const QString label = blindCategoryLabel(record.value(RestockColumns::category.toString()).toString());
+        const QString label =
+            blindCategoryLabel(record.value(RestockColumns::category.toString()).toString());
         return label.isNull() ? u"-"_s : label;
     }
     case NameColumn:
@@ -61,7 +50,7 @@ QString RestockBlindTableModel::text(int row, int column) const
 
 QVariant RestockBlindTableModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_rows.size())
+    if (!index.isValid() || index.row() >= rows().size())
         return {};
     const int column = index.column();
     switch (role) {
@@ -76,17 +65,19 @@ QVariant RestockBlindTableModel::data(const QModelIndex &index, int role) const
     case Qt::TextAlignmentRole:
         return QVariant(Qt::AlignCenter);
     case Qt::ForegroundRole:
-        if (column >= CategoryColumn && m_highlight.isValid() && isUnavailable(m_rows.at(index.row())))
+        if (column >= CategoryColumn && m_highlight.isValid()
+            && isUnavailable(rows().at(index.row())))
             return m_highlight;
         return {};
     case RecordRole:
-        return m_rows.at(index.row());
+        return rows().at(index.row());
     default:
         return {};
     }
 }
 
-QVariant RestockBlindTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+QVariant RestockBlindTableModel::headerData(int section, Qt::Orientation orientation,
+                                            int role) const
 {
     if (orientation != Qt::Horizontal)
         return {};

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "kit/record_rows_model.h"
 #include "kit/searchable_table_tab.h"
 
-#include <QAbstractTableModel>
 #include <QColor>
 #include <QList>
 #include <QVariantMap>
@@ -10,7 +10,7 @@
 // The blind restock list as table rows: an always-empty selection check box, "No", "분류",
 // "제품명", "재입고날짜". Discontinued and sold-out entries are drawn in the error colour,
 // except their "No" cell.
-class RestockBlindTableModel : public QAbstractTableModel
+class RestockBlindTableModel : public RecordRowsModel
 {
     Q_OBJECT
 
@@ -21,14 +21,11 @@ public:
 
     explicit RestockBlindTableModel(QObject *parent = nullptr);
 
-    void setRows(const QList<QVariantMap> &rows);
-    const QList<QVariantMap> &rows() const { return m_rows; }
     void setHighlightColor(const QColor &color);
 
     // True for the dates whose entries are highlighted.
     static bool isUnavailable(const QVariantMap &row);
 
-    int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
@@ -37,6 +34,5 @@ public:
 private:
     QString text(int row, int column) const;
 
-    QList<QVariantMap> m_rows;
     QColor m_highlight;
 };

@@ -16,6 +16,7 @@ BoardFaqController::~BoardFaqController() = default;
 void BoardFaqController::onInit()
 {
     runFor(this, fetchFaqList());
+    watchListChanges();
 }
 
 void BoardFaqController::clearFaq()

@@ -16,6 +16,7 @@
 
 // FAQs of the board: the list of the FAQ tab and the state of the FAQ dialog. Remote
 // operations live one kind per source file.
+struct ListFetch;
 class BoardFaqController : public Controller
 {
     Q_OBJECT
@@ -58,4 +59,10 @@ public:
 private:
     // The FAQ row of this record; throws when it has no id.
     static TableQuery rowQuery(const QVariantMap &record);
+
+private:
+    // The list read, for the fetch and for reading again after a lost connection.
+    ListFetch listFetch();
+    // Keeps the list current with the changes colleagues make.
+    void watchListChanges();
 };

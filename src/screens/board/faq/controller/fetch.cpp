@@ -3,6 +3,7 @@
 #include "board_visibility.h"
 
 #include "backend/supabase_client.h"
+#include "kit/live_list.h"
 #include "kit/remote_operation.h"
 #include "kit/row_values.h"
 
@@ -25,7 +26,12 @@ QString orderText(const QVariant &order)
 QCoro::Task<bool> BoardFaqController::fetchFaqList()
 {
     // Unlike the notice list, a load leaves the dialog's state alone.
-    return runListFetch({
+    return runListFetch(listFetch());
+}
+
+ListFetch BoardFaqController::listFetch()
+{
+    return {
         .feature = featureName.toString(),
         .owner = this,
         .rows = []() -> QCoro::Task<QList<QVariantMap>> {
@@ -37,7 +43,14 @@ QCoro::Task<bool> BoardFaqController::fetchFaqList()
             co_return rows;
         },
         .store = [this](QList<QVariantMap> rows) { faqList = rows; },
-    });
+    };
+}
+
+void BoardFaqController::watchListChanges()
+{
+    // Ordered as the list read orders its rows.
+    watchLiveList(listFetch(), {.table = u"faqs"_s, .lessThan = columnOrder({{u"order"_s, true}})},
+                  [this] { return faqList.value(); });
 }
 
 void BoardFaqController::fetchFaq(const QVariantMap &row)

@@ -14,6 +14,7 @@ BoardNoticeController::~BoardNoticeController() = default;
 void BoardNoticeController::onInit()
 {
     runFor(this, fetchNoticeList());
+    watchListChanges();
 }
 
 void BoardNoticeController::clearNotice()

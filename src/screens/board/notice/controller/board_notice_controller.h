@@ -21,6 +21,7 @@
 // Notices of the board: the list of the notice tab and the state of the notice form. Images and
 // files picked in the form are the form's own; it hands them to insertNotice and updateNotice.
 // Remote operations live one kind per source file.
+struct ListFetch;
 class BoardNoticeController : public Controller
 {
     Q_OBJECT
@@ -67,4 +68,10 @@ public:
 private:
     // Insert and update: the checked form and the save's attachments, written in one way.
     QCoro::Task<bool> saveNotice(RemoteKind kind, NoticeSave save);
+
+private:
+    // The list read, for the fetch and for reading again after a lost connection.
+    ListFetch listFetch();
+    // Keeps the list current with the changes colleagues make.
+    void watchListChanges();
 };

@@ -3,6 +3,7 @@
 #include "board_visibility.h"
 
 #include "backend/supabase_client.h"
+#include "kit/live_list.h"
 #include "kit/remote_operation.h"
 #include "kit/row_values.h"
 
@@ -10,7 +11,12 @@ using namespace Qt::StringLiterals;
 
 QCoro::Task<bool> BoardNoticeController::fetchNoticeList()
 {
-    return runListFetch({
+    return runListFetch(listFetch());
+}
+
+ListFetch BoardNoticeController::listFetch()
+{
+    return {
         .feature = featureName.toString(),
         .owner = this,
         .rows = []() -> QCoro::Task<QList<QVariantMap>> {
@@ -24,7 +30,16 @@ QCoro::Task<bool> BoardNoticeController::fetchNoticeList()
         },
         .store = [this](QList<QVariantMap> rows) { noticeList = rows; },
         .then = [this] { clearNotice(); },
-    });
+    };
+}
+
+void BoardNoticeController::watchListChanges()
+{
+    // Ordered as the list read orders its rows.
+    watchLiveList(listFetch(),
+                  {.table = u"notices"_s,
+                   .lessThan = columnOrder({{u"is_fixed"_s, false}, {u"date"_s, false}})},
+                  [this] { return noticeList.value(); });
 }
 
 QCoro::Task<bool> BoardNoticeController::fetchNotice(qint64 id)

@@ -14,6 +14,7 @@ CompanyHolidayController::~CompanyHolidayController() = default;
 void CompanyHolidayController::onInit()
 {
     runFor(this, fetchHolidayList());
+    watchListChanges();
 }
 
 std::optional<QVariant> CompanyHolidayController::holidayId() const

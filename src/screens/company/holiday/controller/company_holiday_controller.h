@@ -12,6 +12,7 @@
 
 // The company's holidays: the list the holiday tab and the business-hours monitor show, and the
 // form state of the holiday dialog. Remote operations live one kind per source file.
+struct ListFetch;
 class CompanyHolidayController : public Controller
 {
     Q_OBJECT
@@ -50,4 +51,10 @@ public:
 
     // Snackbar title and start of the overlay texts.
     static QString featureName() { return QStringLiteral("휴무일"); }
+
+private:
+    // The list read, for the fetch and for reading again after a lost connection.
+    ListFetch listFetch();
+    // Keeps the list current with the changes colleagues make.
+    void watchListChanges();
 };

@@ -1,13 +1,19 @@
 #include "company_holiday_controller.h"
 
 #include "backend/supabase_client.h"
+#include "kit/live_list.h"
 #include "kit/remote_operation.h"
 
 using namespace Qt::StringLiterals;
 
 QCoro::Task<bool> CompanyHolidayController::fetchHolidayList()
 {
-    return runListFetch({
+    return runListFetch(listFetch());
+}
+
+ListFetch CompanyHolidayController::listFetch()
+{
+    return {
         .feature = featureName(),
         .owner = this,
         .rows = []() -> QCoro::Task<QList<QVariantMap>> {
@@ -20,5 +26,13 @@ QCoro::Task<bool> CompanyHolidayController::fetchHolidayList()
         },
         .store = [this](QList<QVariantMap> rows) { holidayList = std::move(rows); },
         .then = [this] { clearHoliday(); },
-    });
+    };
+}
+
+void CompanyHolidayController::watchListChanges()
+{
+    // Ordered as the list read orders its rows.
+    watchLiveList(listFetch(),
+                  {.table = u"holidays"_s, .lessThan = columnOrder({{u"date"_s, false}})},
+                  [this] { return holidayList.value(); });
 }

@@ -4,6 +4,7 @@
 #include "restock_order.h"
 
 #include "backend/supabase_client.h"
+#include "kit/live_list.h"
 #include "kit/remote_operation.h"
 #include "kit/row_values.h"
 
@@ -11,7 +12,12 @@ using namespace Qt::StringLiterals;
 
 QCoro::Task<bool> RestockBlindController::fetchRestockBlindList()
 {
-    return runListFetch({
+    return runListFetch(listFetch());
+}
+
+ListFetch RestockBlindController::listFetch()
+{
+    return {
         .feature = featureName.toString(),
         .owner = this,
         .rows = []() -> QCoro::Task<QList<QVariantMap>> {
@@ -26,7 +32,21 @@ QCoro::Task<bool> RestockBlindController::fetchRestockBlindList()
         },
         .store = [this](QList<QVariantMap> rows) { restockBlindList = std::move(rows); },
         .then = [this] { clearRestockBlind(); },
-    });
+    };
+}
+
+void RestockBlindController::watchListChanges()
+{
+    // Ordered as the list read orders its rows.
+    watchLiveList(listFetch(),
+                  {.table = RestockColumns::table.toString(),
+                   .lessThan = restockLessThan,
+                   .belongs =
+                       [](const QVariantMap &row) {
+                           return rowText(row, RestockColumns::type.toString())
+                               == restockType.toString();
+                       }},
+                  [this] { return restockBlindList.value(); });
 }
 
 void RestockBlindController::fetchRestockBlind(const QVariantMap &record)

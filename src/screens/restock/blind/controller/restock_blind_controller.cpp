@@ -18,6 +18,7 @@ RestockBlindController::~RestockBlindController() = default;
 void RestockBlindController::onInit()
 {
     runFor(this, fetchRestockBlindList());
+    watchListChanges();
 }
 
 QString RestockBlindController::restockBlindId() const

@@ -12,6 +12,7 @@
 
 #include <optional>
 
+struct ListFetch;
 class TableQuery;
 
 // The blind restock schedule: the list the blind tab shows and the form state of the restock
@@ -62,4 +63,10 @@ public:
 
     static constexpr QStringView featureName = u"블라인드 재입고일정";
     static constexpr QStringView restockType = u"blind";
+
+private:
+    // The list read, for the fetch and for reading again after a lost connection.
+    ListFetch listFetch();
+    // Keeps the list current with the changes colleagues make.
+    void watchListChanges();
 };
