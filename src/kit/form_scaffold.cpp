@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
 #include <QTabBar>
@@ -140,8 +141,13 @@ void FormScaffold::setActions(FormActions actions)
 {
     m_actions = std::move(actions);
     m_owner = m_actions.owner;
-    if (m_editing && !m_actions.table.isEmpty() && m_actions.record)
-        m_notice->watch(m_actions.table, m_actions.record);
+    if (m_editing && !m_actions.table.isEmpty() && m_actions.record) {
+        // The record lives in the controller, which may go before this form's widgets do.
+        m_notice->watch(m_actions.table,
+                        [owner = QPointer<Controller>(m_actions.owner), record = m_actions.record] {
+                            return owner ? record() : QVariantMap();
+                        });
+    }
     const bool deletes = m_editing && m_actions.remove;
     if (deletes)
         m_delete = makeDeleteButton();

@@ -48,6 +48,7 @@ private Q_SLOTS:
     void colleaguesChangeIsShown();
     void changeDuringOwnWrite_data();
     void changeDuringOwnWrite();
+    void controllerGoneBeforeTheForm();
 
 private:
     void send(const QString &type, int id, const QString &stamp);
@@ -183,6 +184,20 @@ void TestFormChangeNotice::changeDuringOwnWrite()
     QTest::qWait(50);
     QCOMPARE(m_form->changeNotice()->isVisible(), shownAfter);
     m_gate.ends = 0;
+}
+
+void TestFormChangeNotice::controllerGoneBeforeTheForm()
+{
+    // Pages let their controllers go while the form's widgets still stand: a change arriving
+    // then must not read the record through the controller that is gone.
+    FormChangeNotice *notice = m_form->changeNotice();
+    m_controller.reset();
+    send(u"UPDATE"_s, 7, u"2026-12-15T09:05:00+00:00"_s);
+    send(u"DELETE"_s, 7, QString());
+    send(u"UPDATE"_s, 99, QString());
+    QTest::qWait(100);
+    QVERIFY(!notice->isVisible());
+    QCOMPARE(m_question->text(), u"수정 중인 질문"_s);
 }
 
 QTEST_MAIN(TestFormChangeNotice)
