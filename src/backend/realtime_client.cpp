@@ -122,6 +122,12 @@ void RealtimeClient::open()
     connect(socket, &QWebSocket::disconnected, this, lost);
     connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this, lost);
     socket->open(socketUrl(m_backend->url(), m_backend->anonKey()));
+    // A server that takes the connection and never answers the upgrade would hold it forever:
+    // past the backend's time limit the attempt counts as failed and is tried again later.
+    QTimer::singleShot(m_backend->timeout(), socket, [this, socket] {
+        if (m_socket == socket && socket->state() != QAbstractSocket::ConnectedState)
+            onDisconnected();
+    });
 }
 
 void RealtimeClient::close()

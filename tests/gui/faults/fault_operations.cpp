@@ -8,7 +8,7 @@ using namespace Qt::StringLiterals;
 QList<FaultOperation> allFaultOperations()
 {
     return signInFaultOperations() + partnerFaultOperations() + restockFaultOperations()
-        + boardFaultOperations() + companyFaultOperations();
+        + boardFaultOperations() + companyFaultOperations() + realtimeFaultOperations();
 }
 
 QList<FaultOperation> formFeatureOperations(const FormFeatureFaults &f)

@@ -42,12 +42,13 @@ struct FaultOperation
 
 // Every remote operation of a feature, one function per feature. A new operation joins the
 // table as a row in its feature's function; a new feature adds its function to
-// allFaultOperations(). The realtime client adds realtimeFaultOperations() there.
+// allFaultOperations().
 QList<FaultOperation> signInFaultOperations();
 QList<FaultOperation> partnerFaultOperations();
 QList<FaultOperation> restockFaultOperations();
 QList<FaultOperation> boardFaultOperations();
 QList<FaultOperation> companyFaultOperations();
+QList<FaultOperation> realtimeFaultOperations();
 QList<FaultOperation> allFaultOperations();
 
 // A feature whose list tab reads one list and whose form adds, changes and deletes one record.
