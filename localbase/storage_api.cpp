@@ -272,10 +272,21 @@ void StorageApi::download(const Request &req, Response &res)
         throw StorageError("400", "InvalidKey", "Invalid key: " + name);
     // No caller role here: the gateway's own policy shows only objects of public buckets.
     PgConnection &db = PgConnection::forThread(cfg_.conninfo);
-    PgResult r = db.exec("select id::text, coalesce(metadata ->> 'mimetype', ''), "
-                         "coalesce(metadata ->> 'cacheControl', '') from storage.objects "
-                         "where bucket_id = $1 and name = $2",
-                         {bucket, name});
+    const std::string sql = "select id::text, coalesce(metadata ->> 'mimetype', ''), "
+                            "coalesce(metadata ->> 'cacheControl', '') from storage.objects "
+                            "where bucket_id = $1 and name = $2";
+    PgResult r = [&] {
+        try {
+            return db.exec(sql, {bucket, name});
+        } catch (const SqlError &e) {
+            // A pooled connection the database closed (as on a restart) is replaced and the read,
+            // which changed nothing, runs again: no download fails for it.
+            if (e.sqlstate.rfind("08", 0) != 0)
+                throw;
+            db.reconnect();
+            return db.exec(sql, {bucket, name});
+        }
+    }();
     if (r.rows() == 0)
         throw StorageError("404", "not_found", "Object not found");
     const std::string file = fileOf(r.value(0, 0));

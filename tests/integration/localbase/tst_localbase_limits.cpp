@@ -198,6 +198,14 @@ private Q_SLOTS:
             QVERIFY(r);
             QCOMPARE(r->status, 200);
         }
+        // Public downloads read outside a transaction: the same holds for them.
+        QVERIFY(count("select count(pg_terminate_backend(pid)) from pg_stat_activity "
+                      "where application_name = 'localbase'") > 0);
+        for (int i = 0; i < 30; ++i) {
+            auto r = lb.http().Get("/storage/v1/object/public/solmaru/lblimits/none.bin");
+            QVERIFY(r);
+            QCOMPARE(r->status, 400);
+        }
     }
 
     // Ambiguous framing is what request smuggling needs: answered 400 (431 for oversized heads)
