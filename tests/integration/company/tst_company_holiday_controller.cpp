@@ -1,3 +1,4 @@
+#include "kit/record_id.h"
 #include "company_backend.h"
 #include "gui_support.h"
 #include "test_window.h"
@@ -130,8 +131,12 @@ private Q_SLOTS:
         QCOMPARE(rows[0].value(u"date"_s).toString(), u"2025-05-05"_s);
         QCOMPARE(rows[0].value(u"content"_s).toString(), u"어린이날"_s);
         QCOMPARE(rows[0].value(u"created_by"_s).toString(), m_backend.adminId());
-        // The operation itself does not refetch; the dialog's handler does.
-        QVERIFY(m_controller->holidayList.value().isEmpty());
+        // The operation itself does not refetch (no list overlay above); the dialog's handler
+        // does. Only the live change of the new row may have reached the list meanwhile.
+        const QList<QVariantMap> listed = m_controller->holidayList.value();
+        QVERIFY(listed.size() <= 1);
+        if (!listed.isEmpty())
+            QCOMPARE(recordId(listed.first()), recordId(rows[0]));
     }
 
     void incompleteInputRunsNoQuery_data()

@@ -1,3 +1,4 @@
+#include "kit/record_id.h"
 #include "restock_backend.h"
 #include "gui_support.h"
 #include "test_window.h"
@@ -178,8 +179,12 @@ private Q_SLOTS:
         QCOMPARE(rows[0].value(u"created_by"_s).toString(), m_backend.adminId());
         QCOMPARE(rows[0].value(u"updated_by"_s).toString(), QString());
         QCOMPARE(rows[0].value(u"has_updated_at"_s).toBool(), false);
-        // Refreshing is the dialog's job, not the operation's.
-        QVERIFY(m_controller->restockBlindList.value().isEmpty());
+        // Refreshing is the dialog's job, not the operation's (no list overlay above). Only the
+        // live change of the new row may have reached the list meanwhile.
+        const QList<QVariantMap> listed = m_controller->restockBlindList.value();
+        QVERIFY(listed.size() <= 1);
+        if (!listed.isEmpty())
+            QCOMPARE(recordId(listed.first()), recordId(rows[0]));
     }
 
     void incompleteInputRunsNoQuery_data()
