@@ -16,7 +16,9 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <unordered_map>
 
 namespace localbase {
 
@@ -38,6 +40,58 @@ constexpr int kHeadSeconds = 10;
 constexpr int kBodySeconds = 120;
 constexpr int kWriteSeconds = 120;
 constexpr int kMaxConnections = 2000;
+// One address may hold this many connections that wait for a request head (trickling or idle
+// between kept-alive requests); more are closed at once, so that one client cannot take the
+// connection slots of everyone else.
+constexpr int kMaxWaitingHeadsPerClient = 128;
+// A multipart body is split only for routes that take one, and into this many parts at most.
+constexpr size_t kMaxFormParts = 100;
+
+// Text for the request log: control characters, backslashes and bytes that are not UTF-8 are
+// written as \xNN, so that no request can start a line of its own.
+std::string logSafe(const std::string &s)
+{
+    static const char hex[] = "0123456789abcdef";
+    std::string out;
+    const auto escape = [&](unsigned char c) {
+        out += "\\x";
+        out += hex[c >> 4];
+        out += hex[c & 15];
+    };
+    for (size_t i = 0; i < s.size();) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c < 0x20 || c == 0x7F || c == '\\') {
+            escape(c);
+            ++i;
+            continue;
+        }
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+            ++i;
+            continue;
+        }
+        // A whole, shortest-form UTF-8 sequence goes as it is; anything else byte by byte.
+        const size_t len = (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
+        bool whole = len > 0 && i + len <= s.size();
+        for (size_t k = 1; whole && k < len; ++k)
+            whole = (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80;
+        if (whole) {
+            unsigned cp = c & (len == 2 ? 0x1F : len == 3 ? 0x0F : 0x07);
+            for (size_t k = 1; k < len; ++k)
+                cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+            const unsigned least = len == 2 ? 0x80 : len == 3 ? 0x800 : 0x10000;
+            whole = cp >= least && cp <= 0x10FFFF && !(cp >= 0xD800 && cp < 0xE000);
+        }
+        if (!whole) {
+            escape(c);
+            ++i;
+            continue;
+        }
+        out.append(s, i, len);
+        i += len;
+    }
+    return out;
+}
 
 bool iequals(std::string_view a, std::string_view b)
 {
@@ -83,20 +137,43 @@ bool isHttpError(const beast::error_code &ec)
 
 // Outlives the I/O context and the workers: sessions they still hold refer to it as they go.
 struct Shared {
+    Shared(const Config &c, const Router &r) : cfg(c), router(r) {}
     const Config &cfg;
     const Router &router;
     asio::thread_pool *workers = nullptr;
     Realtime *realtime = nullptr;
     std::atomic<int> connections{0};
+    std::mutex waitingLock;
+    std::unordered_map<std::string, int> waitingHeads; // by client address
+
+    bool mayWait(const std::string &client)
+    {
+        std::lock_guard<std::mutex> lock(waitingLock);
+        const auto it = waitingHeads.find(client);
+        return it == waitingHeads.end() || it->second < kMaxWaitingHeadsPerClient;
+    }
+    void setWaiting(const std::string &client, bool waiting)
+    {
+        std::lock_guard<std::mutex> lock(waitingLock);
+        int &n = waitingHeads[client];
+        n += waiting ? 1 : -1;
+        if (n <= 0)
+            waitingHeads.erase(client);
+    }
 };
 
 class Session : public std::enable_shared_from_this<Session> {
 public:
-    Session(tcp::socket socket, Shared &shared)
-        : stream_(std::move(socket)), shared_(shared), buffer_(kHeaderBytes + 1024 * 1024)
+    Session(tcp::socket socket, Shared &shared, std::string client)
+        : stream_(std::move(socket)), shared_(shared), buffer_(kHeaderBytes + 1024 * 1024),
+          client_(std::move(client))
     {
     }
-    ~Session() { --shared_.connections; }
+    ~Session()
+    {
+        waiting(false);
+        --shared_.connections;
+    }
 
     void start() { readHead(); }
 
@@ -108,6 +185,7 @@ private:
         parser_.emplace();
         parser_->header_limit(kHeaderBytes);
         parser_->body_limit(kMaxBody);
+        waiting(true);
         stream_.expires_after(std::chrono::seconds(kHeadSeconds));
         http::async_read_header(stream_, buffer_, *parser_,
                                 [self = shared_from_this()](beast::error_code ec, size_t) {
@@ -115,8 +193,17 @@ private:
                                 });
     }
 
+    // Counts this connection among its client's connections that wait for a head.
+    void waiting(bool yes)
+    {
+        if (waiting_ != yes)
+            shared_.setWaiting(client_, yes);
+        waiting_ = yes;
+    }
+
     void onHead(beast::error_code ec)
     {
+        waiting(false);
         if (ec) {
             if (ec == http::error::header_limit)
                 refuse(431, "Request header fields too large");
@@ -193,10 +280,25 @@ private:
                           "No `apikey` request header or url param was found.");
         if (!constantTimeEquals(key->second, shared_.cfg.anonKey))
             return refuse(401, "Invalid API key", "", "Double check your `anon` API key.");
-        if (shared_.cfg.logRequests)
-            std::fprintf(stderr, "%s %s %d\n", req_.method.c_str(), req_.path.c_str(), 101);
+        if (const auto why = shared_.realtime->refusal(parser_->get(), client_))
+            return refuse(why->first, why->second);
+        logLine(101);
         stream_.expires_never();
-        shared_.realtime->accept(stream_.release_socket(), parser_->release());
+        // A first frame may have come in the same read as the request: it goes along.
+        std::string leftover = beast::buffers_to_string(buffer_.data());
+        buffer_.consume(buffer_.size());
+        shared_.realtime->accept(stream_.release_socket(), parser_->release(), std::move(leftover), client_);
+    }
+
+    // Method, path and status only: query strings and headers may carry personal data or keys.
+    // The path is written escaped, so that a request can neither forge a line nor write bytes
+    // that are not UTF-8.
+    void logLine(int status) const
+    {
+        if (!shared_.cfg.logRequests)
+            return;
+        const std::string line = logSafe(req_.method) + ' ' + logSafe(req_.path) + ' ' + std::to_string(status) + '\n';
+        std::fwrite(line.data(), 1, line.size(), stderr);
     }
 
     void readBody()
@@ -238,9 +340,12 @@ private:
             return;
         }
         try {
-            if (req_.isMultipart())
+            if (req_.isMultipart() && route_->takesMultipart)
                 req_.parts = parseMultipart(req_.header("Content-Type"), req_.body);
             route_->handler(req_, res);
+        } catch (const ApiError &e) {
+            res = Response{};
+            sendApiError(res, e);
         } catch (const std::exception &e) {
             std::cerr << "localbase: " << req_.method << ' ' << req_.path << ": " << e.what() << '\n';
             res = Response{};
@@ -274,9 +379,7 @@ private:
             msg->content_length(*headLength);
         else
             msg->prepare_payload();
-        if (shared_.cfg.logRequests)
-            // Method, path and status only: query strings and headers may carry personal data or keys.
-            std::fprintf(stderr, "%s %s %d\n", req_.method.c_str(), req_.path.c_str(), status);
+        logLine(status);
         stream_.expires_after(std::chrono::seconds(kWriteSeconds));
         http::async_write(stream_, *msg, [self = shared_from_this(), msg, keepAlive](beast::error_code ec, size_t) {
             if (ec)
@@ -359,6 +462,8 @@ private:
     HeaderMap pendingHeaders_;
     std::array<char, 8192> scratch_{};
     size_t drained_ = 0;
+    std::string client_; // the peer's address
+    bool waiting_ = false;
 };
 
 void accept(tcp::acceptor &acceptor, Shared &shared)
@@ -368,11 +473,13 @@ void accept(tcp::acceptor &acceptor, Shared &shared)
             beast::error_code ignored;
             // Small answers go out at once; waiting for the client's delayed ACK costs 40 ms each.
             socket.set_option(tcp::no_delay(true), ignored);
-            if (shared.connections.load() >= kMaxConnections) {
+            const auto peer = socket.remote_endpoint(ignored);
+            const std::string client = ignored ? std::string() : peer.address().to_string();
+            if (shared.connections.load() >= kMaxConnections || !shared.mayWait(client)) {
                 socket.close(ignored);
             } else {
                 ++shared.connections;
-                std::make_shared<Session>(std::move(socket), shared)->start();
+                std::make_shared<Session>(std::move(socket), shared, client)->start();
             }
         }
         if (acceptor.is_open())
@@ -419,9 +526,9 @@ void Response::setContent(std::string content, const std::string &contentType)
 }
 
 void Router::add(const std::string &method, const std::string &pattern, Handler handler,
-                 bool needsApiKey)
+                 bool needsApiKey, bool takesMultipart)
 {
-    routes_.push_back(Route{method, std::regex(pattern), std::move(handler), needsApiKey});
+    routes_.push_back(Route{method, std::regex(pattern), std::move(handler), needsApiKey, takesMultipart});
 }
 
 const Router::Route *Router::find(const std::string &method, const std::string &path,
@@ -441,6 +548,17 @@ const Router::Route *Router::find(const std::string &method, const std::string &
 std::vector<FormPart> parseMultipart(const std::string &contentType, const std::string &body)
 {
     std::vector<FormPart> parts;
+    // Counted before anything is copied: many empty parts would otherwise cost far more memory
+    // than their bytes.
+    const std::string boundary0 = headerParam(contentType, "boundary");
+    if (!boundary0.empty()) {
+        size_t count = 0;
+        const std::string delimiter0 = "\r\n--" + boundary0;
+        for (size_t at = body.find(delimiter0); at != std::string::npos; at = body.find(delimiter0, at + 1))
+            if (++count > kMaxFormParts)
+                throw ApiError(400, "PGRST102", "A multipart body may have at most "
+                                                    + std::to_string(kMaxFormParts) + " parts");
+    }
     const std::string boundary = headerParam(contentType, "boundary");
     if (boundary.empty())
         return parts;

@@ -60,9 +60,10 @@ public:
         std::regex pattern;
         Handler handler;
         bool needsApiKey = true;
+        bool takesMultipart = false; // other routes never have a multipart body split
     };
     void add(const std::string &method, const std::string &pattern, Handler handler,
-             bool needsApiKey = true);
+             bool needsApiKey = true, bool takesMultipart = false);
     const Route *find(const std::string &method, const std::string &path,
                       std::vector<std::string> *matches) const;
 
@@ -70,7 +71,8 @@ private:
     std::vector<Route> routes_;
 };
 
-// Splits a multipart/form-data body; no parts when the content type names no boundary.
+// Splits a multipart/form-data body; no parts when the content type names no boundary. Throws
+// ApiError 400 for a body of more than 100 parts.
 std::vector<FormPart> parseMultipart(const std::string &contentType, const std::string &body);
 
 // Serves the router on cfg.host:cfg.port until SIGTERM/SIGINT. Request heads and bodies are read

@@ -94,10 +94,10 @@ ApiError apiErrorFromSql(const SqlError &e, bool anonymous)
         status = 404;
     else if (st == "25006")
         status = 405;
-    else if (starts("08") || starts("53") || st == "55P03")
-        status = 503; // no connection, out of resources, a lock not granted in time
-    else if (st == "57014")
-        status = 504; // the statement ran past its time limit
+    else if (st == "53400")
+        status = 500;
+    else if (starts("08") || starts("53"))
+        status = 503; // no connection, out of resources
     else if (starts("54"))
         status = 413;
     else if (st == "P0001" || starts("22") || starts("23") || starts("42"))
@@ -105,6 +105,9 @@ ApiError apiErrorFromSql(const SqlError &e, bool anonymous)
     else if (starts("P0") || starts("XX") || starts("57") || starts("58") || starts("F0")
              || starts("HV") || starts("09") || starts("25") || starts("2D") || starts("38")
              || starts("39") || starts("3B") || starts("40") || starts("55"))
+        // Among them a lock not granted in time (55P03) and a statement past its time limit
+        // (57014): the transaction is rolled back, so the answer says plainly that nothing was
+        // written, never the 502-504 that leave a client wondering.
         status = 500;
     auto opt = [](const std::string &s) {
         return s.empty() ? std::optional<std::string>() : std::optional<std::string>(s);

@@ -9,6 +9,8 @@
 #include <boost/beast/http/string_body.hpp>
 
 #include <memory>
+#include <optional>
+#include <utility>
 #include <string>
 
 namespace localbase {
@@ -33,8 +35,17 @@ public:
 
     // Takes over a connection whose request asked for the websocket upgrade; `target` is the
     // request target with the query string.
+    // `leftover` holds what the client sent after the request (a first frame); `client` is its
+    // address, for the per-client limit.
     void accept(boost::asio::ip::tcp::socket socket,
-                boost::beast::http::request<boost::beast::http::string_body> req);
+                boost::beast::http::request<boost::beast::http::string_body> req, std::string leftover,
+                std::string client);
+
+    // Why an upgrade request is not taken (an HTTP status and a message), or nothing: an unknown
+    // protocol version, a malformed key, too many websockets in all or from this client.
+    std::optional<std::pair<int, std::string>> refusal(
+        const boost::beast::http::request<boost::beast::http::string_body> &req,
+        const std::string &client) const;
 
     struct Hub;
 

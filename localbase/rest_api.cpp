@@ -1,6 +1,7 @@
 #include "rest_api.h"
 
 #include "http_support.h"
+#include "json_guard.h"
 #include "rest_query.h"
 
 #include <QByteArray>
@@ -211,31 +212,21 @@ std::string aggregate(const std::string &inner, const std::string &totalSql = "n
 }
 
 // The JSON body's keys (an object, or the union over an array of objects), in first-seen order.
+// Read in one pass with caps on keys and nesting, so that no body costs more than its length.
 std::vector<std::string> bodyKeys(const std::string &body, bool allowArray, bool &isArray)
 {
-    QJsonParseError err{};
-    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(body), &err);
-    std::vector<QJsonObject> objects;
-    isArray = doc.isArray();
-    if (doc.isObject()) {
-        objects.push_back(doc.object());
-    } else if (doc.isArray() && allowArray) {
-        for (const QJsonValue &v : doc.array()) {
-            if (!v.isObject())
-                throw ApiError(400, "PGRST102", "All object keys must match");
-            objects.push_back(v.toObject());
-        }
-    } else {
+    std::string why;
+    const auto shape = scanJson(body, &why);
+    if (!shape)
+        throw ApiError(400, "PGRST102", "Empty or invalid json", why);
+    isArray = shape->isArray;
+    if (shape->isArray && allowArray) {
+        if (!shape->arrayOfObjects)
+            throw ApiError(400, "PGRST102", "All object keys must match");
+    } else if (!shape->isObject) {
         throw ApiError(400, "PGRST102", "Empty or invalid json");
     }
-    std::vector<std::string> keys;
-    for (const QJsonObject &o : objects)
-        for (const QString &k : o.keys()) {
-            const std::string key = k.toStdString();
-            if (std::find(keys.begin(), keys.end(), key) == keys.end())
-                keys.push_back(key);
-        }
-    return keys;
+    return shape->keys;
 }
 
 void checkColumns(const Table &t, const std::vector<std::string> &keys)

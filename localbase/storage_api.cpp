@@ -48,10 +48,12 @@ StorageError fromSql(const SqlError &e)
         return StorageError("403", "Unauthorized", "new row violates row-level security policy");
     if (e.sqlstate.rfind("08", 0) == 0)
         return StorageError("503", "internal", "database unavailable", {}, 503);
+    // Refused before anything was written (the transaction is rolled back): a definite failure,
+    // never the 502-504 of a gateway that leaves a client guessing whether it wrote.
     if (e.sqlstate == "55P03")
-        return StorageError("503", "internal", "the object is busy, try again", {}, 503);
+        return StorageError("500", "internal", "the object is busy, try again", {}, 500);
     if (e.sqlstate == "57014")
-        return StorageError("504", "internal", "the request took too long", {}, 504);
+        return StorageError("500", "internal", "the request took too long", {}, 500);
     if (e.sqlstate == "22021")
         return StorageError("400", "InvalidKey", "NUL characters are not allowed");
     return StorageError("400", "invalid", e.message);
@@ -335,12 +337,13 @@ void StorageApi::registerRoutes(Router &router)
                    download(req, res);
                }),
                false);
+    // Uploads are the only routes that take a multipart body.
     router.add("POST", object, guarded([this](const Request &req, Response &res) {
                     upload(req, res, authenticate(req, cfg_), false);
-                }));
+                }), true, true);
     router.add("PUT", object, guarded([this](const Request &req, Response &res) {
                    upload(req, res, authenticate(req, cfg_), true);
-               }));
+               }), true, true);
     router.add("DELETE", R"(/storage/v1/object/([^/]+))",
                   guarded([this](const Request &req, Response &res) {
                       remove(req, res, authenticate(req, cfg_));

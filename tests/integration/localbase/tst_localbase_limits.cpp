@@ -14,7 +14,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
+#include <thread>
 #include <fstream>
 #include <memory>
 
@@ -25,9 +27,16 @@ namespace {
 // A plain TCP connection to localbase, for what an HTTP client library would not send.
 class RawConnection {
 public:
-    explicit RawConnection(int port)
+    // `from` binds the connection to another loopback address: another client, as the server sees it.
+    explicit RawConnection(int port, const char *from = nullptr)
     {
         fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (from) {
+            sockaddr_in local{};
+            local.sin_family = AF_INET;
+            ::inet_pton(AF_INET, from, &local.sin_addr);
+            ::bind(fd_, reinterpret_cast<sockaddr *>(&local), sizeof local);
+        }
         sockaddr_in addr{};
         addr.sin_family = AF_INET;
         addr.sin_port = htons(static_cast<uint16_t>(port));
@@ -164,21 +173,35 @@ private Q_SLOTS:
         QCOMPARE(count("select count(*) from storage.objects"), objects);
     }
 
-    // A request that waits on a lock held elsewhere is answered 503 within the lock time limit
-    // instead of holding a worker for as long as the lock is held.
+    // A request that waits on a lock held elsewhere is refused within the lock time limit instead
+    // of holding a worker for as long as the lock is held. The refusal is 500 (as the table API
+    // answers 55P03): nothing was written, and 502-504 would tell the program it may have been.
+    void heldLockIsAnsweredInTime_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::newRow("read") << u"GET"_s;
+        QTest::newRow("change") << u"PATCH"_s;
+    }
     void heldLockIsAnsweredInTime()
     {
+        QFETCH(QString, method);
+        lb.db().exec("insert into public.holidays (date, content) values ('2099-03-04', 'lblimits:lock')");
         lb.db().exec("begin");
         lb.db().exec("lock table public.holidays in access exclusive mode");
         QElapsedTimer t;
         t.start();
-        auto r = lb.http().Get("/rest/v1/holidays?select=id&limit=1", auth());
+        auto r = method == u"GET"_s
+            ? lb.http().Get("/rest/v1/holidays?select=id&limit=1", auth())
+            : lb.http().Patch("/rest/v1/holidays?content=eq.lblimits:lock", auth(),
+                              R"({"content":"lblimits:changed"})", "application/json");
         const qint64 waited = t.elapsed();
         lb.db().exec("rollback");
         QVERIFY(r);
-        QCOMPARE(r->status, 503);
+        QCOMPARE(r->status, 500);
         QCOMPARE(LocalbaseFixture::json(r).object().value(u"code"_s).toString(), u"55P03"_s);
         QVERIFY2(waited < 15000, qPrintable(u"answered after %1 ms"_s.arg(waited)));
+        QCOMPARE(count("select count(*) from public.holidays where content = 'lblimits:changed'"), 0L);
+        lb.db().exec("delete from public.holidays where content like 'lblimits:%'");
         auto after = lb.http().Get("/rest/v1/holidays?select=id&limit=1", auth());
         QVERIFY(after);
         QCOMPARE(after->status, 200);
@@ -453,6 +476,157 @@ private Q_SLOTS:
         }
         std::sort(times.begin(), times.end());
         QVERIFY2(times[10] < 30000, qPrintable(u"median %1 us"_s.arg(times[10])));
+    }
+
+
+    // Bodies of many keys cost linear time: 24 bodies of 25,000 keys at once leave another
+    // client's reads within a second; more than 100,000 keys or nesting deeper than 64 is refused.
+    // Numbers beyond a double's range are valid JSON and stored.
+    void manyKeyBodiesDoNotStallOthers()
+    {
+        std::string body = "{\"p_admin_id\":\"x\",\"p_admin_pwd\":\"y\"";
+        for (int i = 0; i < 25000; ++i)
+            body += ",\"k" + std::to_string(i) + "\":1";
+        body += "}";
+        std::atomic<int> answered{0};
+        std::vector<std::thread> attackers;
+        const std::string url = lb.get("LOCALBASE_URL");
+        const httplib::Headers headers = lb.anonHeaders();
+        for (int i = 0; i < 24; ++i)
+            attackers.emplace_back([&] {
+                httplib::Client c(url);
+                c.set_read_timeout(30);
+                for (int k = 0; k < 3; ++k)
+                    if (auto r = c.Post("/rest/v1/rpc/admin_login", headers, body, "application/json"); r && r->status >= 400)
+                        ++answered;
+            });
+        httplib::Client other(url);
+        other.set_read_timeout(5);
+        qint64 slowest = 0;
+        for (int i = 0; i < 10; ++i) {
+            QElapsedTimer t;
+            t.start();
+            auto r = other.Get("/rest/v1/holidays?select=id&limit=1", auth());
+            slowest = std::max(slowest, t.elapsed());
+            QVERIFY(r);
+            QCOMPARE(r->status, 200);
+            QTest::qWait(100);
+        }
+        for (auto &t : attackers)
+            t.join();
+        QCOMPARE(answered.load(), 72);
+        QVERIFY2(slowest <= 1000, qPrintable(u"another client waited %1 ms"_s.arg(slowest)));
+
+        std::string tooMany = "{";
+        for (int i = 0; i <= 100000; ++i)
+            tooMany += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":1";
+        tooMany += "}";
+        auto r = lb.http().Post("/rest/v1/holidays", auth(), tooMany, "application/json");
+        QVERIFY(r);
+        QCOMPARE(r->status, 400);
+        QCOMPARE(LocalbaseFixture::json(r).object().value(u"code"_s).toString(), u"PGRST102"_s);
+        const std::string deep = R"({"content":"lblimits:deep","date":null,"x":)" + std::string(70, '[') + std::string(70, ']') + "}";
+        r = lb.http().Post("/rest/v1/holidays", auth(), deep, "application/json");
+        QVERIFY(r);
+        QCOMPARE(r->status, 400);
+        QCOMPARE(LocalbaseFixture::json(r).object().value(u"code"_s).toString(), u"PGRST102"_s);
+        const std::string bizNo = "lblimits" + std::to_string(QDateTime::currentMSecsSinceEpoch());
+        r = lb.http().Post("/rest/v1/suppliers", auth(),
+                           R"({"biz_no":")" + bizNo + R"(","company":{"n":1e400}})", "application/json");
+        QVERIFY(r);
+        QCOMPARE(r->status, 201);
+        QCOMPARE(count("select count(*) from public.suppliers where biz_no = $1 and company->>'n' like '1000%'", {bizNo}), 1L);
+        lb.db().exec("delete from public.suppliers where biz_no = $1", {bizNo});
+    }
+
+    // A multipart body to a route that takes none is refused without being split: two 64 MiB
+    // bodies of empty parts cost the server far less than the 1 GB each that splitting cost. An
+    // upload of more than 100 parts is refused.
+    void multipartNotSplitWhereNotTaken()
+    {
+        const std::string pid = lb.get("LOCALBASE_PID");
+        const long before = residentKiB(pid);
+        std::string body;
+        body.reserve(64u * 1024u * 1024u);
+        while (body.size() < 64u * 1024u * 1024u - 16)
+            body += "--b\r\n\r\n\r\n";
+        for (int i = 0; i < 2; ++i) {
+            auto r = lb.http().Post("/rest/v1/notices", auth(), body, "multipart/form-data; boundary=b");
+            QVERIFY(r);
+            QCOMPARE(r->status, 415);
+        }
+        const long grown = residentKiB(pid) - before;
+        if (before > 0)
+            QVERIFY2(grown < 400 * 1024, qPrintable(u"localbase grew by %1 KiB"_s.arg(grown)));
+
+        std::string parts;
+        for (int i = 0; i < 101; ++i)
+            parts += "--b\r\nContent-Disposition: form-data; name=\"f" + std::to_string(i) + "\"\r\n\r\nx\r\n";
+        parts += "--b--\r\n";
+        auto r = lb.http().Post("/storage/v1/object/solmaru/lblimits/parts.txt", auth(), parts,
+                                "multipart/form-data; boundary=b");
+        QVERIFY(r);
+        QCOMPARE(r->status, 400);
+        QCOMPARE(count("select count(*) from storage.objects where name = 'lblimits/parts.txt'"), 0L);
+    }
+
+    // The request log writes the path escaped: a decoded newline cannot start a forged line, and
+    // bytes that are not UTF-8 are not written raw.
+    void requestLogIsEscaped()
+    {
+        const QByteArray state = qgetenv("LOCALBASE_STATE");
+        QVERIFY(!state.isEmpty());
+        const std::string log = state.toStdString() + "/localbase.log";
+        const auto size = std::filesystem::exists(log) ? std::filesystem::file_size(log) : 0;
+        const std::string marker = "lblimits" + std::to_string(QDateTime::currentMSecsSinceEpoch());
+        for (const std::string &path : {"/rest/v1/x%0aDELETE%20/rest/v1/" + marker + "%20204",
+                                       "/rest/v1/" + marker + "%ff%c3%28%0d%1b"}) {
+            auto r = lb.http().Get(path, auth());
+            QVERIFY(r);
+            QCOMPARE(r->status, 404);
+        }
+        QTest::qWait(300);
+        std::ifstream in(log, std::ios::binary);
+        in.seekg(static_cast<std::streamoff>(size));
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        QVERIFY2(text.find("\nDELETE /rest/v1/" + marker) == std::string::npos, text.c_str());
+        QVERIFY2(text.find("GET /rest/v1/x\\x0aDELETE /rest/v1/" + marker + " 204 404") != std::string::npos, text.c_str());
+        QVERIFY2(text.find("GET /rest/v1/" + marker + "\\xff\\xc3(\\x0d\\x1b 404") != std::string::npos, text.c_str());
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        const QString decoded = utf8(QByteArray::fromStdString(text));
+        QVERIFY2(!utf8.hasError(), "the log holds bytes that are not UTF-8");
+    }
+
+    // One address may hold 128 connections waiting for a request head; further ones are closed
+    // at once, and another client's reads keep answering within a second.
+    void unfinishedHeadsPerClient()
+    {
+        std::vector<std::unique_ptr<RawConnection>> heads;
+        for (int i = 0; i < 300; ++i) {
+            heads.push_back(std::make_unique<RawConnection>(port(), "127.0.0.4"));
+            heads.back()->send("GET /realtime/v1/websocket?apikey=x HTTP/1.1\r\nHost: lb\r\n");
+        }
+        QTest::qWait(300);
+        int open = 0;
+        for (auto &c : heads) {
+            bool closed = false;
+            c->receive(20, &closed);
+            open += !closed;
+        }
+        QVERIFY2(open <= 128, qPrintable(QString::number(open)));
+        QVERIFY2(open >= 100, qPrintable(QString::number(open)));
+        httplib::Client other(lb.get("LOCALBASE_URL"));
+        other.set_read_timeout(5);
+        for (int i = 0; i < 10; ++i) {
+            for (auto &c : heads)
+                c->send("X-Slow: 1\r\n");
+            QElapsedTimer t;
+            t.start();
+            auto r = other.Get("/rest/v1/holidays?select=id&limit=1", auth());
+            QVERIFY(r);
+            QCOMPARE(r->status, 200);
+            QVERIFY2(t.elapsed() <= 1000, qPrintable(QString::number(t.elapsed())));
+        }
     }
 
 private:

@@ -1,10 +1,14 @@
 // The gateway's own parsing, without a database: query-string grammar, where values end up in the
 // SQL text (never), token checks and object names.
 #include "http_support.h"
+#include "json_guard.h"
 #include "jwt.h"
+#include "realtime_filter.h"
 #include "rest_query.h"
 #include "storage_api.h"
 
+#include <QElapsedTimer>
+#include <QJsonDocument>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -206,6 +210,130 @@ private Q_SLOTS:
         QCOMPARE(items[1].second, std::string("eq.a b="));
         QCOMPARE(items[2].first, std::string("x"));
         QCOMPARE(percentDecode("%zz%4", false), std::string("%zz%4"));
+    }
+
+    // Subscription filters against a row, typed by the column as the database compares it.
+    void rowFilters_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("row");    // JSON object as row_to_json writes it
+        QTest::addColumn<int>("expected"); // 1 match, 0 no match, -1 refused for the type
+        QTest::newRow("int eq") << "id=eq.2224" << "int8" << R"({"id":2224})" << 1;
+        QTest::newRow("int neq") << "id=neq.2224" << "int8" << R"({"id":2224})" << 0;
+        QTest::newRow("int lt beyond double") << "id=lt.9007199254740993" << "int8" << R"({"id":9007199254740992})" << 1;
+        QTest::newRow("int nan") << "id=eq.nan" << "int8" << R"({"id":1})" << -1;
+        QTest::newRow("int hex") << "id=eq.0x8b0" << "int8" << R"({"id":2224})" << -1;
+        QTest::newRow("int space") << "id=eq. 2224" << "int8" << R"({"id":2224})" << -1;
+        QTest::newRow("int fraction") << "id=eq.1.5" << "int4" << R"({"id":1})" << -1;
+        QTest::newRow("int in nan") << "id=in.(1,nan)" << "int8" << R"({"id":1})" << -1;
+        QTest::newRow("float nan equals nan") << "x=eq.nan" << "float8" << R"({"x":"NaN"})" << 1;
+        QTest::newRow("float nan not equal to a number") << "x=eq.NaN" << "float8" << R"({"x":1.5})" << 0;
+        QTest::newRow("float number below nan") << "x=lt.nan" << "float8" << R"({"x":1e300})" << 1;
+        QTest::newRow("float gte nan") << "x=gte.nan" << "float8" << R"({"x":1})" << 0;
+        QTest::newRow("float infinity below nan") << "x=lt.nan" << "float8" << R"({"x":"Infinity"})" << 1;
+        QTest::newRow("numeric 1 is 1.0") << "x=eq.1" << "numeric" << R"({"x":1.0})" << 1;
+        QTest::newRow("numeric exponent") << "x=eq.1e2" << "numeric" << R"({"x":100})" << 1;
+        QTest::newRow("numeric hex") << "x=eq.0x10" << "numeric" << R"({"x":16})" << -1;
+        QTest::newRow("text 1 is not 1.0") << "t=eq.1" << "text" << R"({"t":"1.0"})" << 0;
+        QTest::newRow("text 1 is not nan") << "t=eq.1" << "text" << R"({"t":"nan"})" << 0;
+        QTest::newRow("text nan is text") << "t=eq.nan" << "text" << R"({"t":"nan"})" << 1;
+        QTest::newRow("text compares as text") << "t=lt.10" << "text" << R"({"t":"9"})" << 0;
+        QTest::newRow("text in quoted comma") << R"(t=in.("a,b",c))" << "text" << R"({"t":"a,b"})" << 1;
+        QTest::newRow("text in quoted escape") << u"t=in.(\"say \\\"hi\\\"\")"_s << u"text"_s << u"{\"t\":\"say \\\"hi\\\"\"}"_s << 1;
+        QTest::newRow("text in no split inside quotes") << R"(t=in.("a,b"))" << "text" << R"({"t":"a"})" << 0;
+        QTest::newRow("bool") << "b=eq.true" << "bool" << R"({"b":true})" << 1;
+        QTest::newRow("bool t") << "b=eq.f" << "bool" << R"({"b":true})" << 0;
+        QTest::newRow("bool not bool") << "b=eq.yes please" << "bool" << R"({"b":true})" << -1;
+        QTest::newRow("uuid case") << "u=eq.A0EEBC99-9C0B-4EF8-BB6D-6BB9BD380A11" << "uuid"
+                                   << R"({"u":"a0eebc99-9c0b-4ef8-bb6d-6bb9bd380a11"})" << 1;
+        QTest::newRow("uuid not a uuid") << "u=eq.1" << "uuid" << R"({"u":"a0eebc99-9c0b-4ef8-bb6d-6bb9bd380a11"})" << -1;
+        QTest::newRow("null matches nothing") << "t=neq.a" << "text" << R"({"t":null})" << 0;
+    }
+    void rowFilters()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QString, type);
+        QFETCH(QString, row);
+        QFETCH(int, expected);
+        std::string why;
+        auto f = RowFilter::parse(filter.toStdString(), &why);
+        QVERIFY2(f, why.c_str());
+        const bool typed = f->bindType(type.toStdString(), &why);
+        QCOMPARE(typed, expected >= 0);
+        if (!typed)
+            return;
+        const auto m = f->matches(QJsonDocument::fromJson(row.toUtf8()).object());
+        QVERIFY(m.has_value());
+        QCOMPARE(*m, expected == 1);
+    }
+
+    void rowFilterLimits()
+    {
+        std::string why;
+        QStringList values;
+        for (int i = 0; i < 100; ++i)
+            values << QString::number(i);
+        QVERIFY(RowFilter::parse(QString(u"id=in.("_s + values.join(u',') + u")"_s).toStdString(), &why));
+        values << u"100"_s;
+        QVERIFY(!RowFilter::parse(QString(u"id=in.("_s + values.join(u',') + u")"_s).toStdString(), &why));
+        QVERIFY(!RowFilter::parse("t=eq." + std::string(RowFilter::kMaxText, 'x'), &why));
+        QVERIFY(!RowFilter::parse("t=like.a", &why));
+        QVERIFY(!RowFilter::parse("t=in.(\"a", &why)); // a quote left open
+    }
+
+    // Request bodies: keys in first-seen order, caps on keys and depth, numbers of any size.
+    void jsonBodies_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<QStringList>("keys");
+        QTest::newRow("object") << uR"({"b":1,"a":{"x":2},"b":3})"_s << true << QStringList{u"b"_s, u"a"_s};
+        QTest::newRow("array union") << uR"([{"a":1},{"b":2,"a":3}])"_s << true << QStringList{u"a"_s, u"b"_s};
+        QTest::newRow("escaped key") << uR"({"\u00e9\n":1})"_s << true << QStringList{u"é\n"_s};
+        QTest::newRow("big numbers") << uR"({"a":1e400,"b":-123456789012345678901234567890.5e-999})"_s << true << QStringList{u"a"_s, u"b"_s};
+        QTest::newRow("bad number") << uR"({"a":01})"_s << false << QStringList{};
+        QTest::newRow("trailing comma") << uR"({"a":1,})"_s << false << QStringList{};
+        QTest::newRow("text after") << uR"({"a":1} x)"_s << false << QStringList{};
+        QTest::newRow("control in string") << u"{\"a\":\"x\ty\"}"_s << false << QStringList{};
+        QTest::newRow("empty") << u""_s << false << QStringList{};
+        QTest::newRow("64 deep") << QString(63, u'[') + u"{}"_s + QString(63, u']') << true << QStringList{};
+        QTest::newRow("65 deep") << QString(64, u'[') + u"{}"_s + QString(64, u']') << false << QStringList{};
+    }
+    void jsonBodies()
+    {
+        QFETCH(QString, body);
+        QFETCH(bool, valid);
+        QFETCH(QStringList, keys);
+        std::string why;
+        const auto shape = scanJson(body.toStdString(), &why);
+        QCOMPARE(shape.has_value(), valid);
+        if (!valid)
+            return;
+        QStringList got;
+        for (const std::string &k : shape->keys)
+            got << QString::fromStdString(k);
+        QCOMPARE(got, keys);
+    }
+
+    // Many keys cost linear time: 100,000 distinct keys are read in well under a second, one more
+    // is refused.
+    void jsonKeysLinear()
+    {
+        std::string body = "{";
+        for (int i = 0; i < 100000; ++i)
+            body += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":1";
+        body += "}";
+        QElapsedTimer t;
+        t.start();
+        std::string why;
+        const auto shape = scanJson(body, &why);
+        QVERIFY(shape);
+        QCOMPARE(shape->keys.size(), size_t(100000));
+        QVERIFY2(t.elapsed() < 3000, qPrintable(QString::number(t.elapsed())));
+        body.back() = ',';
+        body += "\"one more\":1}";
+        QVERIFY(!scanJson(body, &why));
     }
 };
 

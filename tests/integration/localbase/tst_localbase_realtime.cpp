@@ -15,12 +15,15 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <thread>
+#include <fstream>
 
 namespace asio = boost::asio;
 namespace beast = boost::beast;
 namespace websocket = beast::websocket;
 using tcp = asio::ip::tcp;
 using namespace std::chrono_literals;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -36,7 +39,9 @@ struct Message {
 class RtClient {
 public:
     // `receiveBuffer` > 0 makes the socket's receive buffer that small (a subscriber that lags).
-    RtClient(int port, const std::string &apikey, const std::string &vsn, int receiveBuffer = 0)
+    // `from` binds the client to another loopback address (another client, as the server sees it).
+    RtClient(int port, const std::string &apikey, const std::string &vsn, int receiveBuffer = 0,
+             const char *from = nullptr)
         : arrays_(vsn == "2.0.0")
     {
         tcp::socket &s = beast::get_lowest_layer(ws_).socket();
@@ -44,6 +49,8 @@ public:
         if (receiveBuffer > 0)
             s.set_option(asio::socket_base::receive_buffer_size(receiveBuffer));
         beast::error_code ec;
+        if (from)
+            s.bind(tcp::endpoint(asio::ip::make_address(from), 0), ec);
         s.connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port)), ec);
         if (!ec)
             ws_.handshake("127.0.0.1", "/realtime/v1/websocket?apikey=" + apikey + "&vsn=" + vsn, ec);
@@ -116,6 +123,29 @@ public:
 
     QString nextRef() { return QString::number(++ref_); }
 
+    // The channel told that it may have missed changes: a system message with status error, then
+    // phx_error with the channel's join ref, as a client takes it to join again and read again.
+    bool told(const QString &topic, std::chrono::milliseconds timeout, QString *message = nullptr)
+    {
+        const auto sys = next(timeout, [&](const Message &m) {
+            return m.topic == topic && m.event == u"system" && m.payload.value(u"status").toString() == u"error";
+        });
+        if (!sys)
+            return false;
+        if (message)
+            *message = sys->payload.value(u"message").toString();
+        const auto err = next(timeout, [&](const Message &m) { return m.topic == topic && m.event == u"phx_error"; });
+        return err && !err->joinRef.isNull() && err->joinRef == sys->joinRef;
+    }
+
+    // A heartbeat answered: the connection is still served.
+    bool alive()
+    {
+        const QString ref = nextRef();
+        send(QJsonValue::Null, ref, QStringLiteral("phoenix"), QStringLiteral("heartbeat"), {});
+        return reply(ref).has_value();
+    }
+
     // Reads until the server closes the connection, counting the changes on the way.
     int drainUntilClosed(std::chrono::milliseconds timeout)
     {
@@ -187,6 +217,16 @@ std::string claims(const std::string &role, const std::string &sub, qint64 exp)
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     return R"({"role":")" + role + R"(","sub":")" + sub + R"(","iat":)" + std::to_string(now - 10)
         + R"(,"exp":)" + std::to_string(now + exp) + "}";
+}
+
+long residentKiB(const std::string &pid)
+{
+    std::ifstream in("/proc/" + pid + "/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::atol(line.c_str() + 6);
+    return -1;
 }
 
 constexpr const char *kMarker = "rttest-"; // the start of our suppliers' business numbers
@@ -346,9 +386,9 @@ private Q_SLOTS:
         QTest::newRow("lte") << QStringLiteral("status=lte.b") << abc << QStringList{QStringLiteral("a"), QStringLiteral("b")};
         QTest::newRow("gt") << QStringLiteral("status=gt.b") << abc << QStringList{QStringLiteral("c")};
         QTest::newRow("gte") << QStringLiteral("status=gte.b") << abc << QStringList{QStringLiteral("b"), QStringLiteral("c")};
-        // Numbers compare as numbers: 9 < 10 although "9" > "10" as text.
-        QTest::newRow("numbers") << QStringLiteral("status=lt.10") << QStringList{QStringLiteral("9"), QStringLiteral("10")}
-                                 << QStringList{QStringLiteral("9")};
+        // A text column compares as text, even where the values look like numbers: "10" < "2".
+        QTest::newRow("digits in text") << QStringLiteral("status=lt.2") << QStringList{QStringLiteral("9"), QStringLiteral("10")}
+                                        << QStringList{QStringLiteral("10")};
     }
     void filterPicksRows()
     {
@@ -538,49 +578,375 @@ private Q_SLOTS:
         removeOurRows();
     }
 
-    // The connection that listens for changes is opened again when the database drops it.
-    void listeningSurvivesADroppedConnection()
+    // The connection that listens for changes is opened again when the database drops it, and
+    // every channel is told that changes may have been missed in between: it joins again, reads
+    // again, and changes reach it again.
+    void droppedListenerTellsEveryChannel()
     {
         auto c = client(QStringLiteral("2.0.0"));
-        QVERIFY(c->join(QStringLiteral("realtime:again"), {binding("INSERT", "suppliers")}, lb.adminToken()));
+        auto v1 = client(QStringLiteral("1.0.0"));
+        const QString topic = QStringLiteral("realtime:again");
+        QVERIFY(c->join(topic, {binding("INSERT", "suppliers")}, lb.adminToken()));
+        QVERIFY(v1->join(topic, {binding("*", "suppliers")}, lb.adminToken()));
+        insertSupplier("before the drop");
+        QVERIFY(c->change());
+        QVERIFY(v1->change());
         const localbase::PgResult gone = lb.db().exec(
             "select pg_terminate_backend(pid) from pg_stat_activity where query ilike 'listen %'");
         QCOMPARE(gone.rows(), 1);
-        // Changes made before it is back are not announced; one made after is.
-        std::optional<Message> m;
-        for (int i = 0; i < 50 && !m; ++i) {
-            insertSupplier("after the drop");
-            m = c->change(200ms);
+        insertSupplier("while nobody listens");
+        QString why;
+        QVERIFY(c->told(topic, 10s, &why));
+        QVERIFY(!why.isEmpty());
+        QVERIFY(v1->told(topic, 5s));
+        // Told, not dropped: the connection is served and the channel can be joined again.
+        QVERIFY(c->alive());
+        const auto again = c->join(topic, {binding("INSERT", "suppliers")}, lb.adminToken());
+        QVERIFY(again);
+        QCOMPARE(again->payload.value(u"status").toString(), QStringLiteral("ok"));
+        while (c->change(300ms)) {
         }
+        insertSupplier("after the drop");
+        const auto m = c->change();
         QVERIFY(m);
+        QCOMPARE(m->payload.value(u"data").toObject().value(u"record").toObject().value(u"status").toString(),
+                 QStringLiteral("after the drop"));
         removeOurRows();
     }
 
-    // A subscriber that stops reading is cut off once its queue is full; the one beside it gets
-    // every change meanwhile.
-    void slowSubscriberDisconnectedOthersServed()
+    // A token that runs out while subscribed is told at once (not only when a change comes), so
+    // that the client joins again with a fresh one.
+    void expiredTokenIsTold()
     {
-        auto slow = client(QStringLiteral("2.0.0"), 4096);
-        auto fast = client(QStringLiteral("2.0.0"));
-        QVERIFY(slow->join(QStringLiteral("realtime:slow"), {binding("INSERT", "suppliers")}, lb.adminToken()));
-        QVERIFY(fast->join(QStringLiteral("realtime:fast"), {binding("INSERT", "suppliers")}, lb.adminToken()));
-        // About 8 MB of changes for each subscriber in all, more than the server holds for one,
-        // written in parts that the subscriber who reads takes as they come.
-        constexpr int kParts = 10, kRows = 100;
-        for (int part = 0; part < kParts; ++part) {
-            lb.db().exec("insert into public.suppliers (biz_no, status, company) "
-                         "select $1 || gen_random_uuid(), 'bulk', jsonb_build_object('memo', repeat('x', 8000)) "
-                         "from generate_series(1, " + std::to_string(kRows) + ")",
-                         {std::string(kMarker)});
-            int got = 0;
-            while (got < kRows && fast->change(10s))
-                ++got;
-            QCOMPARE(got, kRows);
-        }
-        const int slowGot = slow->drainUntilClosed(10s);
-        QVERIFY2(slowGot >= 0, "the slow subscriber is still connected");
-        QVERIFY(slowGot < kParts * kRows);
+        auto c = client(QStringLiteral("2.0.0"));
+        // Still valid within the 30 s of leeway for about three seconds.
+        const std::string token = lb.sign(claims("authenticated", lb.adminId(), -27));
+        const auto r = c->join(QStringLiteral("realtime:expiring"), {binding("*", "suppliers")}, token);
+        QVERIFY(r);
+        QCOMPARE(r->payload.value(u"status").toString(), QStringLiteral("ok"));
+        QString why;
+        QVERIFY(c->told(QStringLiteral("realtime:expiring"), 10s, &why));
+        QVERIFY2(why.contains(u"expired"), qPrintable(why));
+        insertSupplier("after expiry");
+        QVERIFY(!c->next(500ms, [](const Message &m) {
+            return m.event == u"postgres_changes"
+                && m.payload.value(u"data").toObject().value(u"record").toObject().value(u"status").toString() == u"after expiry";
+        }));
         removeOurRows();
+    }
+
+    // One statement that changes 5,000 rows reaches every subscriber that reads, however the
+    // frames are paced; one that stops reading is cut off cleanly once its writes have not moved
+    // for a while. Meanwhile REST answers within a second, the server stays up and its memory
+    // stays bounded.
+    void bulkStatementPromptAndStalledSubscribers()
+    {
+        constexpr int kRows = 5000;
+        const std::string pid = lb.get("LOCALBASE_PID");
+        const long before = residentKiB(pid);
+        auto stalled = client(QStringLiteral("2.0.0"), 4096);
+        auto prompt = client(QStringLiteral("2.0.0"));
+        auto prompt1 = client(QStringLiteral("1.0.0"));
+        for (auto *c : {stalled.get(), prompt.get(), prompt1.get()})
+            QVERIFY(c->join(QStringLiteral("realtime:restocks"), {binding("INSERT", "restocks")}, lb.adminToken()));
+        lb.db().exec("insert into public.restocks (type, name, category) "
+                     "select 'rttest', 'bulk ' || g, repeat('c', 200) from generate_series(1, $1::int) g",
+                     {std::to_string(kRows)});
+        httplib::Client other(lb.get("LOCALBASE_URL"));
+        other.set_read_timeout(5);
+        qint64 slowest = 0;
+        QSet<qint64> ids, ids1;
+        QElapsedTimer t;
+        t.start();
+        while ((ids.size() < kRows || ids1.size() < kRows) && t.elapsed() < 30000) {
+            for (auto [c, set] : {std::pair{prompt.get(), &ids}, std::pair{prompt1.get(), &ids1}})
+                for (int i = 0; i < 200; ++i) {
+                    const auto m = c->change(i == 0 ? 100ms : 0ms);
+                    if (!m)
+                        break;
+                    set->insert(m->payload.value(u"data").toObject().value(u"record").toObject().value(u"id").toInteger());
+                }
+            QElapsedTimer rest;
+            rest.start();
+            const auto r = other.Get("/rest/v1/holidays?select=id&limit=1", lb.bearerHeaders(lb.adminToken()));
+            slowest = std::max(slowest, rest.elapsed());
+            QVERIFY(r);
+            QCOMPARE(r->status, 200);
+        }
+        QCOMPARE(ids.size(), kRows);
+        QCOMPARE(ids1.size(), kRows);
+        QVERIFY2(slowest <= 1000, qPrintable(QStringLiteral("REST took %1 ms").arg(slowest)));
+        // The stalled one is closed once its writes have not moved for ten seconds; what it finds
+        // in its buffers then is less than everything.
+        QTest::qWait(static_cast<int>(std::max<qint64>(0, 13000 - t.elapsed())));
+        const int stalledGot = stalled->drainUntilClosed(3s);
+        QVERIFY2(stalledGot >= 0, "the stalled subscriber is still connected");
+        QVERIFY(stalledGot < kRows);
+        QVERIFY(prompt->alive());
+        const long grown = residentKiB(pid) - before;
+        if (before > 0)
+            QVERIFY2(grown < 256 * 1024, qPrintable(QStringLiteral("localbase grew by %1 KiB").arg(grown)));
+        lb.db().exec("delete from public.restocks where type = 'rttest'");
+    }
+
+    // More changes at once than one connection may hold: the subscriber is told to read again
+    // for every channel and the connection is closed, instead of being dropped without a word.
+    void tooManyChangesAreTold()
+    {
+        auto c = client(QStringLiteral("2.0.0"));
+        QVERIFY(c->join(QStringLiteral("realtime:flood"), {binding("INSERT", "restocks")}, lb.adminToken()));
+        QVERIFY(c->join(QStringLiteral("realtime:other"), {binding("*", "restocks")}, lb.adminToken()));
+        lb.db().exec("insert into public.restocks (type, name) select 'rttest', 'flood' from generate_series(1, 21000)");
+        QVERIFY(c->told(QStringLiteral("realtime:flood"), 15s));
+        QVERIFY(c->told(QStringLiteral("realtime:other"), 5s));
+        QVERIFY(c->drainUntilClosed(5s) >= 0);
+        lb.db().exec("delete from public.restocks where type = 'rttest'");
+    }
+
+    // A row too large for one message (a notice of 4.5 MiB of text): each channel that would
+    // get it is told to read again; nobody is disconnected, and later changes arrive as before.
+    void oversizedRowTellsTheChannelToReadAgain()
+    {
+        auto a = client(QStringLiteral("2.0.0"));
+        auto b = client(QStringLiteral("1.0.0"));
+        for (auto *c : {a.get(), b.get()})
+            QVERIFY(c->join(QStringLiteral("realtime:notices"), {binding("*", "notices")}, lb.adminToken()));
+        lb.db().exec("insert into public.notices (title, content) values ('rttest big', repeat('x', 4718592))");
+        for (auto *c : {a.get(), b.get()}) {
+            QVERIFY(c->told(QStringLiteral("realtime:notices"), 10s));
+            QVERIFY(c->alive());
+            QVERIFY(c->join(QStringLiteral("realtime:notices"), {binding("*", "notices")}, lb.adminToken()));
+        }
+        lb.db().exec("insert into public.notices (title) values ('rttest small')");
+        for (auto *c : {a.get(), b.get()}) {
+            const auto m = c->next(5s, [](const Message &m) {
+                return m.event == u"postgres_changes"
+                    && m.payload.value(u"data").toObject().value(u"record").toObject().value(u"title").toString() == u"rttest small";
+            });
+            QVERIFY(m);
+        }
+        lb.db().exec("delete from public.notices where title like 'rttest%'");
+    }
+
+    // Filters compare as the column's type does: a value the type cannot hold refuses the join
+    // (as the table API answers 22P02), text compares as text, numbers as numbers.
+    void filtersCompareByColumnType_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("filter"); // %1: the id of the row titled "1"
+        QTest::addColumn<QStringList>("delivered"); // titles; empty with `refused`
+        QTest::addColumn<bool>("refused");
+        const QStringList none;
+        QTest::newRow("bigint eq.nan") << u"notices"_s << u"id=eq.nan"_s << none << true;
+        QTest::newRow("bigint in.(nan)") << u"notices"_s << u"id=in.(nan)"_s << none << true;
+        QTest::newRow("bigint gte.nan") << u"notices"_s << u"id=gte.nan"_s << none << true;
+        QTest::newRow("bigint neq.nan") << u"notices"_s << u"id=neq.nan"_s << none << true;
+        QTest::newRow("bigint hexadecimal") << u"notices"_s << u"id=eq.0x8b0"_s << none << true;
+        QTest::newRow("bigint leading space") << u"notices"_s << u"id=eq. 2224"_s << none << true;
+        QTest::newRow("bigint eq") << u"notices"_s << u"id=eq.%1"_s << QStringList{u"1"_s} << false;
+        QTest::newRow("bigint gt") << u"notices"_s << u"id=gt.%1"_s << QStringList{u"1.0"_s, u"nan"_s, u"a,b"_s, u"a"_s} << false;
+        QTest::newRow("text eq.1") << u"notices"_s << u"title=eq.1"_s << QStringList{u"1"_s} << false;
+        QTest::newRow("text eq.nan") << u"notices"_s << u"title=eq.nan"_s << QStringList{u"nan"_s} << false;
+        QTest::newRow("text in quoted comma") << u"notices"_s << uR"(title=in.("a,b",1.0))"_s << QStringList{u"1.0"_s, u"a,b"_s} << false;
+        QTest::newRow("text in plain") << u"notices"_s << u"title=in.(a,b)"_s << QStringList{u"a"_s} << false;
+        QTest::newRow("boolean") << u"notices"_s << u"is_fixed=eq.true"_s << QStringList{u"nan"_s} << false;
+        QTest::newRow("boolean not a boolean") << u"notices"_s << u"is_fixed=eq.maybe"_s << none << true;
+        QTest::newRow("unknown column") << u"notices"_s << u"nope=eq.1"_s << none << true;
+        QTest::newRow("uuid not a uuid") << u"suppliers"_s << u"id=eq.1"_s << none << true;
+    }
+    void filtersCompareByColumnType()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, filter);
+        QFETCH(QStringList, delivered);
+        QFETCH(bool, refused);
+        // The first id a new notice will get: filters name it before the rows exist.
+        const qint64 next = std::stoll(
+            lb.db().exec("select nextval(pg_get_serial_sequence('public.notices', 'id')) + 1").value(0, 0));
+        const QByteArray f = filter.arg(next).toUtf8();
+        const QByteArray t = table.toUtf8();
+        auto c = client(QStringLiteral("2.0.0"));
+        const auto r = c->join(QStringLiteral("realtime:typed"), {binding("INSERT", t.constData(), f.constData())},
+                               lb.adminToken());
+        QVERIFY(r);
+        QCOMPARE(r->payload.value(u"status").toString(), refused ? QStringLiteral("error") : QStringLiteral("ok"));
+        if (refused)
+            return;
+        // Inserted one by one in this order, the first getting `next` (nobody else inserts notices here).
+        for (const char *title : {"1", "1.0", "nan", "a,b", "a"})
+            lb.db().exec("insert into public.notices (title, is_fixed) values ($1, $1 = 'nan')", {std::string(title)});
+        QStringList got;
+        const QStringList ours{u"1"_s, u"1.0"_s, u"nan"_s, u"a,b"_s, u"a"_s};
+        while (const auto m = c->change(got.size() < delivered.size() ? 5s : 500ms)) {
+            const QString title = m->payload.value(u"data").toObject().value(u"record").toObject().value(u"title").toString();
+            if (ours.contains(title))
+                got << title;
+        }
+        lb.db().exec("delete from public.notices where title in ('1', '1.0', 'nan', 'a,b', 'a')");
+        QCOMPARE(got, delivered);
+    }
+
+    // Joins that cannot be served are answered with an error reply, never "Subscribed".
+    void joinsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("payload"); // the phx_join payload
+        const auto bindings = [](const QString &list) {
+            return QStringLiteral(R"({"config":{"postgres_changes":[%1]}})").arg(list).toUtf8();
+        };
+        const QString one = QStringLiteral(R"({"event":"*","schema":"public","table":"suppliers"})");
+        QTest::newRow("unknown table") << bindings(uR"({"event":"*","schema":"public","table":"no_such_table"})"_s);
+        QTest::newRow("table not published") << bindings(uR"({"event":"*","schema":"public","table":"admins"})"_s);
+        QTest::newRow("private schema") << bindings(uR"({"event":"*","schema":"private","table":"settings"})"_s);
+        QTest::newRow("no table") << bindings(uR"({"event":"*","schema":"public"})"_s);
+        QTest::newRow("token a number") << QByteArray(R"({"config":{"postgres_changes":[)" + one.toUtf8() + R"(]},"access_token":42})");
+        QTest::newRow("token an object") << QByteArray(R"({"config":{"postgres_changes":[)" + one.toUtf8() + R"(]},"access_token":{"a":1}})");
+        QStringList many;
+        for (int i = 0; i < 51; ++i)
+            many << one;
+        QTest::newRow("51 bindings") << bindings(many.join(u','));
+        QStringList values;
+        for (int i = 0; i < 101; ++i)
+            values << QString::number(i);
+        QTest::newRow("in with 101 values") << bindings(
+            QStringLiteral(R"j({"event":"*","schema":"public","table":"notices","filter":"id=in.(%1)"})j").arg(values.join(u',')));
+        QTest::newRow("filter over 4 KiB") << bindings(
+            QStringLiteral(R"({"event":"*","schema":"public","table":"notices","filter":"title=eq.%1"})").arg(QString(5000, u'x')));
+    }
+    void joinsRefused()
+    {
+        QFETCH(QByteArray, payload);
+        auto c = client(QStringLiteral("2.0.0"));
+        const QString ref = c->nextRef();
+        c->send(ref, ref, QStringLiteral("realtime:refused"), QStringLiteral("phx_join"),
+                QJsonDocument::fromJson(payload).object());
+        const auto r = c->reply(ref);
+        QVERIFY(r);
+        QCOMPARE(r->payload.value(u"status").toString(), QStringLiteral("error"));
+        QVERIFY(!r->payload.value(u"response").toObject().value(u"reason").toString().isEmpty());
+        QVERIFY(!c->next(300ms, [](const Message &m) { return m.event == u"system"; }));
+        QVERIFY(c->alive());
+    }
+
+    // Mistakes in the upgrade request itself are answered 400; a first frame sent in the same
+    // packet as the request is read, not lost.
+    void upgradeRequests_data()
+    {
+        QTest::addColumn<QByteArray>("query");
+        QTest::addColumn<QByteArray>("key");
+        QTest::addColumn<int>("status");
+        QTest::newRow("2.0.0") << QByteArray("vsn=2.0.0") << QByteArray("dGhlIHNhbXBsZSBub25jZQ==") << 101;
+        QTest::newRow("no vsn") << QByteArray() << QByteArray("dGhlIHNhbXBsZSBub25jZQ==") << 101;
+        QTest::newRow("unknown vsn") << QByteArray("vsn=3.0.0") << QByteArray("dGhlIHNhbXBsZSBub25jZQ==") << 400;
+        QTest::newRow("empty key") << QByteArray("vsn=2.0.0") << QByteArray() << 400;
+        QTest::newRow("short key") << QByteArray("vsn=2.0.0") << QByteArray("c2hvcnQ=") << 400;
+    }
+    void upgradeRequests()
+    {
+        QFETCH(QByteArray, query);
+        QFETCH(QByteArray, key);
+        QFETCH(int, status);
+        asio::io_context io;
+        tcp::socket s(io);
+        s.connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port)));
+        const bool arrays = query.contains("2.0.0");
+        const std::string text = arrays ? R"([null,"7","phoenix","heartbeat",{}])"
+                                        : R"({"topic":"phoenix","event":"heartbeat","payload":{},"ref":"7"})";
+        // A masked text frame, as a client sends it.
+        std::string frame{char(0x81), char(0x80 | text.size())};
+        const char mask[4] = {1, 2, 3, 4};
+        frame.append(mask, 4);
+        for (size_t i = 0; i < text.size(); ++i)
+            frame += static_cast<char>(text[i] ^ mask[i % 4]);
+        const std::string request = "GET /realtime/v1/websocket?apikey=" + lb.get("ANON_KEY") + (query.isEmpty() ? "" : "&")
+            + query.toStdString() + " HTTP/1.1\r\nHost: lb\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+            "Sec-WebSocket-Key: " + key.toStdString() + "\r\nSec-WebSocket-Version: 13\r\n\r\n" + frame;
+        asio::write(s, asio::buffer(request));
+        std::string got;
+        std::array<char, 4096> buf{};
+        const auto deadline = std::chrono::steady_clock::now() + 5s;
+        beast::error_code ec;
+        s.non_blocking(true);
+        while (std::chrono::steady_clock::now() < deadline && got.find("\"7\"") == std::string::npos) {
+            const size_t n = s.read_some(asio::buffer(buf), ec);
+            if (ec == asio::error::would_block) {
+                std::this_thread::sleep_for(20ms);
+                continue;
+            }
+            if (ec)
+                break;
+            got.append(buf.data(), n);
+        }
+        QVERIFY2(got.rfind("HTTP/1.1 " + std::to_string(status), 0) == 0, got.substr(0, 200).c_str());
+        if (status == 101)
+            QVERIFY2(got.find("\"7\"") != std::string::npos && got.find("phx_reply") != std::string::npos,
+                     "the heartbeat sent with the request was not answered");
+    }
+
+    // Channels on other tables cost a change nothing: 40 connections with 100 channels each on
+    // other tables, then a 200-row insert; /health answers within a second all along and the
+    // subscriber of the table gets every row.
+    void changesVisitOnlyChannelsOfTheirTable()
+    {
+        std::vector<std::unique_ptr<RtClient>> crowd;
+        for (int i = 0; i < 40; ++i) {
+            crowd.push_back(std::make_unique<RtClient>(port, lb.get("ANON_KEY"), "2.0.0", 0, "127.0.0.2"));
+            QVERIFY(crowd.back()->connected());
+            for (int ch = 0; ch < 100; ++ch) {
+                const QString ref = crowd.back()->nextRef();
+                crowd.back()->send(ref, ref, QStringLiteral("realtime:c%1").arg(ch), QStringLiteral("phx_join"),
+                                   QJsonObject{{QStringLiteral("config"),
+                                                QJsonObject{{QStringLiteral("postgres_changes"),
+                                                             QJsonArray{binding("*", ch % 2 ? "faqs" : "holidays")}}}}});
+            }
+        }
+        for (auto &c : crowd)
+            QVERIFY(c->reply(QStringLiteral("100"), 20s));
+        auto subscriber = client(QStringLiteral("2.0.0"));
+        QVERIFY(subscriber->join(QStringLiteral("realtime:restocks"), {binding("INSERT", "restocks")}, lb.adminToken()));
+        lb.db().exec("insert into public.restocks (type, name) select 'rttest', 'fan' from generate_series(1, 200)");
+        httplib::Client other(lb.get("LOCALBASE_URL"));
+        other.set_read_timeout(5);
+        qint64 slowest = 0;
+        int got = 0;
+        QElapsedTimer t;
+        t.start();
+        while (got < 200 && t.elapsed() < 15000) {
+            QElapsedTimer h;
+            h.start();
+            const auto r = other.Get("/health");
+            slowest = std::max(slowest, h.elapsed());
+            QVERIFY(r);
+            while (subscriber->change(got < 200 ? 20ms : 0ms))
+                ++got;
+        }
+        QCOMPARE(got, 200);
+        QVERIFY2(slowest <= 1000, qPrintable(QStringLiteral("/health took %1 ms").arg(slowest)));
+        lb.db().exec("delete from public.restocks where type = 'rttest'");
+    }
+
+    // One address holds at most 250 websockets; another address is still served.
+    void socketsPerClientAreCapped()
+    {
+        std::vector<std::unique_ptr<RtClient>> mine;
+        for (int i = 0; i < 250; ++i) {
+            mine.push_back(std::make_unique<RtClient>(port, lb.get("ANON_KEY"), "2.0.0", 0, "127.0.0.3"));
+            QVERIFY2(mine.back()->connected(), qPrintable(QString::number(i)));
+        }
+        RtClient over(port, lb.get("ANON_KEY"), "2.0.0", 0, "127.0.0.3");
+        QVERIFY(!over.connected());
+        auto other = client(QStringLiteral("2.0.0"));
+        QVERIFY(other->connected());
+        QVERIFY(other->alive());
+        mine.clear();
+        // Closed sockets are counted out again.
+        std::optional<RtClient> again;
+        for (int i = 0; i < 50; ++i) {
+            again.emplace(port, lb.get("ANON_KEY"), "2.0.0", 0, "127.0.0.3");
+            if (again->connected())
+                break;
+            QTest::qWait(100);
+        }
+        QVERIFY(again->connected());
     }
 };
 
