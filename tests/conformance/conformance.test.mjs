@@ -397,3 +397,44 @@ for (const vsn of ['1.0.0', '2.0.0']) {
     }
   });
 }
+
+// When localbase cannot vouch that a channel has every change (here: its database listener was
+// dropped and opened again), the channel is told with a channel error; the client takes it as
+// CHANNEL_ERROR, joins again by itself, and changes reach it again.
+test('realtime: a dropped database listener is a channel error the client re-joins after', async () => {
+  const { execFileSync } = await import('node:child_process');
+  const { data: login } = await anon.rpc('admin_login', {
+    p_admin_id: env.DEMO_ADMIN_ID,
+    p_admin_pwd: env.DEMO_ADMIN_PWD,
+  });
+  const live = createClient(url, env.ANON_KEY, { ...options, realtime: { transport: ws, vsn: '2.0.0' } });
+  live.realtime.setAuth(login.token);
+  const statuses = [];
+  const seen = [];
+  const status = `${tag} rejoin`;
+  const channel = live
+    .channel('suppliers-rejoin')
+    .on('postgres_changes', { event: 'INSERT', schema: 'public', table: 'suppliers', filter: `status=eq.${status}` },
+      (p) => seen.push(p));
+  try {
+    await new Promise((resolve, reject) => {
+      channel.subscribe((s, err) => {
+        statuses.push(s);
+        if (s === 'SUBSCRIBED' && statuses.length === 1) resolve();
+        else if (statuses.length === 1) reject(err ?? new Error(s));
+      });
+    });
+    const psqlEnv = { ...process.env, PGHOST: env.PGHOST, PGPORT: env.PGPORT, PGUSER: env.PGUSER, PGDATABASE: env.PGDATABASE };
+    execFileSync('psql', ['-X', '-At', '-c',
+      "select pg_terminate_backend(pid) from pg_stat_activity where query ilike 'listen %'"], { env: psqlEnv });
+    assert.ok(await until(() => statuses.includes('CHANNEL_ERROR'), 10000), `statuses: ${statuses}`);
+    assert.ok(await until(() => statuses.lastIndexOf('SUBSCRIBED') > statuses.indexOf('CHANNEL_ERROR'), 15000),
+      `joined again: ${statuses}`);
+    const ins = await admin.from('suppliers').insert({ biz_no: `${bizNo}j`, status, created_by: adminId });
+    assert.equal(ins.error, null);
+    assert.ok(await until(() => seen.length === 1), 'the change after the re-join arrives');
+  } finally {
+    await live.removeAllChannels();
+    await admin.from('suppliers').delete().eq('status', status);
+  }
+});
