@@ -73,6 +73,12 @@ bool RealtimeClient::isJoined(const QString &table) const
     return m_channels.value(table).joined;
 }
 
+bool RealtimeClient::isJoining(const QString &table) const
+{
+    const auto it = m_channels.constFind(table);
+    return it != m_channels.cend() && isConnected() && !it->joined && !it->joinRef.isEmpty();
+}
+
 void RealtimeClient::watch(const QString &table, QObject *context, ChangeHandler onChange,
                            ResyncHandler onResync)
 {
@@ -103,6 +109,12 @@ void RealtimeClient::followToken(const QString &token)
     for (auto it = m_channels.cbegin(); it != m_channels.cend(); ++it) {
         if (it->joined)
             send(topicOf(it.key()), u"access_token"_s, {{u"access_token"_s, token}}, it->joinRef);
+    }
+    // A channel refused with the old token may be let in with this one.
+    const QList<QString> tables = m_channels.keys();
+    for (const QString &table : tables) {
+        if (m_channels.value(table).joinRef.isEmpty())
+            join(table);
     }
 }
 
@@ -221,6 +233,7 @@ void RealtimeClient::onMessage(const QString &text)
     const QJsonArray frame = QJsonDocument::fromJson(text.toUtf8()).array();
     if (frame.size() != 5)
         return;
+    const QString joinRef = frame.at(0).toString();
     const QString ref = frame.at(1).toString();
     const QString topic = frame.at(2).toString();
     const QString event = frame.at(3).toString();
@@ -236,10 +249,14 @@ void RealtimeClient::onMessage(const QString &text)
         }
         if (channel == m_channels.end() || ref != channel->joinRef || channel->joined)
             return;
-        // A refused join (a token the service does not accept) stays quiet until the next one.
-        if (payload.value(u"status"_s).toString() != u"ok"_s)
+        // A refused join (a token the service does not accept) stays quiet until the next
+        // connection or token.
+        if (payload.value(u"status"_s).toString() != u"ok"_s) {
+            channel->joinRef.clear();
             return;
+        }
         channel->joined = true;
+        channel->joinedFor.start();
         const bool rejoined = std::exchange(channel->everJoined, true);
         Q_EMIT joined(table);
         if (rejoined) {
@@ -253,6 +270,9 @@ void RealtimeClient::onMessage(const QString &text)
     }
     if (channel == m_channels.end())
         return;
+    // What the service says about an earlier join of this channel (one left or replaced) is old.
+    if (!joinRef.isEmpty() && joinRef != channel->joinRef)
+        return;
     if (event == u"postgres_changes"_s) {
         const std::optional<RealtimeChange> change = RealtimeChange::fromPayload(payload);
         if (!change || change->table != table)
@@ -263,15 +283,36 @@ void RealtimeClient::onMessage(const QString &text)
                 watcher.onChange(*change);
         }
     } else if (event == u"phx_error"_s || event == u"phx_close"_s) {
-        channel->joined = false;
-        channel->joinRef.clear();
-        // The service dropped the channel alone: join it again a little later.
-        QTimer::singleShot(m_backoff.first(), this, [this, table] {
-            const auto it = m_channels.constFind(table);
-            if (it != m_channels.cend() && it->joinRef.isEmpty() && isConnected())
-                join(table);
-        });
+        if (channel->joinRef.isEmpty())
+            return;
+        rejoinLater(table);
+    } else if (event == u"system"_s && payload.value(u"status"_s).toString() == u"error"_s) {
+        if (channel->joinRef.isEmpty())
+            return;
+        // The channel may still be open on the service's side: leave it before joining anew.
+        send(topic, u"phx_leave"_s, {}, channel->joinRef);
+        rejoinLater(table);
     }
+}
+
+void RealtimeClient::rejoinLater(const QString &table)
+{
+    Channel &channel = m_channels[table];
+    // A channel that held for longer than the longest delay starts from the first one again.
+    if (channel.joined && channel.joinedFor.isValid()
+        && channel.joinedFor.elapsed() > m_backoff.last())
+        channel.rejoinAttempt = 0;
+    channel.joined = false;
+    channel.joinRef.clear();
+    const int delay = m_backoff.at(qMin<qsizetype>(channel.rejoinAttempt, m_backoff.size() - 1));
+    ++channel.rejoinAttempt;
+    // Joining again counts as a re-join: the watchers read again once it is answered.
+    channel.everJoined = true;
+    QTimer::singleShot(delay, this, [this, table] {
+        const auto it = m_channels.constFind(table);
+        if (it != m_channels.cend() && it->joinRef.isEmpty() && isConnected())
+            join(table);
+    });
 }
 
 void RealtimeClient::leaveUnwatched()

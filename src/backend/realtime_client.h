@@ -2,6 +2,7 @@
 
 #include "backend/realtime_change.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QJsonObject>
 #include <QList>
@@ -21,7 +22,10 @@ class SupabaseClient;
 // and joins with it (never before, or the public key would see nothing), a new token is passed
 // on to the joined channels, no token disconnects. A lost connection comes back after 1, 2, 5,
 // then every 10 seconds; the watchers are then told to read their rows again, since changes
-// made meanwhile are not replayed. No service at all is not an error: nothing is reported.
+// made meanwhile are not replayed. A channel the service reports broken (phx_error, phx_close,
+// or a system message with status "error": it may have missed changes) is joined again after
+// the same delays, and its watchers read again once it is back. No service at all is not an
+// error: nothing is reported.
 class RealtimeClient : public QObject
 {
     Q_OBJECT
@@ -43,6 +47,8 @@ public:
 
     bool isConnected() const;
     bool isJoined(const QString &table) const;
+    // A join of the table was sent on the open connection and is not answered yet.
+    bool isJoining(const QString &table) const;
 
     // Test seams: the heartbeat period (25 s) and the reconnect delays (the last one repeats).
     void setHeartbeatInterval(int ms);
@@ -52,6 +58,7 @@ public:
     static QUrl socketUrl(const QString &backendUrl, const QString &apiKey);
 
 Q_SIGNALS:
+    // Every successful join, the first one included.
     void joined(const QString &table);
     // A reconnect is due in delayMs.
     void reconnectScheduled(int delayMs);
@@ -69,6 +76,9 @@ private:
         QString joinRef;
         bool joined = false;
         bool everJoined = false;
+        // Joins again after the service dropped this channel, counting the delays used.
+        int rejoinAttempt = 0;
+        QElapsedTimer joinedFor;
     };
 
     void followToken(const QString &token);
@@ -78,6 +88,8 @@ private:
     void onDisconnected();
     void onMessage(const QString &text);
     void join(const QString &table);
+    // The service says the channel is gone or may have missed changes: join it again later.
+    void rejoinLater(const QString &table);
     void leaveUnwatched();
     void heartbeat();
     QString send(const QString &topic, const QString &event, const QJsonObject &payload,

@@ -12,8 +12,6 @@
 #include <QUrl>
 
 #include <algorithm>
-#include <exception>
-#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -45,8 +43,31 @@ QByteArray rowBody(const QVariantMap &row)
 
 // A project's default row limit, so a page is seldom cut short by the server.
 int g_pageSize = 1000;
-// Pages of one list read in flight at once.
-constexpr int concurrentPages = 4;
+
+// Whether a select list brings the id (or every column).
+bool selectsId(const QString &columns)
+{
+    int depth = 0;
+    bool quoted = false;
+    QString item;
+    const auto isId = [](const QString &i) { return i == u"*"_s || i == u"id"_s; };
+    for (const QChar c : columns) {
+        if (c == u'"')
+            quoted = !quoted;
+        else if (!quoted && c == u'(')
+            ++depth;
+        else if (!quoted && c == u')')
+            --depth;
+        if (!quoted && depth == 0 && c == u',') {
+            if (isId(item))
+                return true;
+            item.clear();
+            continue;
+        }
+        item.append(c);
+    }
+    return isId(item) || columns.isEmpty();
+}
 
 // The total after the slash of "0-999/4210"; -1 for "*" or nothing.
 qint64 totalOf(const QByteArray &contentRange)
@@ -119,6 +140,7 @@ TableQuery &&TableQuery::isNull(const QString &column) &&
 TableQuery &TableQuery::order(const QString &column, bool ascending) &
 {
     m_orders.append(column + (ascending ? u".asc.nullslast"_s : u".desc.nullslast"_s));
+    m_orderColumns.append({column, ascending});
     return *this;
 }
 
@@ -190,15 +212,14 @@ int TableQuery::pageSize()
 }
 
 QCoro::Task<TableQuery::Page> TableQuery::fetchRows(const TableQuery &query, int limit,
-                                                    qint64 offset, bool count)
+                                                    bool count)
 {
     QString queryText = query.queryString(true);
     BackendRequest request;
     request.method = "GET";
     request.headers = {{"Accept-Profile", "public"}, {"Accept", "application/json"}};
-    if (limit > 0) {
-        queryText += u"&limit=%1&offset=%2"_s.arg(limit).arg(offset);
-    }
+    if (limit > 0)
+        queryText += u"&limit=%1"_s.arg(limit);
     if (count)
         request.headers.append(std::pair<QByteArray, QByteArray>("Prefer", "count=exact"));
     request.url = query.m_client->endpoint(u"rest/v1/"_s + encode(query.m_table), queryText);
@@ -212,64 +233,39 @@ QCoro::Task<TableQuery::Page> TableQuery::fetchRows(const TableQuery &query, int
 
 QCoro::Task<QList<QVariantMap>> TableQuery::runList(TableQuery query)
 {
-    // Pages need one fixed order; id breaks the ties of the orders asked for.
-    const bool byId = std::any_of(query.m_orders.cbegin(), query.m_orders.cend(),
-                                  [](const QString &o) { return o.startsWith(u"id."_s); });
-    if (!byId)
-        query.m_orders.append(u"id.asc"_s);
+    // Pages are ranges of id in its order (keyset pages): offsets into an order that writes
+    // shift would read a row twice or skip one. The order asked for is made here.
+    const RowOrderColumns order = query.m_orderColumns;
+    const bool addedId = !selectsId(query.m_columns);
+    if (addedId)
+        query.m_columns += u",id"_s;
+    query.m_orders = {u"id.asc"_s};
+    query.m_orderColumns.clear();
 
-    // The first page brings the count; the rest are read a few at a time side by side.
-    Page first = co_await fetchRows(query, g_pageSize, 0, true);
+    // The first page brings the count, from the same snapshot as its rows.
+    Page first = co_await fetchRows(query, g_pageSize, true);
     QList<QVariantMap> rows = std::move(first.rows);
-    if (rows.isEmpty()
-        || (first.total >= 0 ? rows.size() >= first.total : rows.size() < g_pageSize))
-        co_return rows;
-    // A server whose row limit is below our page size gave fewer: step by what it gives.
-    const qint64 step = rows.size();
-    const qint64 total = first.total;
-
-    qint64 next = step;
-    for (;;) {
-        // Without a count the pages come one at a time until a short one.
-        const int width = total >= 0 ? concurrentPages : 1;
-        std::vector<QCoro::Task<Page>> batch;
-        for (int i = 0; i < width && (total < 0 || next < total); ++i, next += step)
-            batch.push_back(fetchPageOrNothing(query, int(step), next));
-        if (batch.empty())
-            break;
-        // Every page of the batch is awaited before a failure is passed on.
-        std::exception_ptr failure;
-        bool shortPage = false;
-        for (QCoro::Task<Page> &task : batch) {
-            try {
-                Page page = co_await task;
-                shortPage = shortPage || page.rows.size() < step;
-                rows.append(std::move(page.rows));
-            } catch (...) {
-                if (!failure)
-                    failure = std::current_exception();
-            }
-        }
-        if (failure)
-            std::rethrow_exception(failure);
-        if (shortPage)
-            break;
+    // A server whose row limit is below our page size gave fewer than it holds: step by that.
+    const bool cut = first.total >= 0 && rows.size() < first.total;
+    const qsizetype step = cut ? qMax<qsizetype>(1, rows.size()) : g_pageSize;
+    bool more = cut || (first.total < 0 && rows.size() >= step);
+    while (more) {
+        const QVariant last = rows.last().value(u"id"_s);
+        if (!last.isValid() || last.isNull())
+            throw BackendError(0, u"A row of %1 has no id to page on"_s.arg(query.m_table));
+        TableQuery next = query;
+        next.m_filters.append({u"id"_s, u"gt."_s + filterText(last)});
+        Page page = co_await fetchRows(next, int(step), false);
+        more = page.rows.size() >= step;
+        rows.append(std::move(page.rows));
+    }
+    if (!order.isEmpty())
+        sortRows(rows, order);
+    if (addedId) {
+        for (QVariantMap &row : rows)
+            row.remove(u"id"_s);
     }
     co_return rows;
-}
-
-QCoro::Task<TableQuery::Page> TableQuery::fetchPageOrNothing(TableQuery query, int limit,
-                                                             qint64 offset)
-{
-    try {
-        Page page = co_await fetchRows(query, limit, offset, false);
-        co_return page;
-    } catch (const BackendError &error) {
-        // Rows deleted since the count can put the offset past the end.
-        if (error.status() != 416)
-            throw;
-    }
-    co_return Page{};
 }
 
 QCoro::Task<std::optional<QVariantMap>> TableQuery::runMaybeSingle(TableQuery query)

@@ -6,6 +6,8 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include "backend/row_order.h"
+
 #include <QCoroTask>
 
 #include <optional>
@@ -34,8 +36,9 @@ public:
     TableQuery &order(const QString &column, bool ascending = false) &;
     TableQuery &&order(const QString &column, bool ascending = false) &&;
 
-    // Every matching row: read page by page in a stable order (the orders given, then id), so
-    // a project's row limit never cuts the list.
+    // Every matching row, in the orders given, then id. Read page by page so a project's row
+    // limit never cuts the list; the pages are ranges of id, so a row written meanwhile neither
+    // pushes another into the next page (read twice) nor out of reach (never read).
     QCoro::Task<QList<QVariantMap>> list() const;
     // Nothing when no row matches; more than one row is an error.
     QCoro::Task<std::optional<QVariantMap>> maybeSingle() const;
@@ -69,11 +72,8 @@ private:
         QList<QVariantMap> rows;
         qint64 total = -1; // from Content-Range; -1 when the server did not say
     };
-    // One GET; a page of it when limit > 0, with the exact count when asked.
-    static QCoro::Task<Page> fetchRows(const TableQuery &query, int limit = 0, qint64 offset = 0,
-                                       bool count = false);
-    // A page that is past the end (416) comes back empty.
-    static QCoro::Task<Page> fetchPageOrNothing(TableQuery query, int limit, qint64 offset);
+    // One GET; at most limit rows when limit > 0, with the exact count when asked.
+    static QCoro::Task<Page> fetchRows(const TableQuery &query, int limit = 0, bool count = false);
     // Throws for an update or delete without any filter rather than touch every row.
     BackendRequest writeRequest(const QByteArray &method, bool filtered) const;
 
@@ -82,4 +82,5 @@ private:
     QString m_columns = QStringLiteral("*");
     QList<std::pair<QString, QString>> m_filters; // column, operator and value ("eq.5")
     QStringList m_orders; // "date.desc.nullslast"
+    RowOrderColumns m_orderColumns; // the same as column, ascending
 };

@@ -5,44 +5,28 @@
 #include "kit/record_id.h"
 #include "kit/row_values.h"
 
-#include <QDateTime>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QSet>
+#include <QTimer>
 
-#include <algorithm>
+#include <QCoroSignal>
+
+#include <exception>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// <0, 0, >0; a missing or null value sorts after every other one.
-int compareValues(const QVariant &a, const QVariant &b)
-{
-    const bool blankA = isBlankValue(a);
-    const bool blankB = isBlankValue(b);
-    if (blankA || blankB)
-        return int(blankA) - int(blankB);
-    bool okA = false;
-    bool okB = false;
-    const double numberA = a.toDouble(&okA);
-    const double numberB = b.toDouble(&okB);
-    if (okA && okB && a.typeId() != QMetaType::QString && b.typeId() != QMetaType::QString)
-        return numberA < numberB ? -1 : numberA > numberB ? 1 : 0;
-    if (a.typeId() == QMetaType::Bool || b.typeId() == QMetaType::Bool)
-        return int(a.toBool()) - int(b.toBool());
-    const QString textA = a.toString();
-    const QString textB = b.toString();
-    // Time stamps from the list read and from the realtime service may differ in their digits.
-    if (textA.size() > 10 && textB.size() > 10 && textA.at(4) == u'-' && textB.at(4) == u'-') {
-        const QDateTime timeA = QDateTime::fromString(textA, Qt::ISODateWithMs);
-        const QDateTime timeB = QDateTime::fromString(textB, Qt::ISODateWithMs);
-        if (timeA.isValid() && timeB.isValid())
-            return timeA < timeB ? -1 : timeB < timeA ? 1 : 0;
-    }
-    return textA.compare(textB);
-}
+const QString syncName = u"liveListSync"_s;
+// How long a read waits for a join already sent, so that it reads after it and once. A join that
+// takes longer is followed by a second read.
+constexpr qint64 joinWaitMs = 1500;
 
-int compareIds(const QVariantMap &a, const QVariantMap &b)
+bool sameId(const QVariant &stored, const QVariant &id, const QString &idText)
 {
-    return compareValues(a.value(u"id"_s), b.value(u"id"_s));
+    return stored.typeId() == id.typeId() ? stored == id : stored.toString() == idText;
 }
 
 // Ids are compared as stored (no copies); a text id and a number id that read alike match.
@@ -52,12 +36,95 @@ qsizetype indexOfId(const QList<QVariantMap> &rows, const QVariant &id)
     const QString text = id.toString();
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const auto it = rows.at(i).constFind(key);
-        if (it == rows.at(i).cend())
-            continue;
-        if (it->typeId() == id.typeId() ? *it == id : it->toString() == text)
+        if (it != rows.at(i).cend() && sameId(*it, id, text))
             return i;
     }
     return -1;
+}
+
+// Whether the row held was written after the incoming one (both carry the stamp).
+bool heldIsNewer(const QVariantMap &held, const QVariantMap &incoming)
+{
+    static const QString key = u"updated_at"_s;
+    const QVariant mine = held.value(key);
+    const QVariant theirs = incoming.value(key);
+    if (isBlankValue(mine) || isBlankValue(theirs))
+        return false;
+    return compareRowValues(mine, theirs) > 0;
+}
+
+// One watched list: its live changes, and its reads made consistent with them.
+class LiveListSync : public QObject
+{
+public:
+    struct Read
+    {
+        QList<RealtimeChange> seen;
+        quint64 number = 0;
+    };
+
+    LiveListSync(ListFetch fetch, LiveListShape shape, std::function<QList<QVariantMap>()> current)
+        : QObject(fetch.owner),
+          fetch(std::move(fetch)),
+          shape(std::move(shape)),
+          current(std::move(current))
+    {
+        setObjectName(syncName);
+    }
+
+    static LiveListSync *of(QObject *owner)
+    {
+        for (QObject *child : owner->children()) {
+            if (child->objectName() == syncName) {
+                if (auto *sync = dynamic_cast<LiveListSync *>(child))
+                    return sync;
+            }
+        }
+        return nullptr;
+    }
+
+    void onChange(const RealtimeChange &change)
+    {
+        for (const std::shared_ptr<Read> &read : std::as_const(reads))
+            read->seen.append(change);
+        fetch.store(applyLiveChange(current(), change, shape));
+    }
+
+    // Changes made between a read and this join never came: read again. Before any read there
+    // is nothing to do, the first read follows the join.
+    void onJoined()
+    {
+        if (started > 0)
+            runFor(this, readAgain(QPointer(this)));
+    }
+
+    static QCoro::Task<void> readAgain(QPointer<LiveListSync> self)
+    {
+        const ListFetch again = self->fetch;
+        std::optional<QList<QVariantMap>> rows = co_await readListRows(again);
+        if (rows && again.owner)
+            again.store(std::move(*rows));
+    }
+
+    ListFetch fetch;
+    LiveListShape shape;
+    std::function<QList<QVariantMap>()> current;
+    QList<std::shared_ptr<Read>> reads; // in flight
+    quint64 started = 0;                // reads begun, numbering them
+    quint64 stored = 0;                 // the number of the last read whose rows were kept
+};
+
+// Subscribe, then read: a join that was sent is given a moment to be answered.
+QCoro::Task<void> waitForJoin(QString table)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (RealtimeClient::instance().isJoining(table) && clock.elapsed() < joinWaitMs) {
+        QTimer tick;
+        tick.setSingleShot(true);
+        tick.start(20);
+        co_await qCoro(&tick, &QTimer::timeout);
+    }
 }
 
 } // namespace
@@ -65,27 +132,26 @@ qsizetype indexOfId(const QList<QVariantMap> &rows, const QVariant &id)
 RowLess columnOrder(QList<std::pair<QString, bool>> columns)
 {
     return [columns = std::move(columns)](const QVariantMap &a, const QVariantMap &b) {
-        for (const auto &[column, ascending] : columns) {
-            const QVariant va = a.value(column);
-            const QVariant vb = b.value(column);
-            const int order = compareValues(va, vb);
-            if (order == 0)
-                continue;
-            // Nulls last in either direction.
-            if (isBlankValue(va) || isBlankValue(vb))
-                return order < 0;
-            return ascending ? order < 0 : order > 0;
-        }
-        return compareIds(a, b) < 0;
+        return rowLess(a, b, columns);
     };
 }
 
 QList<QVariantMap> applyLiveChange(QList<QVariantMap> rows, const RealtimeChange &change,
                                    const LiveListShape &shape)
 {
-    const qsizetype at = indexOfId(rows, change.id());
-    if (at >= 0)
-        rows.removeAt(at);
+    const QVariant id = change.id();
+    const qsizetype at = indexOfId(rows, id);
+    if (change.type != RealtimeChange::Type::Delete && at >= 0
+        && heldIsNewer(rows.at(at), change.record))
+        return rows;
+    if (at >= 0) {
+        static const QString key = u"id"_s;
+        const QString text = id.toString();
+        rows.removeIf([&](const QVariantMap &row) {
+            const auto it = row.constFind(key);
+            return it != row.cend() && sameId(*it, id, text);
+        });
+    }
     if (change.type == RealtimeChange::Type::Delete)
         return rows;
     if (shape.belongs && !shape.belongs(change.record))
@@ -96,6 +162,25 @@ QList<QVariantMap> applyLiveChange(QList<QVariantMap> rows, const RealtimeChange
     return rows;
 }
 
+QList<QVariantMap> applyLiveChanges(QList<QVariantMap> rows, const QList<RealtimeChange> &changes,
+                                    const LiveListShape &shape)
+{
+    QSet<QString> ids;
+    ids.reserve(rows.size());
+    rows.removeIf([&ids](const QVariantMap &row) {
+        const QString id = recordId(row);
+        if (id.isEmpty())
+            return false;
+        if (ids.contains(id))
+            return true;
+        ids.insert(id);
+        return false;
+    });
+    for (const RealtimeChange &change : changes)
+        rows = applyLiveChange(std::move(rows), change, shape);
+    return rows;
+}
+
 void watchLiveList(ListFetch fetch, LiveListShape shape,
                    std::function<QList<QVariantMap>()> current)
 {
@@ -103,15 +188,47 @@ void watchLiveList(ListFetch fetch, LiveListShape shape,
     if (!owner)
         return;
     const QString table = shape.table;
-    RealtimeClient::instance().watch(
-        table, owner,
-        [shape, current, store = fetch.store](const RealtimeChange &change) {
-            store(applyLiveChange(current(), change, shape));
-        },
-        [fetch] {
-            if (!fetch.owner)
-                return;
-            runFor(fetch.owner, fetch.rows(),
-                   [fetch](QList<QVariantMap> rows) { fetch.store(std::move(rows)); });
-        });
+    auto *sync = new LiveListSync(std::move(fetch), std::move(shape), std::move(current));
+    RealtimeClient &client = RealtimeClient::instance();
+    QObject::connect(&client, &RealtimeClient::joined, sync, [sync, table](const QString &joined) {
+        if (joined == table)
+            sync->onJoined();
+    });
+    client.watch(table, sync, [sync](const RealtimeChange &change) { sync->onChange(change); });
+}
+
+QCoro::Task<std::optional<QList<QVariantMap>>> readListRows(ListFetch fetch)
+{
+    QPointer<LiveListSync> live = fetch.owner ? LiveListSync::of(fetch.owner) : nullptr;
+    if (!live) {
+        QList<QVariantMap> rows = co_await fetch.rows();
+        co_return rows;
+    }
+    // Changes are kept from here on, while the read runs.
+    auto read = std::make_shared<LiveListSync::Read>();
+    live->reads.append(read);
+    const QString table = live->shape.table;
+    co_await waitForJoin(table);
+    if (!live)
+        co_return std::nullopt;
+    read->number = ++live->started;
+
+    QList<QVariantMap> rows;
+    std::exception_ptr failure;
+    try {
+        QList<QVariantMap> got = co_await fetch.rows();
+        rows = std::move(got);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (live)
+        live->reads.removeOne(read);
+    if (failure)
+        std::rethrow_exception(failure);
+    // A read started later was kept already: these rows are older than the list.
+    if (!live || read->number < live->stored)
+        co_return std::nullopt;
+    live->stored = read->number;
+    QList<QVariantMap> merged = applyLiveChanges(std::move(rows), read->seen, live->shape);
+    co_return merged;
 }

@@ -1,13 +1,16 @@
 #pragma once
 
 #include "backend/realtime_change.h"
+#include "backend/row_order.h"
 #include "kit/remote_operation.h"
 
+#include <QCoroTask>
 #include <QList>
 #include <QString>
 #include <QVariantMap>
 
 #include <functional>
+#include <optional>
 #include <utility>
 
 using RowLess = std::function<bool(const QVariantMap &a, const QVariantMap &b)>;
@@ -21,18 +24,31 @@ struct LiveListShape
     std::function<bool(const QVariantMap &row)> belongs = {};
 };
 
-// The order of TableQuery::order (column, ascending; nulls last), then id ascending, as the
-// list read pages it. Dates compare as dates, numbers as numbers.
+// The order of TableQuery::list (column, ascending; nulls last), then id ascending. Dates
+// compare as dates, numbers as numbers.
 RowLess columnOrder(QList<std::pair<QString, bool>> columns);
 
 // The list after one change: a new row goes to its sorted place (after its equals), a changed
 // row is replaced and moved where its order puts it, a deleted row goes. A change to a row the
-// list does not hold is an insert when the row belongs, else nothing.
+// list does not hold is an insert when the row belongs, else nothing. A change older than the
+// row held (both carry updated_at) is passed over.
 QList<QVariantMap> applyLiveChange(QList<QVariantMap> rows, const RealtimeChange &change,
                                    const LiveListShape &shape);
+// The rows of a read with the changes that arrived while it ran applied on top, in their order;
+// a row the read gave twice is kept once.
+QList<QVariantMap> applyLiveChanges(QList<QVariantMap> rows, const QList<RealtimeChange> &changes,
+                                    const LiveListShape &shape);
 
 // Keeps the list of fetch.owner current while it lives: each change of the table is applied to
-// current() and handed to fetch.store; after a lost connection the rows are read again with
-// fetch.rows. Both happen without overlay or snackbar, and a failed read leaves the list as it was.
+// current() and handed to fetch.store. Call it before the first read (subscribe, then read).
+// Every read of the list through runListFetch then waits briefly for a join under way, keeps the
+// changes that arrive while it runs and applies them to its rows, and is dropped when a read
+// started later was stored first. After a join that follows a read (a late first join, or a
+// join again after a lost connection or a channel error) the rows are read again without
+// overlay or snackbar; a failed read leaves the list as it was. One watched list per owner.
 void watchLiveList(ListFetch fetch, LiveListShape shape,
                    std::function<QList<QVariantMap>()> current);
+
+// The rows of fetch, consistent with the live changes when its owner watches its list; nothing
+// when a newer read has been stored meanwhile (the caller stores nothing).
+QCoro::Task<std::optional<QList<QVariantMap>>> readListRows(ListFetch fetch);

@@ -21,6 +21,34 @@ const QVariant &idOf(const QVariantMap &row)
     return it == row.cend() ? none : *it;
 }
 
+// Rows are matched by id: a second row with an id already seen is dropped (the first stays), or
+// the diff below would lose count and a view would end with a row the model does not have.
+void dropRepeatedIds(QList<QVariantMap> &rows)
+{
+    QSet<QString> seen;
+    seen.reserve(rows.size());
+    qsizetype named = 0;
+    for (const QVariantMap &row : std::as_const(rows)) {
+        const QString id = recordId(row);
+        if (!id.isEmpty()) {
+            seen.insert(id);
+            ++named;
+        }
+    }
+    if (seen.size() == named)
+        return;
+    seen.clear();
+    rows.removeIf([&seen](const QVariantMap &row) {
+        const QString id = recordId(row);
+        if (id.isEmpty())
+            return false;
+        if (seen.contains(id))
+            return true;
+        seen.insert(id);
+        return false;
+    });
+}
+
 bool sameIds(const QList<QVariantMap> &a, const QList<QVariantMap> &b)
 {
     if (a.size() != b.size())
@@ -35,6 +63,7 @@ bool sameIds(const QList<QVariantMap> &a, const QList<QVariantMap> &b)
 
 void RecordRowsModel::setRows(QList<QVariantMap> rows)
 {
+    dropRepeatedIds(rows);
     // The same rows in the same order (a list read again): only their values may differ.
     if (!m_rows.isEmpty() && sameIds(m_rows, rows)) {
         qsizetype first = 0;

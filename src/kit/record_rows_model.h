@@ -14,6 +14,7 @@ class RecordRowsModel : public QAbstractTableModel
 public:
     using QAbstractTableModel::QAbstractTableModel;
 
+    // A row whose id came earlier in rows is dropped: the model holds each id once.
     void setRows(QList<QVariantMap> rows);
     const QList<QVariantMap> &rows() const { return m_rows; }
     // Empty for a row outside the model.

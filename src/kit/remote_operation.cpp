@@ -1,5 +1,6 @@
 #include "kit/remote_operation.h"
 
+#include "kit/live_list.h"
 #include "kit/navigator.h"
 #include "kit/overlay.h"
 #include "kit/record_id.h"
@@ -158,11 +159,13 @@ QCoro::Task<bool> runRemoteOperation(RemoteOperation operation)
 QCoro::Task<bool> runListFetch(ListFetch fetch)
 {
     auto query = [fetch](RemoteContext) -> QCoro::Task<QueryOutcome> {
-        const QList<QVariantMap> rows = co_await fetch.rows();
+        // A watched list's read keeps the live changes that arrive meanwhile; it gives nothing
+        // when a newer read was stored first.
+        std::optional<QList<QVariantMap>> rows = co_await readListRows(fetch);
         // The controller may have been discarded while the request ran.
         if (fetch.owner) {
-            if (fetch.store)
-                fetch.store(rows);
+            if (rows && fetch.store)
+                fetch.store(std::move(*rows));
             if (fetch.then)
                 fetch.then();
         }

@@ -32,7 +32,8 @@ template <typename T>
 QCoro::Task<std::variant<T, BackendError>> capture(QCoro::Task<T> task)
 {
     try {
-        co_return co_await task;
+        T value = co_await task;
+        co_return value;
     } catch (const BackendError &error) {
         co_return error;
     }
@@ -110,7 +111,7 @@ private Q_SLOTS:
         QTest::newRow("select all, ordered")
             << Call([](SupabaseClient &c) { return discard(c.from(u"holidays"_s).select().order(u"date"_s).list()); })
             << CannedResponse{200, "[]"} << QByteArray("GET")
-            << QByteArray("/rest/v1/holidays?select=%2A&order=date.desc.nullslast%2Cid.asc&limit=1000&offset=0")
+            << QByteArray("/rest/v1/holidays?select=%2A&order=id.asc&limit=1000")
             << u"read"_s << QByteArray();
         QTest::newRow("column list with spaces, quotes and a JSON path")
             << Call([](SupabaseClient &c) {
@@ -121,7 +122,7 @@ private Q_SLOTS:
                })
             << CannedResponse{200, "[]"} << QByteArray("GET")
             << QByteArray("/rest/v1/guests?select=id%2Ccreated_at%2Cbiz-%3Eno%2C%22my%20col%22"
-                          "&biz-%3E%3Eno=eq.1234567890&order=id.asc&limit=1000&offset=0")
+                          "&biz-%3E%3Eno=eq.1234567890&order=id.asc&limit=1000")
             << u"read"_s << QByteArray();
         QTest::newRow("two filters and two orders")
             << Call([](SupabaseClient &c) {
@@ -136,7 +137,7 @@ private Q_SLOTS:
                })
             << CannedResponse{200, "[]"} << QByteArray("GET")
             << QByteArray("/rest/v1/notices?select=%2A&visibility=eq.public&is_fixed=eq.true&id=eq.42"
-                          "&order=is_fixed.desc.nullslast%2Cdate.asc.nullslast%2Cid.asc&limit=1000&offset=0")
+                          "&order=id.asc&limit=1000")
             << u"read"_s << QByteArray();
         QTest::newRow("filter value cannot add parameters")
             << Call([](SupabaseClient &c) {
@@ -272,8 +273,8 @@ private Q_SLOTS:
     void listReadsEveryPage_data()
     {
         QTest::addColumn<int>("pageSize");
-        QTest::addColumn<QList<CannedResponse>>("pages"); // by offset, in the order of offsets
-        QTest::addColumn<QList<int>>("offsets");          // of the requests sent
+        QTest::addColumn<QList<CannedResponse>>("pages"); // in the order of the requests
+        QTest::addColumn<QList<int>>("after");            // the id each request starts after; 0: none
         QTest::addColumn<int>("step");                    // rows asked for after the first page
 
         const auto rows = [](int first, int count) {
@@ -284,23 +285,19 @@ private Q_SLOTS:
         };
         QTest::newRow("counted, last page short")
             << 2 << QList<CannedResponse>{{200, rows(1, 2), false, false, "0-1/5"},
-                                          {200, rows(3, 2), false, false, "2-3/5"},
-                                          {200, rows(5, 1), false, false, "4-4/5"}}
+                                          {200, rows(3, 2)},
+                                          {200, rows(5, 1)}}
             << QList<int>{0, 2, 4} << 2;
-        QTest::newRow("counted, whole pages: no empty read")
-            << 2 << QList<CannedResponse>{{200, rows(1, 2), false, false, "0-1/4"},
-                                          {200, rows(3, 2), false, false, "2-3/4"}}
-            << QList<int>{0, 2} << 2;
-        // More pages than are read at once: the next batch follows.
-        QTest::newRow("counted, two batches")
-            << 1 << QList<CannedResponse>{{200, rows(1, 1), false, false, "0-0/6"}, {200, rows(2, 1)}, {200, rows(3, 1)},
-                                          {200, rows(4, 1)}, {200, rows(5, 1)}, {200, rows(6, 1)}}
-            << QList<int>{0, 1, 2, 3, 4, 5} << 1;
+        QTest::newRow("counted, one whole page: no empty read")
+            << 2 << QList<CannedResponse>{{200, rows(1, 2), false, false, "0-1/2"}} << QList<int>{0} << 2;
+        QTest::newRow("counted, whole pages: one empty read ends")
+            << 2 << QList<CannedResponse>{{200, rows(1, 2), false, false, "0-1/4"}, {200, rows(3, 2)}, {200, "[]"}}
+            << QList<int>{0, 2, 4} << 2;
         // The project's row limit is below our page: the count keeps us going, by what it gives.
         QTest::newRow("server limit below the page size")
             << 3 << QList<CannedResponse>{{206, rows(1, 2), false, false, "0-1/5"},
-                                          {206, rows(3, 2), false, false, "2-3/5"},
-                                          {200, rows(5, 1), false, false, "4-4/5"}}
+                                          {206, rows(3, 2)},
+                                          {200, rows(5, 1)}}
             << QList<int>{0, 2, 4} << 2;
         QTest::newRow("not counted: a short page ends")
             << 2 << QList<CannedResponse>{{200, rows(1, 2)}, {200, rows(3, 2)}, {200, rows(5, 1)}}
@@ -308,13 +305,10 @@ private Q_SLOTS:
         QTest::newRow("not counted: an empty page ends")
             << 2 << QList<CannedResponse>{{200, rows(1, 2)}, {200, rows(3, 2)}, {200, "[]"}} << QList<int>{0, 2, 4}
             << 2;
-        // Rows deleted after the count: the later offsets lie past the end.
-        QTest::newRow("offset past the end after a deletion")
-            << 2
-            << QList<CannedResponse>{{200, rows(1, 2), false, false, "0-1/6"},
-                                     {200, rows(3, 1)},
-                                     {416, R"({"code":"PGRST103","message":"Requested range not satisfiable"})"}}
-            << QList<int>{0, 2, 4} << 2;
+        // Rows deleted after the count: the next range is simply shorter.
+        QTest::newRow("rows deleted after the count")
+            << 2 << QList<CannedResponse>{{200, rows(1, 2), false, false, "0-1/6"}, {200, rows(3, 1)}}
+            << QList<int>{0, 2} << 2;
         QTest::newRow("empty table") << 2 << QList<CannedResponse>{{200, "[]", false, false, "*/0"}} << QList<int>{0}
                                      << 2;
     }
@@ -323,39 +317,63 @@ private Q_SLOTS:
     {
         QFETCH(int, pageSize);
         QFETCH(QList<CannedResponse>, pages);
-        QFETCH(QList<int>, offsets);
+        QFETCH(QList<int>, after);
         QFETCH(int, step);
 
         const int before = TableQuery::pageSize();
         TableQuery::setPageSize(pageSize);
-        for (qsizetype i = 0; i < pages.size(); ++i) {
-            const int limit = i == 0 ? pageSize : step;
-            m_server->enqueueFor("&limit=" + QByteArray::number(limit) + "&offset=" + QByteArray::number(offsets[i]),
-                                 pages[i]);
-        }
-        m_server->setFallback({500, R"({"message":"read past the end"})"});
+        auto answered = std::make_shared<int>(0);
+        m_server->setResponder([pages, answered](const RecordedRequest &) {
+            const int i = (*answered)++;
+            return i < pages.size() ? pages[i] : CannedResponse{500, R"({"message":"read past the end"})"};
+        });
         const auto result = run(m_client->from(u"restocks"_s).select().order(u"date"_s).list());
         TableQuery::setPageSize(before);
 
         QVERIFY(std::holds_alternative<QList<QVariantMap>>(result));
         const QList<QVariantMap> got = std::get<QList<QVariantMap>>(result);
-        QCOMPARE(m_server->requests().size(), offsets.size());
+        QCOMPARE(m_server->requests().size(), after.size());
         QList<int> sent;
         int expectedRows = 0;
-        for (qsizetype i = 0; i < offsets.size(); ++i) {
+        for (qsizetype i = 0; i < after.size(); ++i) {
             const RecordedRequest &request = m_server->requests()[i];
-            QVERIFY2(request.target.contains("order=date.desc.nullslast%2Cid.asc"), request.target.constData());
-            sent.append(request.target.mid(request.target.lastIndexOf("&offset=") + 8).toInt());
+            // Ranges of id in its order; the order asked for is made by the client.
+            QVERIFY2(request.target.contains(QByteArray("&order=id.asc&limit=").append(QByteArray::number(i == 0 ? pageSize : step))),
+                     request.target.constData());
+            QVERIFY2(!request.target.contains("offset"), request.target.constData());
+            const qsizetype gt = request.target.indexOf("&id=gt.");
+            sent.append(gt < 0 ? 0 : request.target.mid(gt + 7).split('&').first().toInt());
             // Only the first page asks for the count.
-            QCOMPARE(request.header("prefer"), sent.last() == 0 ? QByteArray("count=exact") : QByteArray());
-            if (pages[i].status == 200 || pages[i].status == 206)
-                expectedRows += int(QJsonDocument::fromJson(pages[i].body).array().size());
+            QCOMPARE(request.header("prefer"), i == 0 ? QByteArray("count=exact") : QByteArray());
+            expectedRows += int(QJsonDocument::fromJson(pages[i].body).array().size());
         }
-        std::sort(sent.begin(), sent.end());
-        QCOMPARE(sent, offsets);
+        QCOMPARE(sent, after);
         QCOMPARE(got.size(), expectedRows);
         for (qsizetype i = 0; i < got.size(); ++i)
             QCOMPARE(got[i].value(u"id"_s).toLongLong(), qint64(i + 1));
+    }
+
+    // Rows come back in the orders asked for (nulls last, then id), whatever the pages held;
+    // an id the select did not ask for is read for the pages and left out of the rows.
+    void listIsInTheOrderAskedFor()
+    {
+        m_server->setResponder([](const RecordedRequest &) {
+            return CannedResponse{200, R"([{"id":1,"at":"2026-01-02T09:00:00.5+09:00","n":1},)"
+                                       R"({"id":2,"at":null,"n":2},)"
+                                       R"({"id":3,"at":"2026-01-02T00:00:00.600000+00:00","n":3},)"
+                                       R"({"id":4,"at":"2026-01-02T09:00:00.5+09:00","n":4}])",
+                                  false, false, "0-3/4"};
+        });
+        const auto result = run(m_client->from(u"t"_s).select(u"at, n"_s).order(u"at"_s).list());
+        QVERIFY(std::holds_alternative<QList<QVariantMap>>(result));
+        QVERIFY2(m_server->requests().value(0).target.contains("select=at%2Cn%2Cid&"),
+                 m_server->requests().value(0).target.constData());
+        QList<int> order;
+        for (const QVariantMap &row : std::get<QList<QVariantMap>>(result)) {
+            QVERIFY(!row.contains(u"id"_s));
+            order.append(row.value(u"n"_s).toInt());
+        }
+        QCOMPARE(order, (QList<int>{3, 1, 4, 2}));
     }
 
     void sessionTokenIsTheBearer()

@@ -23,8 +23,9 @@ PartnerController::~PartnerController() = default;
 
 void PartnerController::onInit()
 {
-    runFor(this, fetchList());
+    // Subscribe, then read: no change can fall between the read and the subscription.
     watchListChanges();
+    runFor(this, fetchList());
 }
 
 TextFieldState *PartnerController::textField()

@@ -15,8 +15,9 @@ BoardFaqController::~BoardFaqController() = default;
 
 void BoardFaqController::onInit()
 {
-    runFor(this, fetchFaqList());
+    // Subscribe, then read: no change can fall between the read and the subscription.
     watchListChanges();
+    runFor(this, fetchFaqList());
 }
 
 void BoardFaqController::clearFaq()

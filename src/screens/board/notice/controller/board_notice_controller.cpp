@@ -13,8 +13,9 @@ BoardNoticeController::~BoardNoticeController() = default;
 
 void BoardNoticeController::onInit()
 {
-    runFor(this, fetchNoticeList());
+    // Subscribe, then read: no change can fall between the read and the subscription.
     watchListChanges();
+    runFor(this, fetchNoticeList());
 }
 
 void BoardNoticeController::clearNotice()

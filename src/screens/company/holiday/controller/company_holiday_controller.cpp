@@ -13,8 +13,9 @@ CompanyHolidayController::~CompanyHolidayController() = default;
 
 void CompanyHolidayController::onInit()
 {
-    runFor(this, fetchHolidayList());
+    // Subscribe, then read: no change can fall between the read and the subscription.
     watchListChanges();
+    runFor(this, fetchHolidayList());
 }
 
 std::optional<QVariant> CompanyHolidayController::holidayId() const

@@ -17,8 +17,9 @@ RestockBlindController::~RestockBlindController() = default;
 
 void RestockBlindController::onInit()
 {
-    runFor(this, fetchRestockBlindList());
+    // Subscribe, then read: no change can fall between the read and the subscription.
     watchListChanges();
+    runFor(this, fetchRestockBlindList());
 }
 
 QString RestockBlindController::restockBlindId() const
