@@ -60,7 +60,7 @@ constexpr size_t kMaxRecordBytes = 1024 * 1024; // a larger row is not sent: the
 constexpr int kSendBufferBytes = 64 * 1024;
 constexpr auto kIdleTimeout = std::chrono::seconds(60);
 constexpr auto kHandshakeTimeout = std::chrono::seconds(10);
-constexpr auto kStallTimeout = std::chrono::seconds(10);
+constexpr auto kStallTimeout = std::chrono::seconds(6);
 constexpr auto kWatchInterval = std::chrono::seconds(2);
 constexpr const char *kChangesChannel = "localbase_changes";
 

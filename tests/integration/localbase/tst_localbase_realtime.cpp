@@ -676,9 +676,9 @@ private Q_SLOTS:
         QCOMPARE(ids.size(), kRows);
         QCOMPARE(ids1.size(), kRows);
         QVERIFY2(slowest <= 1000, qPrintable(QStringLiteral("REST took %1 ms").arg(slowest)));
-        // The stalled one is closed once its writes have not moved for ten seconds; what it finds
+        // The stalled one is closed once its writes have not moved for six seconds; what it finds
         // in its buffers then is less than everything.
-        QTest::qWait(static_cast<int>(std::max<qint64>(0, 13000 - t.elapsed())));
+        QTest::qWait(static_cast<int>(std::max<qint64>(0, 9000 - t.elapsed())));
         const int stalledGot = stalled->drainUntilClosed(3s);
         QVERIFY2(stalledGot >= 0, "the stalled subscriber is still connected");
         QVERIFY(stalledGot < kRows);
@@ -689,15 +689,18 @@ private Q_SLOTS:
         lb.db().exec("delete from public.restocks where type = 'rttest'");
     }
 
-    // More changes at once than one connection may hold: the subscriber is told to read again
-    // for every channel and the connection is closed, instead of being dropped without a word.
+    // More changes than one connection may hold wait for a subscriber that is not reading: it is
+    // told to read again for every channel and the connection is closed, instead of being
+    // dropped without a word.
     void tooManyChangesAreTold()
     {
-        auto c = client(QStringLiteral("2.0.0"));
+        auto c = client(QStringLiteral("2.0.0"), 4096);
         QVERIFY(c->join(QStringLiteral("realtime:flood"), {binding("INSERT", "restocks")}, lb.adminToken()));
         QVERIFY(c->join(QStringLiteral("realtime:other"), {binding("*", "restocks")}, lb.adminToken()));
-        lb.db().exec("insert into public.restocks (type, name) select 'rttest', 'flood' from generate_series(1, 21000)");
-        QVERIFY(c->told(QStringLiteral("realtime:flood"), 15s));
+        // Not read meanwhile: a few hundred of these rows fill every buffer on the way.
+        lb.db().exec("insert into public.restocks (type, name, category) "
+                     "select 'rttest', 'flood', repeat('c', 1000) from generate_series(1, 22000)");
+        QVERIFY(c->told(QStringLiteral("realtime:flood"), 10s));
         QVERIFY(c->told(QStringLiteral("realtime:other"), 5s));
         QVERIFY(c->drainUntilClosed(5s) >= 0);
         lb.db().exec("delete from public.restocks where type = 'rttest'");
