@@ -126,6 +126,20 @@ void RealtimeStandIn::sendChange(const QString &table, const QString &type,
         client->sendTextMessage(encode(frame));
 }
 
+void RealtimeStandIn::sendOnChannel(const QString &table, const QString &event,
+                                    const QJsonObject &payload)
+{
+    const QString topic = u"realtime:public:"_s + table;
+    QJsonValue joinRef;
+    for (const QJsonArray &frame : std::as_const(frames)) {
+        if (frame.at(2).toString() == topic && frame.at(3).toString() == u"phx_join"_s)
+            joinRef = frame.at(0);
+    }
+    const QJsonArray frame{joinRef, QJsonValue(), QJsonValue(topic), QJsonValue(event), payload};
+    for (QWebSocket *client : std::as_const(m_clients))
+        client->sendTextMessage(encode(frame));
+}
+
 void RealtimeStandIn::dropClients()
 {
     const QList<QWebSocket *> clients = std::exchange(m_clients, {});

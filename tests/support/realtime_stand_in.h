@@ -44,6 +44,9 @@ public:
     void sendChange(const QString &table, const QString &type, const QVariantMap &record,
                     const QVariantMap &oldRecord = {});
     void dropClients();
+    // A frame on the table's channel, carrying the join_ref of its latest join (a channel
+    // error, a system message).
+    void sendOnChannel(const QString &table, const QString &event, const QJsonObject &payload);
 
 Q_SIGNALS:
     void frameReceived(const QJsonArray &frame);

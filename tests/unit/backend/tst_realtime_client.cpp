@@ -4,6 +4,7 @@
 #include "backend/supabase_client.h"
 
 #include <QJsonArray>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrlQuery>
@@ -36,6 +37,8 @@ private Q_SLOTS:
     void missingServiceIsQuiet();
     void refusedJoinStaysQuiet();
     void lastWatcherGoneLeaves();
+    void channelErrorJoinsAgainWithBackoff_data();
+    void channelErrorJoinsAgainWithBackoff();
 
 private:
     void start(const QString &token = u"token-1"_s);
@@ -260,6 +263,69 @@ void TestRealtimeClient::lastWatcherGoneLeaves()
     QCOMPARE(leave.at(0).toString(), joinRef);
     QCOMPARE(leave.at(2).toString(), kTopic);
     QVERIFY(!m_client->isJoined(kTable));
+}
+
+void TestRealtimeClient::channelErrorJoinsAgainWithBackoff_data()
+{
+    QTest::addColumn<QString>("event");
+    QTest::addColumn<QJsonObject>("payload");
+    QTest::addColumn<bool>("broken");
+
+    const auto system = [](const QString &status) {
+        return QJsonObject{{u"status"_s, status},
+                           {u"extension"_s, u"postgres_changes"_s},
+                           {u"message"_s, u"changes may have been missed"_s},
+                           {u"channel"_s, u"public:suppliers"_s}};
+    };
+    QTest::newRow("phx_error") << u"phx_error"_s << QJsonObject() << true;
+    QTest::newRow("phx_close") << u"phx_close"_s << QJsonObject() << true;
+    QTest::newRow("system error") << u"system"_s << system(u"error"_s) << true;
+    QTest::newRow("system ok: nothing to do") << u"system"_s << system(u"ok"_s) << false;
+}
+
+// The service says a joined channel is gone or may have missed changes: the client joins it
+// again after a delay that grows while the errors follow each other, and the watchers read
+// again once it is back.
+void TestRealtimeClient::channelErrorJoinsAgainWithBackoff()
+{
+    QFETCH(QString, event);
+    QFETCH(QJsonObject, payload);
+    QFETCH(bool, broken);
+
+    m_client->setBackoff({100, 400});
+    int resyncs = 0;
+    watchTable(nullptr, &resyncs);
+    start();
+    QCOMPARE(m_server->framesWith(u"phx_join"_s).size(), 1);
+    if (!broken) {
+        m_server->sendOnChannel(kTable, event, payload);
+        QTest::qWait(300);
+        QCOMPARE(m_server->framesWith(u"phx_join"_s).size(), 1);
+        QVERIFY(m_client->isJoined(kTable));
+        QCOMPARE(resyncs, 0);
+        return;
+    }
+    const QList<int> delays{100, 400};
+    for (qsizetype round = 0; round < delays.size(); ++round) {
+        const QString joinRef = m_server->framesWith(u"phx_join"_s).last().at(0).toString();
+        QElapsedTimer clock;
+        clock.start();
+        m_server->sendOnChannel(kTable, event, payload);
+        QTRY_VERIFY(!m_client->isJoined(kTable));
+        QTRY_COMPARE(m_server->framesWith(u"phx_join"_s).size(), int(round) + 2);
+        QVERIFY2(clock.elapsed() >= delays.at(round) - 5, qPrintable(QString::number(clock.elapsed())));
+        QTRY_VERIFY(m_client->isJoined(kTable));
+        QTRY_COMPARE(resyncs, int(round) + 1);
+        // A channel the service may still hold is left first; one it closed is not.
+        const QList<QJsonArray> leaves = m_server->framesWith(u"phx_leave"_s);
+        if (event == u"system"_s) {
+            QCOMPARE(leaves.size(), int(round) + 1);
+            QCOMPARE(leaves.last().at(0).toString(), joinRef);
+        } else {
+            QCOMPARE(leaves.size(), 0);
+        }
+    }
+    QCOMPARE(m_server->acceptedTotal(), 1); // the connection itself stayed
 }
 
 QTEST_GUILESS_MAIN(TestRealtimeClient)

@@ -1,6 +1,7 @@
 #include "kit/record_id.h"
 #include "kit/record_rows_model.h"
 
+#include <QAbstractItemModelTester>
 #include <QPersistentModelIndex>
 #include <QSignalSpy>
 #include <QTest>
@@ -58,6 +59,8 @@ class TestRecordRowsModel : public QObject
 private Q_SLOTS:
     void changesOnlyWhatDiffers_data();
     void changesOnlyWhatDiffers();
+    void holdsEachIdOnce_data();
+    void holdsEachIdOnce();
 };
 
 void TestRecordRowsModel::changesOnlyWhatDiffers_data()
@@ -122,6 +125,52 @@ void TestRecordRowsModel::changesOnlyWhatDiffers()
         QVERIFY2(kept.at(i).isValid(), qPrintable(id));
         QCOMPARE(recordId(model.record(kept.at(i).row())), id);
     }
+}
+
+void TestRecordRowsModel::holdsEachIdOnce_data()
+{
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<QStringList>("after");
+    QTest::addColumn<QStringList>("expected");
+
+    const QStringList five{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s};
+    QTest::newRow("first rows with a repeat") << QStringList() << QStringList{u"1"_s, u"2"_s, u"2"_s, u"3"_s}
+                                              << QStringList{u"1"_s, u"2"_s, u"3"_s};
+    QTest::newRow("a read that doubled a row")
+        << five << QStringList{u"1"_s, u"2"_s, u"3"_s, u"3"_s, u"4"_s, u"5"_s} << five;
+    QTest::newRow("the repeat far away, the rest changed")
+        << five << QStringList{u"1"_s, u"2*"_s, u"3"_s, u"4"_s, u"5"_s, u"2"_s}
+        << QStringList{u"1"_s, u"2*"_s, u"3"_s, u"4"_s, u"5"_s};
+    QTest::newRow("a new row twice among the old")
+        << five << QStringList{u"1"_s, u"9"_s, u"2"_s, u"3"_s, u"9"_s, u"4"_s, u"5"_s}
+        << QStringList{u"1"_s, u"9"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s};
+}
+
+// Rows are matched by id: a second row with the same id is dropped, and the model's signals
+// keep a view in step with it (a view that counted a row the model lacks showed one too many).
+void TestRecordRowsModel::holdsEachIdOnce()
+{
+    QFETCH(QStringList, before);
+    QFETCH(QStringList, after);
+    QFETCH(QStringList, expected);
+
+    Rows model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.setRows(rowsOf(before));
+    int viewRows = model.rowCount();
+    connect(&model, &QAbstractItemModel::rowsInserted, this,
+            [&](const QModelIndex &, int first, int last) { viewRows += last - first + 1; });
+    connect(&model, &QAbstractItemModel::rowsRemoved, this,
+            [&](const QModelIndex &, int first, int last) { viewRows -= last - first + 1; });
+    connect(&model, &QAbstractItemModel::modelReset, this, [&] { viewRows = model.rowCount(); });
+
+    model.setRows(rowsOf(after));
+    QCOMPARE(keysOf(model), expected);
+    QCOMPARE(viewRows, model.rowCount());
+    // And back: the list without the repeat changes nothing more.
+    model.setRows(rowsOf(expected));
+    QCOMPARE(keysOf(model), expected);
+    QCOMPARE(viewRows, model.rowCount());
 }
 
 QTEST_GUILESS_MAIN(TestRecordRowsModel)
