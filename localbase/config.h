@@ -15,8 +15,8 @@ struct Config {
     std::string lookupKey;    // CL_AUTH_KEY expected by the business lookup
     std::string storageDir;   // object bytes, one file per object id
     int threads = 24;
-    int statementTimeoutMs = 5000; // per request; a statement over it is answered 504
-    int lockTimeoutMs = 4000;      // per request; waiting longer for a lock is answered 503
+    int statementTimeoutMs = 5000; // per request; a statement over it is answered 500 (nothing written)
+    int lockTimeoutMs = 4000;      // per request; waiting longer for a lock is answered 500 (nothing written)
     long maxRows = 1000;      // most rows one read answers, like a project's "max rows"; 0: no cap
     bool logRequests = true;
 
