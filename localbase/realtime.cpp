@@ -435,8 +435,15 @@ public:
             return overflow("Too many changes wait for this connection: read the rows again");
         backlog_.push_back({batch, 0});
         backlogChanges_ += batch->changes.size();
-        if (!writing_)
-            writeNext();
+        // Frames are made in a turn of the loop of their own for each session, so that a batch
+        // for many sessions never holds the I/O thread for all of them at once.
+        if (!writing_) {
+            writing_ = true;
+            asio::post(ws_.get_executor(), [self = shared_from_this()] {
+                self->writing_ = false;
+                self->writeNext();
+            });
+        }
     }
 
     // The channels that may have missed changes are told so and dropped; their clients join again
