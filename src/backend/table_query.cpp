@@ -12,6 +12,8 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <exception>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -43,6 +45,8 @@ QByteArray rowBody(const QVariantMap &row)
 
 // A project's default row limit, so a page is seldom cut short by the server.
 int g_pageSize = 1000;
+// Ranges of one list read in flight at once.
+constexpr qsizetype concurrentRanges = 4;
 
 // Whether a select list brings the id (or every column).
 bool selectsId(const QString &columns)
@@ -233,8 +237,8 @@ QCoro::Task<TableQuery::Page> TableQuery::fetchRows(const TableQuery &query, int
 
 QCoro::Task<QList<QVariantMap>> TableQuery::runList(TableQuery query)
 {
-    // Pages are ranges of id in its order (keyset pages): offsets into an order that writes
-    // shift would read a row twice or skip one. The order asked for is made here.
+    // Pages are ranges of id (keyset pages): offsets into an order that writes shift would read
+    // a row twice or skip one. The order asked for is made here, once every row is in.
     const RowOrderColumns order = query.m_orderColumns;
     const bool addedId = !selectsId(query.m_columns);
     if (addedId)
@@ -248,22 +252,107 @@ QCoro::Task<QList<QVariantMap>> TableQuery::runList(TableQuery query)
     // A server whose row limit is below our page size gave fewer than it holds: step by that.
     const bool cut = first.total >= 0 && rows.size() < first.total;
     const qsizetype step = cut ? qMax<qsizetype>(1, rows.size()) : g_pageSize;
-    bool more = cut || (first.total < 0 && rows.size() >= step);
-    while (more) {
+    const bool more = cut || (first.total < 0 && rows.size() >= step);
+    if (more) {
         const QVariant last = rows.last().value(u"id"_s);
         if (!last.isValid() || last.isNull())
             throw BackendError(0, u"A row of %1 has no id to page on"_s.arg(query.m_table));
-        TableQuery next = query;
-        next.m_filters.append({u"id"_s, u"gt."_s + filterText(last)});
-        Page page = co_await fetchRows(next, int(step), false);
-        more = page.rows.size() >= step;
-        rows.append(std::move(page.rows));
+        // The rest in ranges read side by side, bounded by the ids found every step rows along
+        // the id order. Bounds read while rows come and go are bounds all the same: every row
+        // lies in one range, and each range is read to its end.
+        std::vector<QCoro::Task<QVariant>> boundTasks;
+        for (qint64 at = 2 * step - 1; first.total >= 0 && at < first.total - 1; at += step)
+            boundTasks.push_back(idAt(query, at));
+        QList<QVariant> bounds;
+        std::exception_ptr failure;
+        for (QCoro::Task<QVariant> &task : boundTasks) {
+            try {
+                QVariant bound = co_await task;
+                if (bound.isValid() && !bound.isNull())
+                    bounds.append(std::move(bound));
+            } catch (...) {
+                if (!failure)
+                    failure = std::current_exception();
+            }
+        }
+        if (failure)
+            std::rethrow_exception(failure);
+        std::sort(bounds.begin(), bounds.end(),
+                  [](const QVariant &a, const QVariant &b) { return compareRowValues(a, b) < 0; });
+        QList<QVariant> ranges{last};
+        for (const QVariant &bound : std::as_const(bounds)) {
+            if (compareRowValues(bound, ranges.last()) > 0)
+                ranges.append(bound);
+        }
+        for (qsizetype from = 0; from < ranges.size(); from += concurrentRanges) {
+            std::vector<QCoro::Task<QList<QVariantMap>>> batch;
+            for (qsizetype i = from; i < qMin(ranges.size(), from + concurrentRanges); ++i) {
+                const QVariant after = ranges.at(i);
+                const QVariant upTo = i + 1 < ranges.size() ? ranges.at(i + 1) : QVariant();
+                batch.push_back(readRange(query, after, upTo, step));
+            }
+            // Every range of the batch is awaited before a failure is passed on.
+            for (QCoro::Task<QList<QVariantMap>> &task : batch) {
+                try {
+                    QList<QVariantMap> got = co_await task;
+                    rows.append(std::move(got));
+                } catch (...) {
+                    if (!failure)
+                        failure = std::current_exception();
+                }
+            }
+            if (failure)
+                std::rethrow_exception(failure);
+        }
     }
     if (!order.isEmpty())
         sortRows(rows, order);
     if (addedId) {
         for (QVariantMap &row : rows)
             row.remove(u"id"_s);
+    }
+    co_return rows;
+}
+
+QCoro::Task<QVariant> TableQuery::idAt(TableQuery query, qint64 offset)
+{
+    query.m_columns = u"id"_s;
+    QString queryText = query.queryString(true) + u"&limit=1&offset=%1"_s.arg(offset);
+    BackendRequest request;
+    request.method = "GET";
+    request.headers = {{"Accept-Profile", "public"}, {"Accept", "application/json"}};
+    request.url = query.m_client->endpoint(u"rest/v1/"_s + encode(query.m_table), queryText);
+    try {
+        const BackendResponse response = co_await query.m_client->send(std::move(request));
+        const QList<QVariantMap> rows = rowsOf(response, query.m_table);
+        QVariant id = rows.isEmpty() ? QVariant() : rows.first().value(u"id"_s);
+        co_return id;
+    } catch (const BackendError &error) {
+        // Rows deleted since the count can put the place past the end: no bound there.
+        if (error.status() != 416)
+            throw;
+    }
+    co_return QVariant();
+}
+
+QCoro::Task<QList<QVariantMap>> TableQuery::readRange(TableQuery query, QVariant after,
+                                                     QVariant upTo, qsizetype step)
+{
+    if (upTo.isValid())
+        query.m_filters.append({u"id"_s, u"lte."_s + filterText(upTo)});
+    QList<QVariantMap> rows;
+    for (;;) {
+        TableQuery page = query;
+        page.m_filters.append({u"id"_s, u"gt."_s + filterText(after)});
+        Page got = co_await fetchRows(page, int(step), false);
+        const bool full = got.rows.size() >= step;
+        if (!got.rows.isEmpty())
+            after = got.rows.last().value(u"id"_s);
+        rows.append(std::move(got.rows));
+        // A range ends at its bound: no read of the empty rest.
+        if (!full || !after.isValid() || after.isNull()
+            || (upTo.isValid() && compareRowValues(after, upTo) >= 0))
+            break;
     }
     co_return rows;
 }

@@ -74,6 +74,11 @@ private:
     };
     // One GET; at most limit rows when limit > 0, with the exact count when asked.
     static QCoro::Task<Page> fetchRows(const TableQuery &query, int limit = 0, bool count = false);
+    // The id at a place of the id order (nothing past the end): a bound between two ranges.
+    static QCoro::Task<QVariant> idAt(TableQuery query, qint64 offset);
+    // Every row with after < id <= upTo (no upper bound when upTo is null), page by page.
+    static QCoro::Task<QList<QVariantMap>> readRange(TableQuery query, QVariant after,
+                                                     QVariant upTo, qsizetype step);
     // Throws for an update or delete without any filter rather than touch every row.
     BackendRequest writeRequest(const QByteArray &method, bool filtered) const;
 

@@ -42,14 +42,18 @@ qsizetype indexOfId(const QList<QVariantMap> &rows, const QVariant &id)
     return -1;
 }
 
-// Whether the row held was written after the incoming one (both carry the stamp).
+// Whether the row held was written after the incoming one. Every update stamps updated_at and a
+// new row has none, so a held stamp beats a missing one (an insert's message arriving after the
+// row's first update was read). A list that does not read the stamp applies every change.
 bool heldIsNewer(const QVariantMap &held, const QVariantMap &incoming)
 {
     static const QString key = u"updated_at"_s;
     const QVariant mine = held.value(key);
     const QVariant theirs = incoming.value(key);
-    if (isBlankValue(mine) || isBlankValue(theirs))
+    if (isBlankValue(mine))
         return false;
+    if (isBlankValue(theirs))
+        return true;
     return compareRowValues(mine, theirs) > 0;
 }
 

@@ -18,6 +18,8 @@ TableQuery unchangedSince(TableQuery rowQuery, const QVariantMap &loaded);
 // when it is gone.
 QCoro::Task<QueryOutcome> loadedWriteOutcome(TableQuery rowQuery, int touched);
 
-// The conditional update and delete of the loaded record.
+// The conditional update and delete of the loaded record. An update that touches nothing while
+// the stored row already holds every value it sends (an earlier save of the same form that wrote
+// but whose answer was lost) is Done, not a Conflict.
 QCoro::Task<QueryOutcome> updateLoaded(TableQuery rowQuery, QVariantMap loaded, QVariantMap row);
 QCoro::Task<QueryOutcome> removeLoaded(TableQuery rowQuery, QVariantMap loaded);

@@ -146,8 +146,9 @@ private Q_SLOTS:
         const QList<QVariantMap> list = guest ? m_guests->guestList.value() : m_suppliers->supplierList.value();
         QCOMPARE(list.size(), 2);
         QStringList keys = list.first().keys();
-        QCOMPARE(keys, guest ? (QStringList{u"created_at"_s, u"id"_s, u"search"_s, u"status"_s})
-                             : (QStringList{u"biz_no"_s, u"created_at"_s, u"id"_s, u"search"_s, u"status"_s}));
+        QCOMPARE(keys, guest ? (QStringList{u"created_at"_s, u"id"_s, u"search"_s, u"status"_s, u"updated_at"_s})
+                             : (QStringList{u"biz_no"_s, u"created_at"_s, u"id"_s, u"search"_s, u"status"_s,
+                                            u"updated_at"_s}));
         QVERIFY(c->isNew());
         QCOMPARE(c->statusError().value(), QString());
         QCOMPARE(c->bizNoText->text.value(), QString());

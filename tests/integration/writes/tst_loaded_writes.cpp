@@ -9,7 +9,9 @@
 #include "restock_blind_controller.h"
 #include "test_window.h"
 
+#include "backend/supabase_client.h"
 #include "kit/choice_field_state.h"
+#include "kit/loaded_write.h"
 #include "kit/navigator.h"
 #include "kit/record_id.h"
 #include "kit/registry.h"
@@ -245,6 +247,77 @@ private Q_SLOTS:
         QCOMPARE(Navigator::instance().dialogCount(), 1);
         QCOMPARE(s.typed->text.value(), typed);
         TestGui::closeDialogs();
+    }
+
+    void unansweredSaveThatWroteIsSaved_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("insert");
+        QTest::addColumn<QVariantMap>("row");
+        QTest::addColumn<QString>("colleague"); // SQL run between the two saves; empty: none
+        QTest::addColumn<int>("outcome");
+
+        const QString holiday = u"insert into public.holidays (date, content) values ('2026-08-15', '광복') returning id"_s;
+        const QVariantMap holidayRow{{u"date"_s, u"2026-08-15"_s}, {u"content"_s, u"광복절"_s}};
+        QTest::newRow("holiday") << u"holidays"_s << holiday << holidayRow << QString() << int(QueryOutcome::Done);
+        QTest::newRow("faq: a number column")
+            << u"faqs"_s
+            << u"insert into public.faqs (visibility, \"order\", question, answer) values ('public', 1, '질문', '답') returning id"_s
+            << QVariantMap{{u"visibility"_s, u"public"_s}, {u"order"_s, 2}, {u"question"_s, u"배송은?"_s}, {u"answer"_s, u"이틀"_s}}
+            << QString() << int(QueryOutcome::Done);
+        QTest::newRow("supplier: a JSON column")
+            << u"suppliers"_s << u"insert into public.suppliers (biz_no, status) values ('1248100998', 'active') returning id"_s
+            << QVariantMap{{u"status"_s, u"inactive"_s},
+                           {u"search"_s, QVariantMap{{u"biz_name"_s, u"한빛"_s}, {u"biz_rep"_s, u"김대표"_s}}}}
+            << QString() << int(QueryOutcome::Done);
+        QTest::newRow("a colleague wrote other values since: a conflict")
+            << u"holidays"_s << holiday << holidayRow
+            << u"update public.holidays set content = '임시 공휴일' where id::text = :'v1'"_s << int(QueryOutcome::Conflict);
+        QTest::newRow("a colleague changed a member of the JSON: a conflict")
+            << u"suppliers"_s << u"insert into public.suppliers (biz_no, status) values ('1248100998', 'active') returning id"_s
+            << QVariantMap{{u"status"_s, u"inactive"_s}, {u"search"_s, QVariantMap{{u"biz_name"_s, u"한빛"_s}}}}
+            << u"update public.suppliers set search = search || '{\"biz_rep\": \"박\"}' where id::text = :'v1'"_s
+            << int(QueryOutcome::Conflict);
+    }
+
+    // A save that wrote but whose answer was lost (502-504 from a proxy, a time-out) leaves the
+    // form with the stamp it loaded: saving again finds the row changed, holding what the form
+    // sends. That is this form's own write, saved, not a colleague's ("다른 사용자가 먼저 수정했습니다").
+    void unansweredSaveThatWroteIsSaved()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, insert);
+        QFETCH(QVariantMap, row);
+        QFETCH(QString, colleague);
+        QFETCH(int, outcome);
+
+        const QString id = m_backend.sql(insert);
+        QVERIFY(!id.isEmpty());
+        // As the form loaded it: a new row carries no stamp yet.
+        const QVariantMap loaded;
+        QVariantMap sent = row;
+        sent.insert(u"updated_by"_s, m_backend.adminId());
+        sent.insert(u"updated_at"_s, u"now()"_s);
+        const auto save = [&]() -> QCoro::Task<int> {
+            try {
+                const TableQuery query = SupabaseClient::instance().from(table).eq(u"id"_s, id);
+                const QueryOutcome got = co_await updateLoaded(query, loaded, sent);
+                co_return int(got);
+            } catch (...) {
+            }
+            co_return -1;
+        };
+        // The first save writes; its answer is the one that was lost.
+        QCOMPARE(QCoro::waitFor(save()), int(QueryOutcome::Done));
+        const QString written = stored(table, id);
+        if (!colleague.isEmpty())
+            m_backend.sql(colleague, {id});
+        const QString before = stored(table, id);
+        QCOMPARE(QCoro::waitFor(save()), outcome);
+        // Nothing written the second time either way.
+        QCOMPARE(stored(table, id), before);
+        if (colleague.isEmpty())
+            QCOMPARE(before, written);
     }
 
     // Rows another tool wrote with values missing or null open (text empty, choice the default),

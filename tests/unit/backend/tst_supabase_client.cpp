@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
+#include <QUrlQuery>
 
 #include <QCoroTask>
 
@@ -273,84 +274,89 @@ private Q_SLOTS:
     void listReadsEveryPage_data()
     {
         QTest::addColumn<int>("pageSize");
-        QTest::addColumn<QList<CannedResponse>>("pages"); // in the order of the requests
-        QTest::addColumn<QList<int>>("after");            // the id each request starts after; 0: none
-        QTest::addColumn<int>("step");                    // rows asked for after the first page
+        QTest::addColumn<int>("tableRows");
+        QTest::addColumn<int>("serverLimit"); // rows the server gives at most; 0: no limit
+        QTest::addColumn<bool>("counted");    // the first answer carries the count
+        QTest::addColumn<int>("gone");        // rows deleted between the count and the rest
 
-        const auto rows = [](int first, int count) {
-            QJsonArray array;
-            for (int i = 0; i < count; ++i)
-                array.append(QJsonObject{{u"id"_s, first + i}});
-            return QJsonDocument(array).toJson(QJsonDocument::Compact);
-        };
-        QTest::newRow("counted, last page short")
-            << 2 << QList<CannedResponse>{{200, rows(1, 2), false, false, "0-1/5"},
-                                          {200, rows(3, 2)},
-                                          {200, rows(5, 1)}}
-            << QList<int>{0, 2, 4} << 2;
-        QTest::newRow("counted, one whole page: no empty read")
-            << 2 << QList<CannedResponse>{{200, rows(1, 2), false, false, "0-1/2"}} << QList<int>{0} << 2;
-        QTest::newRow("counted, whole pages: one empty read ends")
-            << 2 << QList<CannedResponse>{{200, rows(1, 2), false, false, "0-1/4"}, {200, rows(3, 2)}, {200, "[]"}}
-            << QList<int>{0, 2, 4} << 2;
+        QTest::newRow("counted, last page short") << 2 << 5 << 0 << true << 0;
+        QTest::newRow("counted, one whole page") << 2 << 2 << 0 << true << 0;
+        QTest::newRow("counted, whole pages") << 2 << 8 << 0 << true << 0;
+        QTest::newRow("many ranges") << 3 << 40 << 0 << true << 0;
         // The project's row limit is below our page: the count keeps us going, by what it gives.
-        QTest::newRow("server limit below the page size")
-            << 3 << QList<CannedResponse>{{206, rows(1, 2), false, false, "0-1/5"},
-                                          {206, rows(3, 2)},
-                                          {200, rows(5, 1)}}
-            << QList<int>{0, 2, 4} << 2;
-        QTest::newRow("not counted: a short page ends")
-            << 2 << QList<CannedResponse>{{200, rows(1, 2)}, {200, rows(3, 2)}, {200, rows(5, 1)}}
-            << QList<int>{0, 2, 4} << 2;
-        QTest::newRow("not counted: an empty page ends")
-            << 2 << QList<CannedResponse>{{200, rows(1, 2)}, {200, rows(3, 2)}, {200, "[]"}} << QList<int>{0, 2, 4}
-            << 2;
-        // Rows deleted after the count: the next range is simply shorter.
-        QTest::newRow("rows deleted after the count")
-            << 2 << QList<CannedResponse>{{200, rows(1, 2), false, false, "0-1/6"}, {200, rows(3, 1)}}
-            << QList<int>{0, 2} << 2;
-        QTest::newRow("empty table") << 2 << QList<CannedResponse>{{200, "[]", false, false, "*/0"}} << QList<int>{0}
-                                     << 2;
+        QTest::newRow("server limit below the page size") << 3 << 11 << 2 << true << 0;
+        QTest::newRow("not counted: pages until a short one") << 2 << 5 << 0 << false << 0;
+        QTest::newRow("not counted: pages until an empty one") << 2 << 6 << 0 << false << 0;
+        QTest::newRow("rows deleted after the count") << 2 << 9 << 0 << true << 3;
+        QTest::newRow("empty table") << 2 << 0 << 0 << true << 0;
     }
 
+    // A table of ids 1..N behind the fake server, answering the filters a list read sends.
     void listReadsEveryPage()
     {
         QFETCH(int, pageSize);
-        QFETCH(QList<CannedResponse>, pages);
-        QFETCH(QList<int>, after);
-        QFETCH(int, step);
+        QFETCH(int, tableRows);
+        QFETCH(int, serverLimit);
+        QFETCH(bool, counted);
+        QFETCH(int, gone);
 
         const int before = TableQuery::pageSize();
         TableQuery::setPageSize(pageSize);
+        auto ids = std::make_shared<QList<int>>();
+        for (int id = 1; id <= tableRows; ++id)
+            ids->append(id);
         auto answered = std::make_shared<int>(0);
-        m_server->setResponder([pages, answered](const RecordedRequest &) {
-            const int i = (*answered)++;
-            return i < pages.size() ? pages[i] : CannedResponse{500, R"({"message":"read past the end"})"};
+        m_server->setResponder([=](const RecordedRequest &request) {
+            const QUrlQuery query(QString::fromLatin1(request.target.mid(request.target.indexOf('?') + 1)));
+            QList<int> rows;
+            for (int id : std::as_const(*ids)) {
+                bool in = true;
+                for (const QString &filter : query.allQueryItemValues(u"id"_s, QUrl::FullyDecoded)) {
+                    const int bound = filter.section(u'.', 1).toInt();
+                    in = in && (filter.startsWith(u"gt."_s) ? id > bound : id <= bound);
+                }
+                if (in)
+                    rows.append(id);
+            }
+            const int total = int(rows.size());
+            rows = rows.mid(query.queryItemValue(u"offset"_s).toInt());
+            int limit = query.queryItemValue(u"limit"_s).toInt();
+            if (serverLimit > 0)
+                limit = qMin(limit, serverLimit);
+            rows = rows.mid(0, limit);
+            QJsonArray array;
+            for (int id : std::as_const(rows))
+                array.append(QJsonObject{{u"id"_s, id}});
+            CannedResponse response{200, QJsonDocument(array).toJson(QJsonDocument::Compact)};
+            if ((*answered)++ == 0) {
+                if (counted)
+                    response.contentRange = "0-" + QByteArray::number(rows.size() - 1) + '/' + QByteArray::number(total);
+                // A colleague deletes rows once the count is out.
+                for (int i = 0; i < gone; ++i)
+                    ids->removeAt(ids->size() / 2);
+            }
+            return response;
         });
         const auto result = run(m_client->from(u"restocks"_s).select().order(u"date"_s).list());
         TableQuery::setPageSize(before);
 
         QVERIFY(std::holds_alternative<QList<QVariantMap>>(result));
-        const QList<QVariantMap> got = std::get<QList<QVariantMap>>(result);
-        QCOMPARE(m_server->requests().size(), after.size());
-        QList<int> sent;
-        int expectedRows = 0;
-        for (qsizetype i = 0; i < after.size(); ++i) {
+        QList<int> got;
+        for (const QVariantMap &row : std::get<QList<QVariantMap>>(result))
+            got.append(row.value(u"id"_s).toInt());
+        QCOMPARE(got, *ids);
+        const int step = serverLimit > 0 ? qMin(serverLimit, pageSize) : pageSize;
+        const int pages = (tableRows + step - 1) / step;
+        QVERIFY2(m_server->requests().size() <= 2 * pages + 1, qPrintable(QString::number(m_server->requests().size())));
+        for (qsizetype i = 0; i < m_server->requests().size(); ++i) {
             const RecordedRequest &request = m_server->requests()[i];
-            // Ranges of id in its order; the order asked for is made by the client.
-            QVERIFY2(request.target.contains(QByteArray("&order=id.asc&limit=").append(QByteArray::number(i == 0 ? pageSize : step))),
-                     request.target.constData());
-            QVERIFY2(!request.target.contains("offset"), request.target.constData());
-            const qsizetype gt = request.target.indexOf("&id=gt.");
-            sent.append(gt < 0 ? 0 : request.target.mid(gt + 7).split('&').first().toInt());
-            // Only the first page asks for the count.
+            // Only the first asks for the count; rows are read by ranges of id, never by offset.
             QCOMPARE(request.header("prefer"), i == 0 ? QByteArray("count=exact") : QByteArray());
-            expectedRows += int(QJsonDocument::fromJson(pages[i].body).array().size());
+            QVERIFY2(request.target.contains("&order=id.asc&limit="), request.target.constData());
+            if (request.target.contains("offset="))
+                QVERIFY2(request.target.contains("select=id&") && request.target.contains("&limit=1&"),
+                         request.target.constData());
         }
-        QCOMPARE(sent, after);
-        QCOMPARE(got.size(), expectedRows);
-        for (qsizetype i = 0; i < got.size(); ++i)
-            QCOMPARE(got[i].value(u"id"_s).toLongLong(), qint64(i + 1));
     }
 
     // Rows come back in the orders asked for (nulls last, then id), whatever the pages held;

@@ -95,6 +95,8 @@ void TestLiveList::changesDuringAReadGoOnTop_data()
     QTest::newRow("an older change than the row read: the row stays")
         << QStringList{u"1:a@1"_s, u"3:c@1"_s, u"2:x@6"_s} << QStringList{u"~2:b@4"_s}
         << QStringList{u"1:a"_s, u"3:c"_s, u"2:x"_s};
+    QTest::newRow("an insert's message after the row's first update was read: the row stays")
+        << QStringList{u"1:a@5"_s} << QStringList{u"+1:z"_s} << QStringList{u"1:a"_s};
     QTest::newRow("no stamp on the row read: the change wins")
         << QStringList{u"1:a"_s, u"2:x"_s} << QStringList{u"~2:b@4"_s}
         << QStringList{u"1:a"_s, u"2:b"_s};

@@ -17,9 +17,10 @@ inline const QString biz = QStringLiteral("biz");
 inline const QString company = QStringLiteral("company");
 inline const QString delivery = QStringLiteral("delivery");
 
-// What the list tabs read instead of the large JSON objects.
-inline const QString supplierList = QStringLiteral("id, created_at, biz_no, status, search");
-inline const QString guestList = QStringLiteral("id, created_at, status, search");
+// What the list tabs read instead of the large JSON objects; the stamp lets a late change
+// message lose against a newer row read.
+inline const QString supplierList = QStringLiteral("id, created_at, updated_at, biz_no, status, search");
+inline const QString guestList = QStringLiteral("id, created_at, updated_at, status, search");
 // A guest's number is only in biz; compared as text, as stored.
 inline const QString guestBizNo = QStringLiteral("biz->>no");
 
