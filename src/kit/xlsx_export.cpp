@@ -3,20 +3,30 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QTemporaryFile>
+
+#include "store/platform_file.h"
 
 #include <xlsxwriter.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <memory>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
 constexpr double kMaxColumnWidth = 60;
+// A spreadsheet cell holds at most this many characters; a longer text is cut to fit.
+constexpr qsizetype kMaxCellText = 32767;
+// Cut cells named one by one on the 조건 sheet, at most.
+constexpr qsizetype kCutCellsListed = 20;
 constexpr const char *kDateFormat = "yyyy\"년\" mm\"월\" dd\"일\"";
 constexpr const char *kDateTimeFormat = "yyyy\"년\" mm\"월\" dd\"일\" hh:mm";
 
@@ -79,7 +89,29 @@ struct Formats
     lxw_format *header, *date, *dateTime, *wrap;
 };
 
-bool writeCell(lxw_worksheet *ws, lxw_row_t r, lxw_col_t c, const QVariant &v, const Formats &f)
+// "B3" for row 2, column 1 (both from 0).
+QString cellName(lxw_row_t r, lxw_col_t c)
+{
+    QString column;
+    for (unsigned n = unsigned(c) + 1; n > 0; n = (n - 1) / 26)
+        column.prepend(QChar(u'A' + int((n - 1) % 26)));
+    return column + QString::number(r + 1);
+}
+
+// A text cut to what one cell holds, ending in a visible "…"; never half a surrogate pair.
+QString fitCell(const QString &text)
+{
+    if (text.size() <= kMaxCellText)
+        return text;
+    qsizetype keep = kMaxCellText - 1;
+    if (text.at(keep - 1).isHighSurrogate())
+        --keep;
+    return text.left(keep) + u'…';
+}
+
+// cut, when given, collects the names of cells whose text was cut.
+bool writeCell(lxw_worksheet *ws, lxw_row_t r, lxw_col_t c, const QVariant &v, const Formats &f,
+               QStringList *cut = nullptr)
 {
     if (v.typeId() == QMetaType::QDate) {
         lxw_datetime dt = toLxw(v.toDate().startOfDay());
@@ -89,7 +121,10 @@ bool writeCell(lxw_worksheet *ws, lxw_row_t r, lxw_col_t c, const QVariant &v, c
         lxw_datetime dt = toLxw(v.toDateTime().toLocalTime());
         return worksheet_write_datetime(ws, r, c, &dt, f.dateTime) == LXW_NO_ERROR;
     }
-    const QString text = v.toString();
+    const QString whole = v.toString();
+    const QString text = fitCell(whole);
+    if (cut && text.size() != whole.size())
+        cut->append(cellName(r, c));
     // Always a string, never a formula: "=..." stays text.
     const QByteArray utf8 = text.toUtf8();
     return worksheet_write_string(ws, r, c, utf8.constData(), text.contains(u'\n') ? f.wrap : nullptr)
@@ -139,10 +174,11 @@ bool writeBook(const ExportSheet &sheet, const QByteArray &path, const QDateTime
         if (worksheet_write_string(ws, 0, lxw_col_t(c), h.constData(), f.header) != LXW_NO_ERROR)
             return false;
     }
+    QStringList cut;
     for (int r = 0; r < sheet.rows.size(); ++r) {
         const QVariantList &row = sheet.rows.at(r);
         for (int c = 0; c < columns && c < row.size(); ++c)
-            if (!writeCell(ws, lxw_row_t(r + 1), lxw_col_t(c), row.at(c), f))
+            if (!writeCell(ws, lxw_row_t(r + 1), lxw_col_t(c), row.at(c), f, &cut))
                 return false;
     }
     worksheet_freeze_panes(ws, 1, 0);
@@ -154,13 +190,21 @@ bool writeBook(const ExportSheet &sheet, const QByteArray &path, const QDateTime
         return false;
     const QString count = sheet.rows.isEmpty() ? u"0건 (내보낼 항목이 없습니다)"_s
                                                : u"%1건"_s.arg(sheet.rows.size());
-    const QList<std::pair<QString, QVariant>> lines = {
+    QList<std::pair<QString, QVariant>> lines = {
         {u"목록"_s, sheet.listName},
         {u"검색 항목"_s, sheet.searchField.isEmpty() ? u"전체"_s : sheet.searchField},
         {u"검색어"_s, sheet.searchText},
         {u"내보낸 시각"_s, exportedAt},
         {u"행 수"_s, count},
     };
+    if (!cut.isEmpty()) {
+        QString names = cut.mid(0, kCutCellsListed).join(u", "_s);
+        if (cut.size() > kCutCellsListed)
+            names += u" 외 %1개"_s.arg(cut.size() - kCutCellsListed);
+        lines.append({u"잘린 셀"_s,
+                      u"%1 (한 셀에 %2자까지만 들어가 끝을 자르고 …로 표시했습니다)"_s.arg(names).arg(
+                          QLocale(QLocale::Korean).toString(kMaxCellText))});
+    }
     worksheet_set_column(terms, 0, 0, 12, f.header);
     worksheet_set_column(terms, 1, 1, 40, nullptr);
     for (int r = 0; r < lines.size(); ++r) {
@@ -170,6 +214,44 @@ bool writeBook(const ExportSheet &sheet, const QByteArray &path, const QDateTime
             return false;
     }
     return book.close();
+}
+
+#ifndef _WIN32
+// The process's file creation mask, read without changing it where the system tells it.
+mode_t creationMask()
+{
+    QFile status(u"/proc/self/status"_s);
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("Umask:")) {
+                bool ok = false;
+                const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
+                if (ok)
+                    return mode_t(mask);
+            }
+        }
+    }
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+#endif
+
+// The temporary file is private to its owner; the workbook gets what a file saved there gets:
+// the replaced file's permissions, or a new file's (what the umask leaves of rw-rw-rw-).
+void givePermissions(const QByteArray &temp, const QByteArray &target)
+{
+#ifndef _WIN32
+    struct stat replaced = {};
+    const mode_t mode = ::stat(target.constData(), &replaced) == 0 ? (replaced.st_mode & 07777)
+                                                                     : (0666 & ~creationMask());
+    // A file system without permissions (a memory card) refuses: the workbook is written all
+    // the same.
+    ::chmod(temp.constData(), mode);
+#else
+    Q_UNUSED(temp);
+    Q_UNUSED(target);
+#endif
 }
 
 } // namespace
@@ -208,8 +290,11 @@ bool writeXlsx(const ExportSheet &sheet, const QString &path, const QDateTime &e
         QFile::remove(temp);
         return false;
     }
-    // rename() replaces the target in one step.
-    if (std::rename(tempPath.constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
+    const QByteArray targetPath = QFile::encodeName(target.absoluteFilePath());
+    givePermissions(tempPath, targetPath);
+    // Replaces the target in one step, on every system (a plain rename fails on Windows when
+    // the target exists).
+    if (platform::replaceFile(tempPath.toStdString(), targetPath.toStdString())) {
         QFile::remove(temp);
         return false;
     }

@@ -20,7 +20,9 @@ struct ExportSheet
 
 // Writes the sheet and its "조건" sheet to path as .xlsx. The workbook goes to a temporary file
 // beside path and replaces path only once it is complete, so a failure leaves whatever was
-// there untouched. False on any failure.
+// there untouched; it gets the replaced file's permissions, or a new file's. A text longer than
+// a cell holds (32,767 characters) is cut and ends in "…", and the 조건 sheet names those cells.
+// False on any failure.
 bool writeXlsx(const ExportSheet &sheet, const QString &path, const QDateTime &exportedAt);
 
 // Column width in character cells: a wide East Asian character counts two.
