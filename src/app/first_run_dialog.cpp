@@ -1,9 +1,9 @@
 #include "app/first_run_dialog.h"
 
 #include "app/automation.h"
+#include "kit/desktop_opener.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,7 +13,6 @@
 #include <QRandomGenerator>
 #include <QSaveFile>
 #include <QTimer>
-#include <QUrl>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -43,6 +42,17 @@ QPushButton *button(const QString &text, const QString &name, const QString &var
     return b;
 }
 
+// Shown and handed to the opener whole: a relative path means nothing outside this process,
+// and a relative file URL reaches the desktop as a web address.
+ConfigProblem absolute(ConfigProblem problem)
+{
+    if (!problem.path.isEmpty())
+        problem.path = QFileInfo(problem.path).absoluteFilePath();
+    for (QString &place : problem.searched)
+        place = QFileInfo(place).absoluteFilePath();
+    return problem;
+}
+
 // A file that is not there, or holds nothing but blanks, may be filled with the template.
 bool holdsNothing(const QString &path)
 {
@@ -56,7 +66,7 @@ bool holdsNothing(const QString &path)
 
 FirstRunDialog::FirstRunDialog(const ConfigProblem &problem, QWidget *parent)
     : QDialog(parent)
-    , m_problem(problem)
+    , m_problem(absolute(problem))
 {
     setObjectName(u"firstRunDialog"_s);
     setWindowTitle(u"솔마루 주문 관리 프로그램"_s);
@@ -70,8 +80,8 @@ FirstRunDialog::FirstRunDialog(const ConfigProblem &problem, QWidget *parent)
     title->setFont(titleFont);
 
     QStringList places;
-    for (qsizetype i = 0; i < problem.searched.size(); ++i)
-        places << u"%1. %2"_s.arg(i + 1).arg(QDir::toNativeSeparators(problem.searched.at(i)));
+    for (qsizetype i = 0; i < m_problem.searched.size(); ++i)
+        places << u"%1. %2"_s.arg(i + 1).arg(QDir::toNativeSeparators(m_problem.searched.at(i)));
     auto *searched = textLabel(u"찾아본 곳:\n"_s + places.join(u'\n'), u"firstRunSearchedLabel"_s);
     auto *guide = textLabel(u"처음 설정하는 방법은 설정 안내서에 있습니다: %1"_s
                                 .arg(QDir::toNativeSeparators(setupGuidePath())),
@@ -83,8 +93,11 @@ FirstRunDialog::FirstRunDialog(const ConfigProblem &problem, QWidget *parent)
     QPushButton *quit = button(u"종료"_s, u"quitButton"_s, u"outlined"_s);
     QPushButton *open = button(u"설정 파일 열기"_s, u"openEnvFileButton"_s, u"filled"_s);
     open->setDefault(true);
-    connect(guideButton, &QPushButton::clicked, this,
-            [] { QDesktopServices::openUrl(QUrl::fromLocalFile(setupGuidePath())); });
+    connect(guideButton, &QPushButton::clicked, this, [this] {
+        const QString guidePath = setupGuidePath();
+        if (DesktopOpener::open(guidePath) != DesktopOpener::Result::Opened)
+            showStatus(DesktopOpener::failureText(guidePath));
+    });
     connect(quit, &QPushButton::clicked, this, &QDialog::reject);
     connect(open, &QPushButton::clicked, this, &FirstRunDialog::openEnvFile);
 
@@ -98,7 +111,7 @@ FirstRunDialog::FirstRunDialog(const ConfigProblem &problem, QWidget *parent)
     layout->setContentsMargins(24, 24, 24, 20);
     layout->setSpacing(12);
     layout->addWidget(title);
-    layout->addWidget(textLabel(problemText(problem), u"firstRunProblemLabel"_s));
+    layout->addWidget(textLabel(problemText(m_problem), u"firstRunProblemLabel"_s));
     layout->addWidget(searched);
     layout->addWidget(guide);
     layout->addWidget(m_status);
@@ -155,21 +168,36 @@ void FirstRunDialog::openEnvFile()
     const QString path = m_problem.path;
     if (holdsNothing(path)) {
         QSaveFile file(path);
-        const bool written = QDir().mkpath(QFileInfo(path).absolutePath())
-                             && file.open(QIODevice::WriteOnly) && file.write(templateText()) >= 0
-                             && file.commit();
-        // The key in it is a secret: only its owner reads it.
-        if (written)
-            QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        // The key in it is a secret: the file is its owner's alone before the first byte is
+        // written (the temporary file is made with the usual mode, and renamed with it).
+        const bool written = QDir().mkpath(QFileInfo(path).absolutePath()) && file.open(QIODevice::WriteOnly)
+                             && file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+                             && file.write(templateText()) >= 0 && file.commit();
         if (!written) {
-            m_status->setText(u"설정 파일을 만들 수 없습니다: %1"_s.arg(QDir::toNativeSeparators(path)));
-            m_status->show();
+            showStatus(u"설정 파일을 만들 수 없습니다: %1"_s.arg(QDir::toNativeSeparators(path)));
             return;
         }
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-    m_status->setText(u"설정 파일을 열었습니다. 값을 채워 저장한 다음 프로그램을 다시 시작해주세요."_s);
+    switch (DesktopOpener::open(path)) {
+    case DesktopOpener::Result::Opened:
+        showStatus(u"설정 파일을 열었습니다. 값을 채워 저장한 다음 프로그램을 다시 시작해주세요."_s);
+        break;
+    case DesktopOpener::Result::FolderShown:
+    case DesktopOpener::Result::Failed:
+        showStatus(DesktopOpener::failureText(path) + u"\n이 파일을 편집기로 열어 값을 채워 저장한 다음 프로그램을 다시 "
+                                                      "시작해주세요."_s);
+        break;
+    }
+}
+
+void FirstRunDialog::showStatus(const QString &text)
+{
+    m_status->setText(text);
     m_status->show();
+    // Word-wrapped lines need the height of their width: grow rather than squeeze the others.
+    layout()->activate();
+    resize(width(), qMax(height(), heightForWidth(width())));
+    resize(width(), qMax(height(), sizeHint().height()));
 }
 
 void FirstRunDialog::run(const ConfigProblem &problem)

@@ -26,6 +26,7 @@ public:
 
 private:
     void openEnvFile();
+    void showStatus(const QString &text);
 
     ConfigProblem m_problem;
     QLabel *m_status = nullptr;

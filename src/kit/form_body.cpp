@@ -12,9 +12,15 @@
 #include "ui/svg_icon.h"
 #include "utils/clock.h"
 
+#include <memory>
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QStyleHints>
+#include <QTimer>
 #include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -67,6 +73,64 @@ private:
 };
 
 // Opens the date picker from its read-only field, by pointer or keyboard.
+// The picker, marked as open in `picking` until it has answered however it ends.
+QCoro::Task<std::optional<QDate>> pickOnce(std::shared_ptr<bool> picking, QDate initial)
+{
+    struct Reset
+    {
+        std::shared_ptr<bool> flag;
+        ~Reset() { *flag = false; }
+    };
+    *picking = true;
+    const Reset reset{picking};
+    const std::optional<QDate> picked = co_await DatePicker::pick(initial);
+    co_return picked;
+}
+
+// After a click opens the picker, the rest of a double click (its second press, the double
+// click itself and their release) lands on the picker's dimmed background, which would close it
+// at once. Those events, near the first click and within the double-click time, are dropped.
+class SecondClickFilter : public QObject
+{
+public:
+    explicit SecondClickFilter(QPointF at)
+        : m_at(at)
+    {
+        m_since.start();
+        qApp->installEventFilter(this);
+        QTimer::singleShot(QGuiApplication::styleHints()->mouseDoubleClickInterval(), this, &QObject::deleteLater);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick
+            && type != QEvent::MouseButtonRelease)
+            return QObject::eventFilter(watched, event);
+        if (!watched->isWidgetType())
+            return false;
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        const int distance = QGuiApplication::styleHints()->mouseDoubleClickDistance();
+        const bool near = (mouse->globalPosition() - m_at).manhattanLength() <= 2 * distance;
+        if (m_done || !near || m_since.elapsed() > QGuiApplication::styleHints()->mouseDoubleClickInterval()) {
+            deleteLater();
+            return false;
+        }
+        if (type == QEvent::MouseButtonRelease) {
+            // The release ends the double click.
+            m_done = true;
+            deleteLater();
+        }
+        return true;
+    }
+
+private:
+    QPointF m_at;
+    QElapsedTimer m_since;
+    bool m_done = false;
+};
+
 class DatePickerOpener : public QObject
 {
 public:
@@ -80,6 +144,7 @@ protected:
     {
         if (event->type() == QEvent::MouseButtonRelease
             && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+            new SecondClickFilter(static_cast<QMouseEvent *>(event)->globalPosition());
             m_open();
             return true;
         }
@@ -284,13 +349,15 @@ QLineEdit *FormBody::addDateField(const QString &key, const QString &label, Date
         state->bind(edit);
         state->bindError(error);
     }
-    auto open = [target, initialDate] {
-        if (!target)
+    // One picker at a time: the clicks of a double click must not open a second one.
+    auto picking = std::make_shared<bool>(false);
+    auto open = [target, initialDate, picking] {
+        if (!target || *picking)
             return;
         QDate initial = initialDate ? initialDate() : QDate();
         if (!initial.isValid())
             initial = Clock::now().date();
-        runFor(target, DatePicker::pick(initial), [target](std::optional<QDate> picked) {
+        runFor(target, pickOnce(picking, initial), [target](std::optional<QDate> picked) {
             if (picked)
                 target->setDate(*picked);
         });

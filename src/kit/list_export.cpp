@@ -1,7 +1,7 @@
 #include "kit/list_export.h"
 
-#include <QDesktopServices>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QUrl>
 #include <QPointer>
 #include <QStandardPaths>
@@ -10,6 +10,8 @@
 
 #include <QCoroSignal>
 
+#include "kit/desktop_opener.h"
+#include "kit/dialog_answer.h"
 #include "ui/custom_snackbar.h"
 
 using namespace Qt::StringLiterals;
@@ -51,7 +53,8 @@ QCoro::Task<QString> ExportSaveDialog::pick(QWidget *parent, QString suggestedPa
         co_await qCoro(&timer, &QTimer::timeout);
         co_return answer;
     }
-    QPointer<QFileDialog> dialog = new QFileDialog(parent ? parent->window() : nullptr, u"엑셀 내보내기"_s);
+    auto *dialog = new QFileDialog(parent ? parent->window() : nullptr, u"엑셀 내보내기"_s);
+    dialog->setObjectName(u"exportSaveFileDialog"_s);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
@@ -59,12 +62,9 @@ QCoro::Task<QString> ExportSaveDialog::pick(QWidget *parent, QString suggestedPa
     dialog->setDefaultSuffix(u"xlsx"_s);
     dialog->selectFile(suggestedPath);
     dialog->setWindowModality(Qt::ApplicationModal);
-    dialog->open();
-    const int result = co_await qCoro(dialog.data(), &QFileDialog::finished);
-    if (!dialog || result != QDialog::Accepted || dialog->selectedFiles().isEmpty())
-        co_return QString();
-    const QString chosen = dialog->selectedFiles().constFirst();
-    co_return chosen;
+    const QStringList chosen = co_await DialogAnswer::chosenFiles(dialog);
+    const QString path = chosen.isEmpty() ? QString() : QFileInfo(chosen.constFirst()).absoluteFilePath();
+    co_return path;
 }
 
 QCoro::Task<bool> exportToSpreadsheet(QWidget *parent, ExportSheet sheet)
@@ -78,6 +78,6 @@ QCoro::Task<bool> exportToSpreadsheet(QWidget *parent, ExportSheet sheet)
         co_return false;
     }
     CustomSnackbar::showSuccessSnackbar(u"Success"_s, u"엑셀 파일을 저장했습니다."_s,
-                                        {u"열기"_s, [path] { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }});
+                                        {u"열기"_s, [path] { DesktopOpener::openWithSnackbar(path); }});
     co_return true;
 }

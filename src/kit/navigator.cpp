@@ -185,7 +185,8 @@ QCoro::Task<QVariant> Navigator::resultOf(QPointer<RouteFrame> frame)
         co_return QVariant();
     // A named awaiter: g++ 12 destroys a temporary inside co_await twice.
     RouteResultAwaiter awaiter{frame->resultState()};
-    co_return co_await awaiter;
+    QVariant result = co_await awaiter;
+    co_return result;
 }
 
 void Navigator::build(RouteFrame *frame, const PageBuilder &builder)

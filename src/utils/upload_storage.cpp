@@ -72,7 +72,8 @@ QCoro::Task<UploadResult> uploadStorageFile(QString filePath, QString folder, in
         const QString path = storageObjectPath(folder, stamp.addSecs(attempt), index, baseName, objectNameSecret());
         bool retry = false;
         try {
-            co_await bucket.uploadFile(path, filePath, contentType, uploadTimeout(info.size()));
+            const std::chrono::milliseconds timeout = uploadTimeout(info.size());
+            co_await bucket.uploadFile(path, filePath, contentType, timeout);
             result.entry = QVariantMap{{u"name"_s, sanitizedFileName(baseName)},
                                        {u"url"_s, bucket.getPublicUrl(path)},
                                        {u"path"_s, path}};

@@ -40,7 +40,8 @@ QCoro::Task<QVariantMap> signIn(QString adminId, QString password)
     QVariantMap result;
     const QJsonObject args = credentials(adminId, password);
     try {
-        const QJsonValue answer = co_await SupabaseClient::instance().rpc(u"admin_login"_s, args);
+        const QString function = u"admin_login"_s;
+        const QJsonValue answer = co_await SupabaseClient::instance().rpc(function, args);
         result = answer.toObject().toVariantMap();
     } catch (const std::exception &e) {
         result.insert(u"status"_s, u"unreachable"_s);

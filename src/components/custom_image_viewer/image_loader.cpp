@@ -144,8 +144,9 @@ QImage decodeImage(const QByteArray &bytes, QSize bound)
 QCoro::Task<QImage> loadImage(QString source, QSize bound)
 {
     // A short wait for a free place; a signal would wake every waiter at once.
+    const std::chrono::milliseconds pause(10);
     while (activeLoads >= maxParallelLoads)
-        co_await QCoro::sleepFor(std::chrono::milliseconds(10));
+        co_await QCoro::sleepFor(pause);
     ++activeLoads;
     QByteArray bytes;
     if (isRemoteImageSource(source)) {

@@ -72,7 +72,8 @@ QCoro::Task<bool> showSavedImage()
 {
     const QString address = BoardAttachmentOpener::savedImageAddress(
         {{u"name"_s, u"현장.png"_s}, {u"path"_s, u"notices/imgs/20261201090000_0_a1b2c3.png"_s}});
-    const QImage image = co_await loadImage(address, QSize(200, 200));
+    const QSize cell(200, 200);
+    const QImage image = co_await loadImage(address, cell);
     co_return !image.isNull();
 }
 

@@ -146,8 +146,9 @@ QCoro::Task<bool> searchAddressUntilSettled()
     clock.start();
     QString failure;
     AddressSearchPage *page = nullptr;
+    const std::chrono::milliseconds pause(100);
     while (failure.isEmpty() && clock.elapsed() < postcodeScriptLimit.count() + 3000) {
-        co_await QCoro::sleepFor(std::chrono::milliseconds(100));
+        co_await QCoro::sleepFor(pause);
         page = qobject_cast<AddressSearchPage *>(Navigator::instance().currentPage());
         if (page
             && WebPageDriver::run(page, u"!document.getElementById('error').hidden"_s, 1000)

@@ -9,10 +9,16 @@
 #include "kit/form_body.h"
 #include "kit/form_scaffold.h"
 #include "kit/navigator.h"
+#include "kit/route_frame.h"
 #include "kit/text_field_state.h"
 #include "kit/window_host.h"
+#include "themes/color_scheme.h"
+
+#include "gui_support.h"
 
 #include <QCalendarWidget>
+#include <QGuiApplication>
+#include <QStyleHints>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -312,6 +318,96 @@ private Q_SLOTS:
         // The keyboard opens it too.
         QTest::keyClick(edit, Qt::Key_F4);
         QVERIFY(qobject_cast<DatePicker *>(Navigator::instance().currentDialog()));
+    }
+
+    // The second click of the double click that opened the picker lands on its dimmed
+    // background: the picker stays, and only one opens. A later click there still closes it.
+    void doubleClickOpensOnePickerThatStays()
+    {
+        // A page with the field at its top, where the picker in the middle leaves it uncovered.
+        FakeController *c = m_controller.get();
+        runDetached(Navigator::instance().push([c] {
+            auto *page = new FormScaffold(FormScaffold::Page, u"pickPage"_s, false, u"날짜"_s, u"날짜"_s);
+            page->body()->addDateField(u"Day"_s, u" 날짜"_s, c->day, [] { return QDate(2025, 5, 5); });
+            page->setActions({.owner = c, .submit = [c] { return c->write(); }, .refresh = [c] { return c->refresh(); }});
+            return page;
+        }));
+        auto *edit = Navigator::instance().currentPage()->findChild<QLineEdit *>(u"pickPageDayLineEdit"_s);
+        QVERIFY(edit);
+        QTRY_VERIFY(edit->isVisible());
+        const int before = Navigator::instance().dialogCount();
+        const QPoint inField(10, edit->height() / 2);
+        QTest::mouseClick(edit, Qt::LeftButton, {}, inField);
+        auto *picker = qobject_cast<DatePicker *>(Navigator::instance().currentDialog());
+        QVERIFY(picker);
+        QWidget *barrier = picker->parentWidget();
+        while (barrier && !qobject_cast<RouteFrame *>(barrier))
+            barrier = barrier->parentWidget();
+        QVERIFY(barrier);
+        // Where the field was, now under the barrier, as the window delivers the second click.
+        const QPoint where = barrier->mapFromGlobal(edit->mapToGlobal(inField));
+        QVERIFY(!picker->geometry().contains(picker->parentWidget()->mapFrom(barrier, where)));
+        QTest::mousePress(barrier, Qt::LeftButton, {}, where);
+        QTest::mouseDClick(barrier, Qt::LeftButton, {}, where);
+        QTest::mouseRelease(barrier, Qt::LeftButton, {}, where);
+        QTest::qWait(50);
+        QCOMPARE(Navigator::instance().currentDialog(), static_cast<QWidget *>(picker));
+        QCOMPARE(Navigator::instance().dialogCount(), before + 1);
+        QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
+        QTest::mouseClick(barrier, Qt::LeftButton, {}, where);
+        QTRY_COMPARE(Navigator::instance().dialogCount(), before);
+        Navigator::instance().back();
+    }
+
+    // The month and year buttons of the calendar under the pointer: their text stays readable
+    // on a light box, not drawn into a dark one.
+    void calendarMonthButtonReadableUnderThePointer_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("light") << u"light"_s;
+        QTest::newRow("dark") << u"dark"_s;
+    }
+
+    void calendarMonthButtonReadableUnderThePointer()
+    {
+        QFETCH(QString, mode);
+        TestGui::useTheme(mode);
+        openDialog(false);
+        QTest::keyClick(inDialog<QLineEdit>(u"testDayLineEdit"_s), Qt::Key_F4);
+        auto *picker = qobject_cast<DatePicker *>(Navigator::instance().currentDialog());
+        QVERIFY(picker);
+        const ColorScheme scheme = colorScheme(mode);
+        for (const QString &name : {u"qt_calendar_monthbutton"_s, u"qt_calendar_yearbutton"_s}) {
+            auto *button = picker->calendar()->findChild<QToolButton *>(name);
+            QVERIFY(button);
+            // The bar behind the button, so that what the button leaves unpainted shows as it does
+            // on screen.
+            QWidget *bar = button->parentWidget();
+            button->setAttribute(Qt::WA_UnderMouse, true);
+            const QImage shot = bar->grab(button->geometry()).toImage();
+            button->setAttribute(Qt::WA_UnderMouse, false);
+            QHash<QRgb, int> counts;
+            int nearText = 0;
+            for (int y = 0; y < shot.height(); ++y)
+                for (int x = 0; x < shot.width(); ++x) {
+                    const QColor c = shot.pixelColor(x, y);
+                    ++counts[c.rgb()];
+                    if (qAbs(c.red() - scheme.onSurface.red()) + qAbs(c.green() - scheme.onSurface.green())
+                            + qAbs(c.blue() - scheme.onSurface.blue()) < 90)
+                        ++nearText;
+                }
+            QRgb background = 0;
+            for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+                if (it.value() > counts.value(background))
+                    background = it.key();
+            const auto luma = [](const QColor &c) { return 0.299 * c.red() + 0.587 * c.green() + 0.114 * c.blue(); };
+            // The box is the surface's own shade, far from the text's colour, and the text is there.
+            QVERIFY2(qAbs(luma(QColor(background)) - luma(scheme.surface)) < 40,
+                     qPrintable(u"%1: box %2"_s.arg(name, QColor(background).name())));
+            QVERIFY2(qAbs(luma(QColor(background)) - luma(scheme.onSurface)) > 100, qPrintable(name));
+            QVERIFY2(nearText > 20, qPrintable(u"%1: %2 text pixels"_s.arg(name).arg(nearText)));
+        }
+        TestGui::useTheme(u"light"_s);
     }
 
     void pageWithTabs()

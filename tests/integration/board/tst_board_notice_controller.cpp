@@ -161,7 +161,9 @@ private:
     {
         QCoro::waitFor([](QString p) -> QCoro::Task<void> {
             try {
-                co_await SupabaseClient::instance().storage(u"solmaru"_s).upload(p, "x", u"text/plain"_s);
+                const QByteArray body("x");
+                const QString type = u"text/plain"_s;
+                co_await SupabaseClient::instance().storage(u"solmaru"_s).upload(p, body, type);
             } catch (...) {
                 qWarning("planting %s failed", qPrintable(p));
             }
@@ -524,8 +526,10 @@ private Q_SLOTS:
         bool refused = false;
         QCoro::waitFor([](bool *out) -> QCoro::Task<void> {
             try {
-                co_await SupabaseClient::instance().storage(u"solmaru"_s).upload(u"notices/files/견적 2024.03 수정본"_s, "x",
-                                                                                 u"text/plain"_s);
+                const QString path = u"notices/files/견적 2024.03 수정본"_s;
+                const QByteArray body("x");
+                const QString type = u"text/plain"_s;
+                co_await SupabaseClient::instance().storage(u"solmaru"_s).upload(path, body, type);
             } catch (const BackendError &error) {
                 *out = error.status() == 400;
             }

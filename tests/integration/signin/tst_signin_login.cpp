@@ -105,7 +105,8 @@ QCoro::Task<bool> TestSigninLogin::signIn(const QString &id, const QString &pwd,
     c->adminIdField()->text = id;
     c->adminPwdField()->text = pwd;
     c->isAdminIdSaved = remember;
-    co_return co_await c->loginAction();
+    const bool ok = co_await c->loginAction();
+    co_return ok;
 }
 
 void TestSigninLogin::refusedLoginStoresNothing_data()

@@ -2,38 +2,29 @@
 
 #include "backend/supabase_client.h"
 #include "config/env_config.h"
+#include "kit/desktop_opener.h"
 #include "kit/overlay.h"
 #include "ui/custom_snackbar.h"
 #include "utils/content_type.h"
 #include "utils/download_storage.h"
 #include "utils/storage_path.h"
 
-#include <QDesktopServices>
 #include <QFileInfo>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-std::function<bool(const QUrl &)> &desktopHandler()
-{
-    static std::function<bool(const QUrl &)> handler;
-    return handler;
-}
-
-bool openUrl(const QUrl &url)
-{
-    if (desktopHandler())
-        return desktopHandler()(url);
-    return QDesktopServices::openUrl(url);
-}
-
+// Says so itself when the desktop cannot open the file (or, for a type not on the safe list,
+// its folder).
 bool reveal(const QString &localPath, const QString &name)
 {
-    const QFileInfo info(localPath);
     if (isSafeToOpen(name))
-        return openUrl(QUrl::fromLocalFile(info.absoluteFilePath()));
-    return openUrl(QUrl::fromLocalFile(info.absolutePath()));
+        return DesktopOpener::openWithSnackbar(localPath);
+    if (DesktopOpener::openOnly(QFileInfo(localPath).absolutePath()))
+        return true;
+    CustomSnackbar::showFailSnackbar(u"Fail"_s, DesktopOpener::failureText(localPath));
+    return false;
 }
 
 QString configuredBucket()
@@ -56,7 +47,7 @@ namespace BoardAttachmentOpener {
 
 void setDesktopHandler(std::function<bool(const QUrl &)> handler)
 {
-    desktopHandler() = std::move(handler);
+    DesktopOpener::setHandler(std::move(handler));
 }
 
 QCoro::Task<bool> openLocalFile(QString path)
@@ -65,9 +56,8 @@ QCoro::Task<bool> openLocalFile(QString path)
         fail();
         co_return false;
     }
-    const bool opened = reveal(path, localBaseName(path));
-    if (!opened)
-        fail();
+    const QString name = localBaseName(path);
+    const bool opened = reveal(path, name);
     co_return opened;
 }
 
@@ -93,20 +83,19 @@ QCoro::Task<bool> openSavedFile(QVariantMap entry)
     const QString url = SupabaseClient::instance().storage(bucket).getPublicUrl(path);
     Overlay::dismiss();
     Overlay::show(u"파일 다운로드중..."_s);
-    const QString local = co_await downloadStorage(url, name.isEmpty() ? localBaseName(path) : name,
-                                                   [](qint64 received, qint64 total) {
-                                                       if (total > 0 && Overlay::isShowing())
-                                                           Overlay::show(u"파일 다운로드중... %1%"_s.arg(
-                                                               received * 100 / total));
-                                                   });
+    const QString saveAs = name.isEmpty() ? localBaseName(path) : name;
+    const std::function<void(qint64, qint64)> progress = [](qint64 received, qint64 total) {
+        if (total > 0 && Overlay::isShowing())
+            Overlay::show(u"파일 다운로드중... %1%"_s.arg(received * 100 / total));
+    };
+    const QString local = co_await downloadStorage(url, saveAs, progress);
     Overlay::dismiss();
     if (local.isEmpty()) {
         CustomSnackbar::showFailSnackbar(u"Fail"_s, u"파일 다운로드를 실패했습니다."_s);
         co_return false;
     }
-    const bool opened = reveal(local, QFileInfo(local).fileName());
-    if (!opened)
-        fail();
+    const QString localName = QFileInfo(local).fileName();
+    const bool opened = reveal(local, localName);
     co_return opened;
 }
 

@@ -7,6 +7,8 @@
 
 #include <QCoroSignal>
 
+#include "kit/dialog_answer.h"
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -45,7 +47,8 @@ QCoro::Task<BoardFilePicker::Answer> BoardFilePicker::pick(QWidget *parent, QStr
         co_await qCoro(&timer, &QTimer::timeout);
         co_return answer;
     }
-    QPointer<QFileDialog> dialog = new QFileDialog(parent ? parent->window() : nullptr, title);
+    auto *dialog = new QFileDialog(parent ? parent->window() : nullptr, title);
+    dialog->setObjectName(u"boardOpenFileDialog"_s);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setFileMode(QFileDialog::ExistingFiles);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
@@ -53,11 +56,6 @@ QCoro::Task<BoardFilePicker::Answer> BoardFilePicker::pick(QWidget *parent, QStr
     if (!filter.isEmpty())
         dialog->setNameFilter(filter);
     dialog->setWindowModality(Qt::ApplicationModal);
-    dialog->open();
-    const int result = co_await qCoro(dialog.data(), &QFileDialog::finished);
-    if (!dialog)
-        co_return Answer{QStringList()};
-    if (result != QDialog::Accepted)
-        co_return Answer{QStringList()};
-    co_return Answer{dialog->selectedFiles()};
+    const QStringList chosen = co_await DialogAnswer::chosenFiles(dialog);
+    co_return Answer{chosen};
 }

@@ -18,8 +18,8 @@ QCoro::Task<bool> PartnerController::deleteRecord()
             const QString id = recordId(loaded);
             if (id.isEmpty())
                 throw std::runtime_error("partner without id");
-            const QueryOutcome outcome = co_await removeLoaded(
-                SupabaseClient::instance().from(table.table).eq(PartnerColumns::id, id), loaded);
+            const TableQuery query = SupabaseClient::instance().from(table.table).eq(PartnerColumns::id, id);
+            const QueryOutcome outcome = co_await removeLoaded(query, loaded);
             co_return outcome;
         },
     });

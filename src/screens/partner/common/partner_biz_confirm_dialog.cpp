@@ -54,8 +54,8 @@ QSize PartnerBizConfirmDialog::sizeHint() const
 
 QCoro::Task<bool> PartnerBizConfirmDialog::ask()
 {
-    const QVariant answer =
-        co_await Navigator::instance().showDialog([] { return new PartnerBizConfirmDialog; }, true);
+    const PageBuilder builder = [] { return new PartnerBizConfirmDialog; };
+    const QVariant answer = co_await Navigator::instance().showDialog(builder, true);
     const bool yes = answer.typeId() == QMetaType::Bool && answer.toBool();
     co_return yes;
 }

@@ -20,9 +20,9 @@ QCoro::Task<bool> PartnerController::updateRecord()
             if (id.isEmpty())
                 throw std::runtime_error("partner without id");
             // Removed or changed meanwhile: the form stays.
-            const QueryOutcome outcome = co_await updateLoaded(
-                SupabaseClient::instance().from(table.table).eq(PartnerColumns::id, id), loaded,
-                ctx.withAudit(table.rowFor(ctx.input)));
+            const TableQuery query = SupabaseClient::instance().from(table.table).eq(PartnerColumns::id, id);
+            const QVariantMap row = ctx.withAudit(table.rowFor(ctx.input));
+            const QueryOutcome outcome = co_await updateLoaded(query, loaded, row);
             co_return outcome;
         },
     }));

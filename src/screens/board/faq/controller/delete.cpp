@@ -12,7 +12,8 @@ QCoro::Task<bool> BoardFaqController::deleteFaq()
         .kind = RemoteKind::Delete,
         .validate = {},
         .query = [loaded = faq.value()](RemoteContext) -> QCoro::Task<QueryOutcome> {
-            const QueryOutcome outcome = co_await removeLoaded(rowQuery(loaded), loaded);
+            const TableQuery query = rowQuery(loaded);
+            const QueryOutcome outcome = co_await removeLoaded(query, loaded);
             co_return outcome;
         },
     });

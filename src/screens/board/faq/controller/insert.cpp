@@ -12,7 +12,8 @@ QCoro::Task<bool> BoardFaqController::insertFaq()
         .kind = RemoteKind::Insert,
         .validate = [this] { return checkInputData(); },
         .query = [](RemoteContext ctx) -> QCoro::Task<QueryOutcome> {
-            co_await SupabaseClient::instance().from(u"faqs"_s).insert(ctx.withAudit(ctx.input));
+            const QVariantMap row = ctx.withAudit(ctx.input);
+            co_await SupabaseClient::instance().from(u"faqs"_s).insert(row);
             co_return QueryOutcome::Done;
         },
     });

@@ -12,8 +12,9 @@ QCoro::Task<bool> BoardFaqController::updateFaq()
         .kind = RemoteKind::Update,
         .validate = [this] { return checkInputData(); },
         .query = [loaded = faq.value()](RemoteContext ctx) -> QCoro::Task<QueryOutcome> {
-            const QueryOutcome outcome =
-                co_await updateLoaded(rowQuery(loaded), loaded, ctx.withAudit(ctx.input));
+            const TableQuery query = rowQuery(loaded);
+            const QVariantMap row = ctx.withAudit(ctx.input);
+            const QueryOutcome outcome = co_await updateLoaded(query, loaded, row);
             co_return outcome;
         },
     });

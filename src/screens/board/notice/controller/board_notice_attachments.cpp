@@ -48,7 +48,8 @@ QCoro::Task<std::optional<QList<QVariantMap>>> uploadNoticeAttachments(
 {
     QList<QVariantMap> entries;
     for (int index = 0; index < files.size(); ++index) {
-        const UploadResult result = co_await uploadStorageFile(files.at(index), folder, index);
+        const QString file = files.at(index);
+        const UploadResult result = co_await uploadStorageFile(file, folder, index);
         *stored << result.uncertainPaths;
         if (!result.entry)
             co_return std::nullopt;

@@ -71,7 +71,8 @@ QCoro::Task<NoticeRowWrite> updateNoticeRow(QVariantMap stored, QVariantMap row)
 {
     NoticeRowWrite write;
     try {
-        write.outcome = co_await updateLoaded(noticeRow(stored), stored, row);
+        const TableQuery query = noticeRow(stored);
+        write.outcome = co_await updateLoaded(query, stored, row);
     } catch (...) {
         noteFailure(write);
     }
@@ -82,7 +83,8 @@ QCoro::Task<NoticeRowWrite> deleteNoticeRow(QVariantMap stored)
 {
     NoticeRowWrite write;
     try {
-        write.outcome = co_await removeLoaded(noticeRow(stored), stored);
+        const TableQuery query = noticeRow(stored);
+        write.outcome = co_await removeLoaded(query, stored);
     } catch (...) {
         noteFailure(write);
     }
@@ -92,12 +94,12 @@ QCoro::Task<NoticeRowWrite> deleteNoticeRow(QVariantMap stored)
 QCoro::Task<QueryOutcome> saveNoticeQuery(NoticeSave save, RemoteContext ctx)
 {
     auto uploaded = std::make_shared<QStringList>();
-    const QList<QVariantMap> imgs =
-        co_await uploadOrTakeBack(save.pickedImages, noticeImageFolder.toString(), uploaded,
-                                  BoardNoticeController::imageUploadFailure.toString());
-    const QList<QVariantMap> files =
-        co_await uploadOrTakeBack(save.pickedFiles, noticeFileFolder.toString(), uploaded,
-                                  BoardNoticeController::fileUploadFailure.toString());
+    const QString imageFolder = noticeImageFolder.toString();
+    const QString imageFailure = BoardNoticeController::imageUploadFailure.toString();
+    const QList<QVariantMap> imgs = co_await uploadOrTakeBack(save.pickedImages, imageFolder, uploaded, imageFailure);
+    const QString fileFolder = noticeFileFolder.toString();
+    const QString fileFailure = BoardNoticeController::fileUploadFailure.toString();
+    const QList<QVariantMap> files = co_await uploadOrTakeBack(save.pickedFiles, fileFolder, uploaded, fileFailure);
     const QVariantMap row = ctx.withAudit({
         {u"is_fixed"_s, ctx.input.value(u"isFixed"_s).toBool()},
         {u"visibility"_s, ctx.input.value(u"visibility"_s)},

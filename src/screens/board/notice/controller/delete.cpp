@@ -17,7 +17,8 @@ QCoro::Task<bool> BoardNoticeController::deleteNotice()
             const QStringList paths = attachmentPaths(noticeAttachments(stored.value(u"imgs"_s)))
                 + attachmentPaths(noticeAttachments(stored.value(u"files"_s)));
             const NoticeRowWrite write = co_await deleteNoticeRow(stored);
-            const QueryOutcome outcome = co_await finishNoticeWrite(write, {}, paths);
+            const QStringList noUploads;
+            const QueryOutcome outcome = co_await finishNoticeWrite(write, noUploads, paths);
             co_return outcome;
         },
     });

@@ -17,8 +17,8 @@ QCoro::Task<bool> CompanyHolidayController::deleteHoliday()
         .query = [id = holidayId(), loaded = holiday.value()](RemoteContext) -> QCoro::Task<QueryOutcome> {
             if (!id)
                 throw std::runtime_error("holiday without id");
-            const QueryOutcome outcome = co_await removeLoaded(
-                SupabaseClient::instance().from(u"holidays"_s).eq(u"id"_s, *id), loaded);
+            const TableQuery query = SupabaseClient::instance().from(u"holidays"_s).eq(u"id"_s, *id);
+            const QueryOutcome outcome = co_await removeLoaded(query, loaded);
             co_return outcome;
         },
     });

@@ -19,8 +19,8 @@ QCoro::Task<bool> CompanyHolidayController::updateHoliday()
                 throw std::runtime_error("holiday without id");
             // The checked input is exactly the row's date and content.
             const QVariantMap row = ctx.withAudit(ctx.input);
-            const QueryOutcome outcome = co_await updateLoaded(
-                SupabaseClient::instance().from(u"holidays"_s).eq(u"id"_s, *id), loaded, row);
+            const TableQuery query = SupabaseClient::instance().from(u"holidays"_s).eq(u"id"_s, *id);
+            const QueryOutcome outcome = co_await updateLoaded(query, loaded, row);
             co_return outcome;
         },
     });

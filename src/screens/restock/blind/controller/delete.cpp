@@ -11,7 +11,8 @@ QCoro::Task<bool> RestockBlindController::deleteRestockBlind()
         .kind = RemoteKind::Delete,
         .validate = {},
         .query = [loaded = restockBlind.value()](RemoteContext) -> QCoro::Task<QueryOutcome> {
-            const QueryOutcome outcome = co_await removeLoaded(entryQuery(recordId(loaded)), loaded);
+            const TableQuery query = entryQuery(recordId(loaded));
+            const QueryOutcome outcome = co_await removeLoaded(query, loaded);
             co_return outcome;
         },
     });

@@ -16,7 +16,8 @@ QCoro::Task<bool> RestockBlindController::insertRestockBlind()
         .query = [](RemoteContext ctx) -> QCoro::Task<QueryOutcome> {
             QVariantMap row = ctx.input; // category, name, date
             row.insert(RestockColumns::type.toString(), restockType.toString());
-            co_await SupabaseClient::instance().from(RestockColumns::table.toString()).insert(ctx.withAudit(row));
+            const QVariantMap audited = ctx.withAudit(row);
+            co_await SupabaseClient::instance().from(RestockColumns::table.toString()).insert(audited);
             co_return QueryOutcome::Done;
         },
     });

@@ -12,8 +12,9 @@ QCoro::Task<bool> RestockBlindController::updateRestockBlind()
         .validate = [this] { return checkInputData(); },
         .query = [loaded = restockBlind.value()](RemoteContext ctx) -> QCoro::Task<QueryOutcome> {
             // category, name and date with the audit fields; type and created_by stay.
-            const QueryOutcome outcome = co_await updateLoaded(entryQuery(recordId(loaded)), loaded,
-                                                               ctx.withAudit(ctx.input));
+            const TableQuery query = entryQuery(recordId(loaded));
+            const QVariantMap row = ctx.withAudit(ctx.input);
+            const QueryOutcome outcome = co_await updateLoaded(query, loaded, row);
             co_return outcome;
         },
     });
