@@ -115,6 +115,8 @@ FirstRunDialog::FirstRunDialog(const ConfigProblem &problem, QWidget *parent)
     layout->addWidget(searched);
     layout->addWidget(guide);
     layout->addWidget(m_status);
+    // Height the dialog gains goes below the texts, not between them.
+    layout->addStretch(1);
     layout->addSpacing(8);
     layout->addLayout(buttons);
 }

@@ -19,7 +19,6 @@ QString datePickerTheme(const QString &mode)
                "QCalendarWidget QToolButton#qt_calendar_monthbutton:pressed,"
                " QCalendarWidget QToolButton#qt_calendar_yearbutton:pressed {"
                " color: %1; background: %4; }\n"
-               "QCalendarWidget QToolButton#qt_calendar_monthbutton::menu-indicator { image: none; width: 0; }\n"
                "QCalendarWidget QSpinBox#qt_calendar_yearedit { color: %1; background: %2; }\n"
                "QCalendarWidget QMenu { color: %1; background: %2; }\n"
                "QCalendarWidget QMenu::item:selected { color: %1; background: %3; }\n"
