@@ -344,7 +344,8 @@ QCoro::Task<QList<QVariantMap>> TableQuery::readRange(TableQuery query, QVariant
     for (;;) {
         TableQuery page = query;
         page.m_filters.append({u"id"_s, u"gt."_s + filterText(after)});
-        Page got = co_await fetchRows(page, int(step), false);
+        const int limit = int(step);
+        Page got = co_await fetchRows(page, limit, false);
         const bool full = got.rows.size() >= step;
         if (!got.rows.isEmpty())
             after = got.rows.last().value(u"id"_s);
