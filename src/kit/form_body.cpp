@@ -72,21 +72,6 @@ private:
     int m_minLines;
 };
 
-// Opens the date picker from its read-only field, by pointer or keyboard.
-// The picker, marked as open in `picking` until it has answered however it ends.
-QCoro::Task<std::optional<QDate>> pickOnce(std::shared_ptr<bool> picking, QDate initial)
-{
-    struct Reset
-    {
-        std::shared_ptr<bool> flag;
-        ~Reset() { *flag = false; }
-    };
-    *picking = true;
-    const Reset reset{picking};
-    const std::optional<QDate> picked = co_await DatePicker::pick(initial);
-    co_return picked;
-}
-
 // After a click opens the picker, the rest of a double click (its second press, the double
 // click itself and their release) lands on the picker's dimmed background, which would close it
 // at once. Those events, near the first click and within the double-click time, are dropped.
@@ -98,7 +83,15 @@ public:
     {
         m_since.start();
         qApp->installEventFilter(this);
-        QTimer::singleShot(QGuiApplication::styleHints()->mouseDoubleClickInterval(), this, &QObject::deleteLater);
+        QTimer::singleShot(QGuiApplication::styleHints()->mouseDoubleClickInterval(), this, [this] { stop(); });
+    }
+
+    // At once, not at the deferred delete: a click that follows must already pass.
+    void stop()
+    {
+        m_done = true;
+        qApp->removeEventFilter(this);
+        deleteLater();
     }
 
 protected:
@@ -113,15 +106,15 @@ protected:
         const auto *mouse = static_cast<QMouseEvent *>(event);
         const int distance = QGuiApplication::styleHints()->mouseDoubleClickDistance();
         const bool near = (mouse->globalPosition() - m_at).manhattanLength() <= 2 * distance;
-        if (m_done || !near || m_since.elapsed() > QGuiApplication::styleHints()->mouseDoubleClickInterval()) {
-            deleteLater();
+        if (m_done)
+            return false;
+        if (!near || m_since.elapsed() > QGuiApplication::styleHints()->mouseDoubleClickInterval()) {
+            stop();
             return false;
         }
-        if (type == QEvent::MouseButtonRelease) {
-            // The release ends the double click.
-            m_done = true;
-            deleteLater();
-        }
+        // The release ends the double click.
+        if (type == QEvent::MouseButtonRelease)
+            stop();
         return true;
     }
 
@@ -131,10 +124,36 @@ private:
     bool m_done = false;
 };
 
+// The picker, marked as open in `picking` until it has answered however it ends; the filter of
+// the click that opened it ends with it.
+QCoro::Task<std::optional<QDate>> pickOnce(std::shared_ptr<bool> picking, QPointer<SecondClickFilter> filter,
+                                           QDate initial)
+{
+    struct Reset
+    {
+        std::shared_ptr<bool> flag;
+        QPointer<SecondClickFilter> filter;
+        ~Reset()
+        {
+            *flag = false;
+            if (filter)
+                filter->stop();
+        }
+    };
+    *picking = true;
+    const Reset reset{picking, filter};
+    const std::optional<QDate> picked = co_await DatePicker::pick(initial);
+    co_return picked;
+}
+
+// Opens the date picker from its read-only field, by pointer or keyboard.
 class DatePickerOpener : public QObject
 {
 public:
-    DatePickerOpener(QObject *field, std::function<void()> open)
+    // `at`: where the click that opens it was, if a click did.
+    using Open = std::function<void(std::optional<QPointF> at)>;
+
+    DatePickerOpener(QObject *field, Open open)
         : QObject(field),
           m_open(std::move(open))
     {}
@@ -144,8 +163,7 @@ protected:
     {
         if (event->type() == QEvent::MouseButtonRelease
             && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-            new SecondClickFilter(static_cast<QMouseEvent *>(event)->globalPosition());
-            m_open();
+            m_open(static_cast<QMouseEvent *>(event)->globalPosition());
             return true;
         }
         if (event->type() == QEvent::KeyPress) {
@@ -154,7 +172,7 @@ protected:
                 || key->key() == Qt::Key_Enter || key->key() == Qt::Key_F4
                 || (key->key() == Qt::Key_Down && key->modifiers() & Qt::AltModifier);
             if (opens) {
-                m_open();
+                m_open(std::nullopt);
                 return true;
             }
         }
@@ -162,7 +180,7 @@ protected:
     }
 
 private:
-    std::function<void()> m_open;
+    Open m_open;
 };
 
 QString accessibleNameFor(const QString &label, const QString &hint)
@@ -351,18 +369,19 @@ QLineEdit *FormBody::addDateField(const QString &key, const QString &label, Date
     }
     // One picker at a time: the clicks of a double click must not open a second one.
     auto picking = std::make_shared<bool>(false);
-    auto open = [target, initialDate, picking] {
+    auto open = [target, initialDate, picking](std::optional<QPointF> at) {
         if (!target || *picking)
             return;
         QDate initial = initialDate ? initialDate() : QDate();
         if (!initial.isValid())
             initial = Clock::now().date();
-        runFor(target, pickOnce(picking, initial), [target](std::optional<QDate> picked) {
+        QPointer<SecondClickFilter> filter = at ? new SecondClickFilter(*at) : nullptr;
+        runFor(target, pickOnce(picking, filter, initial), [target](std::optional<QDate> picked) {
             if (picked)
                 target->setDate(*picked);
         });
     };
-    connect(calendar, &QAction::triggered, edit, open);
+    connect(calendar, &QAction::triggered, edit, [open] { open(std::nullopt); });
     edit->installEventFilter(new DatePickerOpener(edit, open));
     addGroup(label.isEmpty() ? nullptr : newLabel(key, label, edit), edit, error);
     return edit;
