@@ -412,11 +412,51 @@ QCoro::Task<int> TableQuery::runRemove(TableQuery query)
 
 QCoro::Task<int> TableQuery::runCountedWrite(TableQuery query, BackendRequest request)
 {
+    const QString columns = u"id"_s;
+    const QList<QVariantMap> rows = co_await runWrite(std::move(query), std::move(request), columns);
+    co_return int(rows.size());
+}
+
+QCoro::Task<QList<QVariantMap>> TableQuery::runWrite(TableQuery query, BackendRequest request,
+                                                     QString columns)
+{
     // The server answers 204 whether or not a row matched; only the rows it sends back tell.
     const QString filters = request.url.query(QUrl::FullyEncoded);
-    request.url.setQuery(filters.isEmpty() ? u"select=id"_s : filters + u"&select=id"_s, QUrl::StrictMode);
+    const QString select = u"select="_s + cleanColumns(columns);
+    request.url.setQuery(filters.isEmpty() ? select : filters + u"&"_s + select, QUrl::StrictMode);
     request.headers.append(std::pair<QByteArray, QByteArray>("Prefer", "return=representation"));
     const BackendResponse response = co_await query.m_client->send(std::move(request));
-    const QList<QVariantMap> rows = rowsOf(response, query.m_table);
-    co_return int(rows.size());
+    QList<QVariantMap> rows = rowsOf(response, query.m_table);
+    co_return rows;
+}
+
+QCoro::Task<QVariantMap> TableQuery::insertReturning(const QVariantMap &row) const
+{
+    return runInsertReturning(*this, row);
+}
+
+QCoro::Task<QList<QVariantMap>> TableQuery::updateReturning(const QVariantMap &row) const
+{
+    return runUpdateReturning(*this, row);
+}
+
+QCoro::Task<QVariantMap> TableQuery::runInsertReturning(TableQuery query, QVariantMap row)
+{
+    BackendRequest request = query.writeRequest("POST", false);
+    request.body = rowBody(row);
+    const QString table = query.m_table;
+    const QString columns = u"*"_s;
+    const QList<QVariantMap> rows = co_await runWrite(std::move(query), std::move(request), columns);
+    if (rows.size() != 1)
+        throw BackendError(0, u"The insert into %1 did not give back its row"_s.arg(table));
+    co_return rows.first();
+}
+
+QCoro::Task<QList<QVariantMap>> TableQuery::runUpdateReturning(TableQuery query, QVariantMap row)
+{
+    BackendRequest request = query.writeRequest("PATCH", true);
+    request.body = rowBody(row);
+    const QString columns = u"*"_s;
+    QList<QVariantMap> rows = co_await runWrite(std::move(query), std::move(request), columns);
+    co_return rows;
 }

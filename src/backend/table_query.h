@@ -48,6 +48,10 @@ public:
     // They give the number of rows changed or deleted: 0 when the row is gone or hidden.
     QCoro::Task<int> update(const QVariantMap &row) const;
     QCoro::Task<int> remove() const;
+    // The same insert and update, giving back the stored rows whole (id, defaults, the stamps
+    // the database sets), so a list can show the row without reading again.
+    QCoro::Task<QVariantMap> insertReturning(const QVariantMap &row) const;
+    QCoro::Task<QList<QVariantMap>> updateReturning(const QVariantMap &row) const;
 
     // Rows asked for per request of list(); the server may give fewer (its row limit).
     static void setPageSize(int rows);
@@ -66,6 +70,11 @@ private:
     static QCoro::Task<int> runUpdate(TableQuery query, QVariantMap row);
     static QCoro::Task<int> runRemove(TableQuery query);
     static QCoro::Task<int> runCountedWrite(TableQuery query, BackendRequest request);
+    static QCoro::Task<QVariantMap> runInsertReturning(TableQuery query, QVariantMap row);
+    static QCoro::Task<QList<QVariantMap>> runUpdateReturning(TableQuery query, QVariantMap row);
+    // The write with the columns of the touched rows asked back.
+    static QCoro::Task<QList<QVariantMap>> runWrite(TableQuery query, BackendRequest request,
+                                                    QString columns);
 
     struct Page
     {

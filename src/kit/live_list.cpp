@@ -236,3 +236,20 @@ QCoro::Task<std::optional<QList<QVariantMap>>> readListRows(ListFetch fetch)
     QList<QVariantMap> merged = applyLiveChanges(std::move(rows), read->seen, live->shape);
     co_return merged;
 }
+
+bool applyWrittenRow(QObject *owner, const QVariantMap &row, bool inserted)
+{
+    LiveListSync *sync = owner ? LiveListSync::of(owner) : nullptr;
+    if (!sync)
+        return false;
+    RealtimeChange change;
+    change.table = sync->shape.table;
+    change.type = inserted ? RealtimeChange::Type::Insert : RealtimeChange::Type::Update;
+    change.record = row;
+    // Applied now, not with the changes waiting for the next turn: the list is right before the
+    // form closes. A read under way keeps it like any change it saw.
+    for (const std::shared_ptr<LiveListSync::Read> &read : std::as_const(sync->reads))
+        read->seen.append(change);
+    sync->fetch.store(applyLiveChange(sync->current(), change, sync->shape));
+    return true;
+}

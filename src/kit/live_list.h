@@ -52,3 +52,8 @@ void watchLiveList(ListFetch fetch, LiveListShape shape,
 // The rows of fetch, consistent with the live changes when its owner watches its list; nothing
 // when a newer read has been stored meanwhile (the caller stores nothing).
 QCoro::Task<std::optional<QList<QVariantMap>>> readListRows(ListFetch fetch);
+
+// A row this program has just written (the stored row a save gave back), put into the list of
+// owner the way its live change is: in its sorted place, and kept by a read under way. False
+// when owner watches no list.
+bool applyWrittenRow(QObject *owner, const QVariantMap &row, bool inserted);

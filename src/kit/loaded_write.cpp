@@ -81,12 +81,24 @@ QCoro::Task<QueryOutcome> loadedWriteOutcome(TableQuery rowQuery, int touched)
     co_return still ? QueryOutcome::Conflict : QueryOutcome::NotFound;
 }
 
-QCoro::Task<QueryOutcome> updateLoaded(TableQuery rowQuery, QVariantMap loaded, QVariantMap row)
+namespace {
+
+// The conditional update; with whole, the stored row comes back entire (for a list to show).
+QCoro::Task<LoadedUpdate> runUpdateLoaded(TableQuery rowQuery, QVariantMap loaded, QVariantMap row,
+                                          bool whole)
 {
     const TableQuery unchanged = unchangedSince(rowQuery, loaded);
-    const int touched = co_await unchanged.update(row);
-    if (touched > 0)
-        co_return QueryOutcome::Done;
+    int touched = 0;
+    if (whole) {
+        const QList<QVariantMap> written = co_await unchanged.updateReturning(row);
+        touched = int(written.size());
+        if (touched > 0)
+            co_return LoadedUpdate{QueryOutcome::Done, written.first()};
+    } else {
+        touched = co_await unchanged.update(row);
+        if (touched > 0)
+            co_return LoadedUpdate{QueryOutcome::Done, {}};
+    }
     // An earlier save of this form may have written with its answer lost (a proxy's 502-504, a
     // time-out): the stamp moved, but the row holds what the form sends. That is saved, not a
     // colleague's change.
@@ -97,15 +109,36 @@ QCoro::Task<QueryOutcome> updateLoaded(TableQuery rowQuery, QVariantMap loaded, 
     }
     if (columns.isEmpty()) {
         const QueryOutcome outcome = co_await loadedWriteOutcome(rowQuery, touched);
-        co_return outcome;
+        co_return LoadedUpdate{outcome, {}};
     }
     TableQuery storedQuery = rowQuery;
-    storedQuery.select(columns.contains(u"id"_s) ? columns.join(u',') : u"id,"_s + columns.join(u','));
+    if (whole)
+        storedQuery.select(u"*"_s);
+    else
+        storedQuery.select(columns.contains(u"id"_s) ? columns.join(u',') : u"id,"_s + columns.join(u','));
     // More than one row for an id filter is an error of its own, not a conflict.
     const std::optional<QVariantMap> stored = co_await storedQuery.maybeSingle();
     if (!stored)
-        co_return QueryOutcome::NotFound;
-    co_return holdsSent(*stored, row) ? QueryOutcome::Done : QueryOutcome::Conflict;
+        co_return LoadedUpdate{QueryOutcome::NotFound, {}};
+    if (!holdsSent(*stored, row))
+        co_return LoadedUpdate{QueryOutcome::Conflict, {}};
+    co_return LoadedUpdate{QueryOutcome::Done, whole ? *stored : QVariantMap()};
+}
+
+} // namespace
+
+QCoro::Task<QueryOutcome> updateLoaded(TableQuery rowQuery, QVariantMap loaded, QVariantMap row)
+{
+    const LoadedUpdate update = co_await runUpdateLoaded(std::move(rowQuery), std::move(loaded),
+                                                         std::move(row), false);
+    co_return update.outcome;
+}
+
+QCoro::Task<LoadedUpdate> updateLoadedRow(TableQuery rowQuery, QVariantMap loaded, QVariantMap row)
+{
+    LoadedUpdate update = co_await runUpdateLoaded(std::move(rowQuery), std::move(loaded),
+                                                   std::move(row), true);
+    co_return update;
 }
 
 QCoro::Task<QueryOutcome> removeLoaded(TableQuery rowQuery, QVariantMap loaded)

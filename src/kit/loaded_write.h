@@ -22,4 +22,12 @@ QCoro::Task<QueryOutcome> loadedWriteOutcome(TableQuery rowQuery, int touched);
 // the stored row already holds every value it sends (an earlier save of the same form that wrote
 // but whose answer was lost) is Done, not a Conflict.
 QCoro::Task<QueryOutcome> updateLoaded(TableQuery rowQuery, QVariantMap loaded, QVariantMap row);
+// The outcome of updateLoadedRow and, when Done, the row as stored after it.
+struct LoadedUpdate
+{
+    QueryOutcome outcome = QueryOutcome::Done;
+    QVariantMap row;
+};
+// updateLoaded, giving back the stored row whole so the list can show it at once.
+QCoro::Task<LoadedUpdate> updateLoadedRow(TableQuery rowQuery, QVariantMap loaded, QVariantMap row);
 QCoro::Task<QueryOutcome> removeLoaded(TableQuery rowQuery, QVariantMap loaded);

@@ -1,6 +1,7 @@
 #include "company_holiday_alert_dialog.h"
 
 #include "company_holiday_controller.h"
+#include "holiday.h"
 
 #include "kit/bound_task.h"
 #include "kit/date_field_state.h"
@@ -32,8 +33,7 @@ CompanyHolidayAlertDialog::CompanyHolidayAlertDialog(CompanyHolidayController *c
     form->addDateField(u"Date"_s, u" 휴무날짜"_s, c->dateInput, [controller, editing] {
         if (!editing || !controller)
             return QDate();
-        return QDate::fromString(controller->holiday.value().value(u"date"_s).toString(),
-                                 u"yyyy-MM-dd"_s);
+        return Holiday::fromRow(controller->holiday.value()).day();
     });
     QLineEdit *content =
         form->addLineEdit(u"Content"_s, u" 내용"_s, c->contentInput, u"휴무 내용을 입력해주세요"_s);
@@ -43,7 +43,7 @@ CompanyHolidayAlertDialog::CompanyHolidayAlertDialog(CompanyHolidayController *c
         .submit = [c, editing] { return editing ? c->updateHoliday() : c->insertHoliday(); },
         .remove = [c] { return c->deleteHoliday(); },
         .refresh = [c] { return c->fetchHolidayList(); },
-        .table = u"holidays"_s,
+        .table = Holiday::table(),
         .record = [c] { return c->holiday.value(); },
     });
     submitOnReturn(content);

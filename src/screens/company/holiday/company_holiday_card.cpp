@@ -1,5 +1,7 @@
 #include "company_holiday_card.h"
 
+#include "holiday.h"
+
 #include "themes/color_scheme.h"
 #include "themes/qss_color.h"
 #include "themes/theme_mode.h"
@@ -23,8 +25,9 @@ CompanyHolidayCard::CompanyHolidayCard(const QVariantMap &holiday, bool past, QW
     setFocusPolicy(Qt::StrongFocus);
 
     // Rows are shown as stored, whatever their columns hold.
-    const QString content = holiday.value(u"content"_s).toString();
-    const QString date = holiday.value(u"date"_s).toString();
+    const Holiday shown = Holiday::fromRow(holiday);
+    const QString content = shown.content;
+    const QString date = shown.date;
 
     auto *title = new QLabel(content);
     title->setObjectName(u"holidayTitleLabel"_s);

@@ -3,6 +3,7 @@
 #include "company_holiday_alert_dialog.h"
 #include "company_holiday_card.h"
 #include "company_holiday_controller.h"
+#include "holiday.h"
 #include "kit/registry.h"
 #include "themes/theme_mode.h"
 #include "utils/clock.h"
@@ -11,17 +12,6 @@
 #include <QPointer>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// Past means dated before today; today's holiday and rows whose date cannot be read are not.
-bool isPast(const QVariantMap &holiday, const QDate &today)
-{
-    const QDate date = QDate::fromString(holiday.value(u"date"_s).toString(), u"yyyy-MM-dd"_s);
-    return date.isValid() && date < today;
-}
-
-} // namespace
 
 CompanyHolidayTab::CompanyHolidayTab(QWidget *parent)
     // Room under the last card for the floating button.
@@ -42,9 +32,10 @@ void CompanyHolidayTab::rebuild()
     QPointer<CompanyHolidayController> controller = m_controller;
     QList<QWidget *> cards;
     QList<QStringList> rows;
-    for (const QVariantMap &holiday : m_controller->holidayList.value()) {
-        rows.append({holiday.value(u"date"_s).toString(), holiday.value(u"content"_s).toString()});
-        auto *card = new CompanyHolidayCard(holiday, isPast(holiday, today));
+    for (const QVariantMap &row : m_controller->holidayList.value()) {
+        const Holiday holiday = Holiday::fromRow(row);
+        rows.append({holiday.date, holiday.content});
+        auto *card = new CompanyHolidayCard(row, holiday.isPastOn(today));
         connect(card, &CompanyHolidayCard::clicked, this, [controller](const QVariantMap &record) {
             if (!controller)
                 return;

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "holiday.h"
 #include "kit/controller.h"
 #include "kit/date_field_state.h"
+#include "kit/field_table.h"
+#include "kit/record_controller.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -11,8 +14,8 @@
 #include <optional>
 
 // The company's holidays: the list the holiday tab and the business-hours monitor show, and the
-// form state of the holiday dialog. Remote operations live one kind per source file.
-struct ListFetch;
+// form state of the holiday dialog. The list, the record and their operations are the kit's
+// record controller configured for table "holidays"; the fields are one table.
 class CompanyHolidayController : public Controller
 {
     Q_OBJECT
@@ -32,29 +35,28 @@ public:
     TextFieldState *const contentInput = field<TextFieldState>();
 
     // The id of the holiday being edited; nothing while adding.
-    std::optional<QVariant> holidayId() const;
+    std::optional<QVariant> holidayId() const { return m_records.recordId(); }
     bool isEditing() const { return holidayId().has_value(); }
 
-    void clearHoliday();
+    void clearHoliday() { m_records.clear(); }
     // The row to write ({date, content}, trimmed), or nothing after marking the first bad field.
     std::optional<QVariantMap> checkInputData();
 
-    // Fetch
-    QCoro::Task<bool> fetchHolidayList();
-    void fetchHoliday(const QVariantMap &record);
-    // Insert
-    QCoro::Task<bool> insertHoliday();
-    // Update
-    QCoro::Task<bool> updateHoliday();
-    // Delete
-    QCoro::Task<bool> deleteHoliday();
+    QCoro::Task<bool> fetchHolidayList() { return m_records.fetchList(); }
+    // Puts a listed holiday into the form; reads nothing.
+    void fetchHoliday(const QVariantMap &record) { m_records.load(record); }
+    QCoro::Task<bool> insertHoliday() { return m_records.insert(); }
+    QCoro::Task<bool> updateHoliday() { return m_records.update(); }
+    QCoro::Task<bool> deleteHoliday() { return m_records.remove(); }
 
     // Snackbar title and start of the overlay texts.
     static QString featureName() { return QStringLiteral("휴무일"); }
 
 private:
-    // The list read, for the fetch and for reading again after a lost connection.
-    ListFetch listFetch();
-    // Keeps the list current with the changes colleagues make.
-    void watchListChanges();
+    // In the order they are checked: the date first, then the content.
+    const FieldTable<Holiday> m_fields{
+        {.member = &Holiday::date, .state = dateInput, .errorText = QStringLiteral("날짜를 선택해주세요")},
+        {.member = &Holiday::content, .state = contentInput, .errorText = QStringLiteral("내용을 입력해주세요")},
+    };
+    RecordController m_records;
 };

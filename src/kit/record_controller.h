@@ -1,0 +1,72 @@
+#pragma once
+
+#include "kit/live_list.h"
+#include "kit/remote_operation.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QObject>
+#include <QProperty>
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+
+#include <functional>
+#include <optional>
+#include <utility>
+
+// What a feature tells the record controller: its table and list, and how its form reads and
+// writes a row. The list and record properties are the feature controller's own (its public
+// names stay the feature's).
+struct RecordConfig
+{
+    // Snackbar title and start of the overlay texts ("휴무일").
+    QString feature;
+    QString table;
+    // The list's order: column, ascending (nulls last, then id).
+    QList<std::pair<QString, bool>> order;
+    QProperty<QList<QVariantMap>> *list = nullptr;
+    // The record being edited; without an id the form adds a new one.
+    QProperty<QVariantMap> *record = nullptr;
+    // The row a save writes (no audit fields), or nothing after marking the first bad field.
+    std::function<std::optional<QVariantMap>()> checkInput;
+    // Loads the form from a stored row, or empties it.
+    std::function<void(const QVariantMap &row)> fillForm;
+    std::function<void()> clearForm;
+};
+
+// "A list of records of one table plus the one being edited", once for every feature: the live,
+// consistent list read, loading a record into the form, insert, the conditional update and
+// delete of the loaded record, and clearing. A save puts the row the backend gave back into the
+// list the way a live change does, so the list is right before any read. Lives inside its
+// owner (the feature controller), which must outlive it.
+class RecordController
+{
+public:
+    RecordController(QObject *owner, RecordConfig config);
+
+    // Subscribes to the table's changes; call before the first read (subscribe, then read).
+    void watchList();
+    // The list read, for a fetch and for reading again after a lost connection.
+    ListFetch listFetch();
+    QCoro::Task<bool> fetchList();
+
+    // Puts a stored row into the form (shown as stored, so a malformed row can be fixed).
+    void load(const QVariantMap &row);
+    void clear();
+    // The id of the record being edited; nothing while adding.
+    std::optional<QVariant> recordId() const;
+
+    QCoro::Task<bool> insert();
+    QCoro::Task<bool> update();
+    QCoro::Task<bool> remove();
+
+    LiveListShape shape() const;
+
+private:
+    // The row a save gave back, into the list as its live change would put it.
+    void putSaved(const QVariantMap &row, bool inserted);
+
+    QObject *m_owner = nullptr;
+    RecordConfig m_config;
+};
