@@ -6,14 +6,18 @@
 #include "kit/row_values.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QPointer>
 #include <QSet>
 #include <QTimer>
 
 #include <QCoroSignal>
 
+#include <algorithm>
 #include <exception>
+#include <iterator>
 #include <memory>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -87,11 +91,22 @@ public:
         return nullptr;
     }
 
+    // Changes arriving together (one statement over many rows) are applied together, at the
+    // next turn of the event loop: one walk of the list and one store for the lot.
     void onChange(const RealtimeChange &change)
     {
         for (const std::shared_ptr<Read> &read : std::as_const(reads))
             read->seen.append(change);
-        fetch.store(applyLiveChange(current(), change, shape));
+        pending.append(change);
+        if (pending.size() == 1)
+            QTimer::singleShot(0, this, [this] { applyPending(); });
+    }
+
+    void applyPending()
+    {
+        const QList<RealtimeChange> changes = std::exchange(pending, {});
+        if (!changes.isEmpty())
+            fetch.store(applyLiveChanges(current(), changes, shape));
     }
 
     // Changes made between a read and this join never came: read again. Before any read there
@@ -114,6 +129,7 @@ public:
     LiveListShape shape;
     std::function<QList<QVariantMap>()> current;
     QList<std::shared_ptr<Read>> reads; // in flight
+    QList<RealtimeChange> pending;      // arrived, applied at the next turn
     quint64 started = 0;                // reads begun, numbering them
     quint64 stored = 0;                 // the number of the last read whose rows were kept
 };
@@ -169,20 +185,69 @@ QList<QVariantMap> applyLiveChange(QList<QVariantMap> rows, const RealtimeChange
 QList<QVariantMap> applyLiveChanges(QList<QVariantMap> rows, const QList<RealtimeChange> &changes,
                                     const LiveListShape &shape)
 {
-    QSet<QString> ids;
-    ids.reserve(rows.size());
-    rows.removeIf([&ids](const QVariantMap &row) {
-        const QString id = recordId(row);
+    // Each changed id's last word: its record, or nothing once deleted. One statement may
+    // change thousands of rows: the list is walked once, not once per change.
+    struct Last
+    {
+        std::optional<QVariantMap> record;
+        bool deleted = false; // the row held was deleted on the way: it no longer counts
+    };
+    QHash<QString, Last> last;
+    for (const RealtimeChange &change : changes) {
+        const QString id = change.id().toString();
         if (id.isEmpty())
-            return false;
-        if (ids.contains(id))
-            return true;
-        ids.insert(id);
-        return false;
-    });
-    for (const RealtimeChange &change : changes)
-        rows = applyLiveChange(std::move(rows), change, shape);
-    return rows;
+            continue;
+        Last &word = last[id];
+        if (change.type == RealtimeChange::Type::Delete) {
+            word = {std::nullopt, true};
+            continue;
+        }
+        if (word.record && heldIsNewer(*word.record, change.record))
+            continue;
+        word.record = change.record;
+    }
+    // The rows no change touches stay in their order; a row read twice is kept once.
+    QList<QVariantMap> kept;
+    kept.reserve(rows.size());
+    QHash<QString, QVariantMap> held;
+    QSet<QString> seen;
+    seen.reserve(rows.size());
+    for (QVariantMap &row : rows) {
+        const QString id = recordId(row);
+        if (!id.isEmpty()) {
+            if (seen.contains(id))
+                continue;
+            seen.insert(id);
+            if (last.contains(id)) {
+                held.insert(id, std::move(row));
+                continue;
+            }
+        }
+        kept.append(std::move(row));
+    }
+    // The changed rows that stay, each where its order puts it (after its equals).
+    QList<QVariantMap> placed;
+    for (auto it = last.cbegin(); it != last.cend(); ++it) {
+        if (!it->record)
+            continue;
+        const QVariantMap &record = *it->record;
+        const auto before = held.constFind(it.key());
+        if (before != held.cend() && !it->deleted && heldIsNewer(*before, record)) {
+            placed.append(*before);
+            continue;
+        }
+        if (shape.belongs && !shape.belongs(record))
+            continue;
+        placed.append(record);
+    }
+    if (placed.isEmpty())
+        return kept;
+    std::stable_sort(placed.begin(), placed.end(), shape.lessThan);
+    QList<QVariantMap> merged;
+    merged.reserve(kept.size() + placed.size());
+    std::merge(kept.cbegin(), kept.cend(), placed.cbegin(), placed.cend(), std::back_inserter(merged),
+               shape.lessThan);
+    return merged;
 }
 
 void watchLiveList(ListFetch fetch, LiveListShape shape,

@@ -34,13 +34,15 @@ RowLess columnOrder(QList<std::pair<QString, bool>> columns);
 // row held (both carry updated_at) is passed over.
 QList<QVariantMap> applyLiveChange(QList<QVariantMap> rows, const RealtimeChange &change,
                                    const LiveListShape &shape);
-// The rows of a read with the changes that arrived while it ran applied on top, in their order;
-// a row the read gave twice is kept once.
+// The rows with many changes applied on top, in their order, as applyLiveChange would one by
+// one but in one walk of the list (the changes of a read that ran meanwhile, a burst of changes
+// from one statement); a row the list holds twice is kept once.
 QList<QVariantMap> applyLiveChanges(QList<QVariantMap> rows, const QList<RealtimeChange> &changes,
                                     const LiveListShape &shape);
 
-// Keeps the list of fetch.owner current while it lives: each change of the table is applied to
-// current() and handed to fetch.store. Call it before the first read (subscribe, then read).
+// Keeps the list of fetch.owner current while it lives: the changes of the table are applied to
+// current() and handed to fetch.store, those arriving together at once at the next turn of the
+// event loop. Call it before the first read (subscribe, then read).
 // Every read of the list through runListFetch then waits briefly for a join under way, keeps the
 // changes that arrive while it runs and applies them to its rows, and is dropped when a read
 // started later was stored first. After a join that follows a read (a late first join, or a

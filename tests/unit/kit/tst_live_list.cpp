@@ -9,7 +9,9 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
+#include <random>
 
 using namespace Qt::StringLiterals;
 
@@ -80,6 +82,7 @@ class TestLiveList : public QObject
 private Q_SLOTS:
     void changesDuringAReadGoOnTop_data();
     void changesDuringAReadGoOnTop();
+    void aBurstIsAppliedAsOneByOne();
     void readKeepsWhatArrivedMeanwhile();
 };
 
@@ -124,6 +127,37 @@ void TestLiveList::changesDuringAReadGoOnTop()
     for (const QString &change : changes)
         seen.append(changeOf(change));
     QCOMPARE(keysOf(applyLiveChanges(rowsOf(read), seen, shape())), expected);
+}
+
+// Many changes at once (one statement over many rows) end as the same list as applying them one
+// by one: inserts, renames that move rows, deletes, an older message after a newer one.
+void TestLiveList::aBurstIsAppliedAsOneByOne()
+{
+    std::mt19937 random(28);
+    QList<QVariantMap> rows;
+    for (int id = 1; id <= 300; ++id)
+        rows.append(rowOf(u"%1:%2@1"_s.arg(id).arg(QChar(u'a' + int(random() % 26)))));
+    std::stable_sort(rows.begin(), rows.end(), shape().lessThan);
+    QList<RealtimeChange> changes;
+    for (int i = 0; i < 900; ++i) {
+        const int id = 1 + int(random() % 400);
+        const QString name(QChar(u'a' + int(random() % 26)));
+        switch (random() % 4) {
+        case 0:
+            changes.append(changeOf(u"-%1"_s.arg(id)));
+            break;
+        case 1:
+            changes.append(changeOf(u"+%1:%2"_s.arg(id).arg(name)));
+            break;
+        default:
+            // Seconds 2..59: now and then a stamp older than one before it.
+            changes.append(changeOf(u"~%1:%2@%3"_s.arg(id).arg(name).arg(2 + int(random() % 58))));
+        }
+    }
+    QList<QVariantMap> oneByOne = rows;
+    for (const RealtimeChange &change : std::as_const(changes))
+        oneByOne = applyLiveChange(oneByOne, change, shape());
+    QCOMPARE(keysOf(applyLiveChanges(rows, changes, shape())), keysOf(oneByOne));
 }
 
 // Through the realtime client: a change that arrives while a read runs is applied to the list at
