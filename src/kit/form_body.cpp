@@ -321,22 +321,22 @@ QPlainTextEdit *FormBody::addTextArea(const QString &key, const QString &label,
 }
 
 QComboBox *FormBody::addComboBox(const QString &key, const QString &label, ChoiceFieldState *state,
-                                 const QList<ChoiceItem> &items, const QString &hint)
+                                 const ChoiceLabels &choices, const QString &hint)
 {
-    return addComboBox(key, label, state->value, state->errorText, state, items, hint);
+    return addComboBox(key, label, state->value, state->errorText, state, choices, hint);
 }
 
 QComboBox *FormBody::addComboBox(const QString &key, const QString &label,
                                  QProperty<QString> &value, QProperty<QString> &error,
-                                 QObject *owner, const QList<ChoiceItem> &items,
+                                 QObject *owner, const ChoiceLabels &choices,
                                  const QString &hint)
 {
     auto *box = new QComboBox;
     box->setObjectName(name(key, u"ComboBox"_s));
     box->setPlaceholderText(hint);
     box->setAccessibleName(accessibleNameFor(label, hint));
-    for (const ChoiceItem &item : items)
-        box->addItem(item.label, item.value);
+    for (const ChoiceItem &item : choices.items())
+        box->addItem(item.label, item.code);
     QLabel *errorLabel = newErrorLabel(key);
     FieldBinding::bindChoice(box, value, owner);
     FieldBinding::bindErrorMark(box, error, owner);

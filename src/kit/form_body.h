@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/choice_labels.h"
+
 #include <QDate>
 #include <QList>
 #include <QProperty>
@@ -18,13 +20,6 @@ class QLineEdit;
 class QPlainTextEdit;
 class QVBoxLayout;
 class TextFieldState;
-
-// One entry of a drop-down: what it shows and the value it stands for.
-struct ChoiceItem
-{
-    QString label;
-    QString value;
-};
 
 // The fields of a form: a column of labelled fields with their error texts, scrolling when the
 // window is too low. Each add* call appends one group (label above, field, error text under it,
@@ -51,12 +46,13 @@ public:
     // A several-line text field at least minLines high that grows with its text.
     QPlainTextEdit *addTextArea(const QString &key, const QString &label, TextFieldState *state,
                                 const QString &hint = {}, int minLines = 2);
+    // A drop-down offering the choices' texts, each standing for its code.
     QComboBox *addComboBox(const QString &key, const QString &label, ChoiceFieldState *state,
-                           const QList<ChoiceItem> &items, const QString &hint = {});
+                           const ChoiceLabels &choices, const QString &hint = {});
     // The same for a controller that keeps the value and its error as plain properties.
     QComboBox *addComboBox(const QString &key, const QString &label, QProperty<QString> &value,
                            QProperty<QString> &error, QObject *owner,
-                           const QList<ChoiceItem> &items, const QString &hint = {});
+                           const ChoiceLabels &choices, const QString &hint = {});
     // A read-only date field with a calendar icon; a click (or Space, Enter, F4, Alt+Down)
     // opens the date picker on initialDate() (today when it gives an invalid date). A picked
     // date is written as "yyyy-MM-dd" and clears the error; cancelling changes nothing.

@@ -28,9 +28,9 @@ QVariantMap rowObject(const QVariantMap &row, const QString &key)
     return value.typeId() == QMetaType::QVariantMap ? value.toMap() : QVariantMap();
 }
 
-QString rowChoice(const QVariantMap &row, const QString &key,
-                  const std::function<bool(const QString &)> &isChoice, const QString &fallback)
+QString rowChoice(const QVariantMap &row, const QString &key, const ChoiceLabels &choices,
+                  const QString &fallback)
 {
     const QString text = rowText(row, key);
-    return isChoice(text) ? text : fallback;
+    return choices.contains(text) ? text : fallback;
 }

@@ -76,8 +76,8 @@ private:
     }
 };
 
-const QList<ChoiceItem> statusItems{
-    {u"거래중"_s, u"active"_s}, {u"거래중단"_s, u"inactive"_s}, {u"일회성거래"_s, u"temporary"_s}};
+const ChoiceLabels statusItems{
+    {u"active"_s, u"거래중"_s}, {u"inactive"_s, u"거래중단"_s}, {u"temporary"_s, u"일회성거래"_s}};
 
 FormScaffold *buildDialog(FakeController *c, bool editing)
 {

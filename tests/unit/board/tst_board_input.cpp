@@ -27,11 +27,11 @@ private Q_SLOTS:
     void visibilityTable()
     {
         QStringList pairs;
-        for (const BoardVisibility &v : boardVisibilities())
+        for (const ChoiceItem &v : boardVisibilities())
             pairs << v.code + u'=' + v.label;
         QCOMPARE(pairs, (QStringList{u"public=공개"_s, u"member=회원만"_s, u"private=비공개"_s}));
-        QCOMPARE(boardVisibilityLabel(u"secret"_s), QString());
-        QCOMPARE(boardVisibilityLabel(u"Public"_s), QString());
+        QCOMPARE(boardVisibilities().label(u"secret"_s), QString());
+        QCOMPARE(boardVisibilities().label(u"Public"_s), QString());
     }
 
     void noticeChecksInOrder_data()

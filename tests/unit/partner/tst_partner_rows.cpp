@@ -91,7 +91,7 @@ private Q_SLOTS:
         for (const auto &[code, label] : deliveryTypeLabels())
             types << code + u'=' + label;
         QCOMPARE(types, (QStringList{u"daesin_freight=대신화물"_s, u"parcel=일반택배"_s}));
-        QVERIFY(partnerStatusLabel(u"Active"_s).isNull());
+        QVERIFY(partnerStatusLabels().label(u"Active"_s).isNull());
         QCOMPARE(partnerStatusChipKind(u"unknown"_s), u"default"_s);
     }
 

@@ -20,13 +20,13 @@ private Q_SLOTS:
 void TestRestockBlindInput::categoriesInDialogOrder()
 {
     QStringList pairs;
-    for (const BlindCategory &c : blindCategories())
+    for (const ChoiceItem &c : blindCategories())
         pairs << c.code + u'=' + c.label;
     QCOMPARE(pairs, (QStringList{u"combi=콤비"_s, u"roll=롤스크린"_s, u"sunscreen=썬스크린"_s,
                                  u"wood=우드"_s, u"triple=트리플"_s, u"aluminum=알루미늄"_s,
                                  u"honeycomb=허니콤"_s, u"vertical=버티컬"_s, u"roman=로만"_s,
                                  u"arad=아라드"_s, u"leather=우드(가죽)"_s}));
-    QCOMPARE(blindCategoryLabel(u"leather"_s), u"우드(가죽)"_s);
+    QCOMPARE(blindCategories().label(u"leather"_s), u"우드(가죽)"_s);
 }
 
 void TestRestockBlindInput::unknownCategoryHasNoLabel_data()
@@ -42,8 +42,8 @@ void TestRestockBlindInput::unknownCategoryHasNoLabel_data()
 void TestRestockBlindInput::unknownCategoryHasNoLabel()
 {
     QFETCH(QString, code);
-    QVERIFY(blindCategoryLabel(code).isNull());
-    QVERIFY(!isBlindCategory(code));
+    QVERIFY(blindCategories().label(code).isNull());
+    QVERIFY(!blindCategories().contains(code));
 }
 
 void TestRestockBlindInput::checksFieldsInOrder_data()

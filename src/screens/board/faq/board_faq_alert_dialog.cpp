@@ -32,7 +32,7 @@ BoardFaqAlertDialog::BoardFaqAlertDialog(QWidget *parent)
     form->setContentWidth(contentWidth, contentWidth);
     form->setGroupSpacing(24);
     form->setContentMargins(0, 8, 0, 24);
-    form->addComboBox(u"Visibility"_s, u" 분류"_s, c->visibility, boardVisibilityItems(), u"분류"_s);
+    form->addComboBox(u"Visibility"_s, u" 분류"_s, c->visibility, boardVisibilities(), u"분류"_s);
     // Any characters go in; only validation checks the number.
     QLineEdit *order = form->addLineEdit(u"Order"_s, u" 순서"_s, c->orderInput, u"순서 번호를 입력해주세요."_s);
     form->addTextArea(u"Question"_s, u" 질문"_s, c->questionInput, u"질문을 입력해주세요"_s, 2);

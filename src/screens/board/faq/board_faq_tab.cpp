@@ -82,7 +82,7 @@ void BoardFaqTab::rebuild()
     QList<QStringList> rows;
     for (int i = 0; i < faqs.size(); ++i) {
         const QVariantMap faq = faqs.at(i);
-        rows.append({boardVisibilityLabel(faq.value(u"visibility"_s).toString()), QString::number(i + 1),
+        rows.append({boardVisibilities().label(faq.value(u"visibility"_s).toString()), QString::number(i + 1),
                      faq.value(u"question"_s).toString(), faq.value(u"answer"_s).toString()});
         const qint64 id = faq.value(u"id"_s).toLongLong();
         if (!m_expansionControllers.contains(id))
@@ -90,7 +90,7 @@ void BoardFaqTab::rebuild()
         QFrame *card = newCard(u"faqCard"_s);
         // The number is the position in the list, not the sort number.
         CardListRow *header =
-            faqHeader(boardVisibilityLabel(faq.value(u"visibility"_s).toString()),
+            faqHeader(boardVisibilities().label(faq.value(u"visibility"_s).toString()),
                       u"Q%1. "_s.arg(i + 1) + faq.value(u"question"_s).toString(), card);
         card->layout()->addWidget(header);
         QWidget *body = answerBody(faq, card);

@@ -100,7 +100,7 @@ BoardNoticeForm::BoardNoticeForm(QWidget *parent)
     form->setGroupSpacing(24);
 
     form->addWidget(pinnedToggle(c->isFixed, form->content()));
-    form->addComboBox(u"Visibility"_s, u" 분류"_s, c->visibility, boardVisibilityItems(), u"분류"_s);
+    form->addComboBox(u"Visibility"_s, u" 분류"_s, c->visibility, boardVisibilities(), u"분류"_s);
     // The picker opens on the stored date, not on what was picked since.
     const QString storedDate = stored.value(u"date"_s).toString();
     form->addDateField(u"Date"_s, u" 게시 날짜"_s, c->dateInput, [storedDate] {

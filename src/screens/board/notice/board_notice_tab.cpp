@@ -29,7 +29,7 @@ CardListRow *noticeRow(const QVariantMap &notice, QWidget *parent)
     auto *row = new CardListRow(u"noticeRowButton"_s, title, 8, parent);
     row->setAccessibleDescription(date);
     row->addLeading(u"noticeVisibilityLabel"_s,
-                    boardVisibilityLabel(notice.value(u"visibility"_s).toString()));
+                    boardVisibilities().label(notice.value(u"visibility"_s).toString()));
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     QLabel *titleLabel = row->newLabel(u"noticeTitleLabel"_s, title, 16);
@@ -66,7 +66,7 @@ void BoardNoticeTab::rebuild()
     const QList<QVariantMap> notices =
         m_controller ? m_controller->noticeList.value() : QList<QVariantMap>();
     for (const QVariantMap &notice : notices) {
-        rows.append({boardVisibilityLabel(notice.value(u"visibility"_s).toString()),
+        rows.append({boardVisibilities().label(notice.value(u"visibility"_s).toString()),
                      notice.value(u"title"_s).toString(),
                      notice.value(u"is_fixed"_s).toBool() ? u"고정"_s : QString(),
                      notice.value(u"date"_s).toString()});

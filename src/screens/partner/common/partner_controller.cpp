@@ -119,7 +119,7 @@ bool PartnerController::passesBizRules()
         failAt(error, message);
         return false;
     };
-    if (!hasCode(partnerStatusLabels(), status->value.value()))
+    if (!partnerStatusLabels().contains(status->value.value()))
         return fail(statusError(), u"거래상태를 선택해주세요."_s);
     if (bizNoText->trimmed().size() != 10)
         return fail(searchBizNoError(), u"사업자를 조회해주세요"_s);
@@ -209,9 +209,7 @@ void PartnerController::fillBiz(const QVariantMap &row)
 {
     // 1. The record and its status; an unknown status reads as the new-partner default.
     partner = row;
-    status->load(rowChoice(row, Col::status,
-                           [](const QString &code) { return hasCode(partnerStatusLabels(), code); },
-                           u"active"_s));
+    status->load(rowChoice(row, Col::status, partnerStatusLabels(), u"active"_s));
     // 2. A fresh lookup field.
     searchBizNoText->clear();
     // 3. The business data.

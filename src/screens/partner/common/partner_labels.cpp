@@ -2,9 +2,9 @@
 
 using namespace Qt::StringLiterals;
 
-const QList<PartnerCodeLabel> &partnerStatusLabels()
+const ChoiceLabels &partnerStatusLabels()
 {
-    static const QList<PartnerCodeLabel> labels{
+    static const ChoiceLabels labels{
         {u"active"_s, u"거래중"_s},
         {u"inactive"_s, u"거래중단"_s},
         {u"temporary"_s, u"일회성거래"_s},
@@ -12,9 +12,9 @@ const QList<PartnerCodeLabel> &partnerStatusLabels()
     return labels;
 }
 
-const QList<PartnerCodeLabel> &partnerStatusChipKinds()
+const ChoiceLabels &partnerStatusChipKinds()
 {
-    static const QList<PartnerCodeLabel> kinds{
+    static const ChoiceLabels kinds{
         {u"active"_s, u"primary"_s},
         {u"inactive"_s, u"default"_s},
         {u"temporary"_s, u"default"_s},
@@ -22,38 +22,17 @@ const QList<PartnerCodeLabel> &partnerStatusChipKinds()
     return kinds;
 }
 
-const QList<PartnerCodeLabel> &deliveryTypeLabels()
+const ChoiceLabels &deliveryTypeLabels()
 {
-    static const QList<PartnerCodeLabel> labels{
+    static const ChoiceLabels labels{
         {u"daesin_freight"_s, u"대신화물"_s},
         {u"parcel"_s, u"일반택배"_s},
     };
     return labels;
 }
 
-QString labelForCode(const QList<PartnerCodeLabel> &entries, const QString &code)
-{
-    for (const PartnerCodeLabel &entry : entries)
-        if (entry.first == code)
-            return entry.second;
-    return {};
-}
-
-bool hasCode(const QList<PartnerCodeLabel> &entries, const QString &code)
-{
-    for (const PartnerCodeLabel &entry : entries)
-        if (entry.first == code)
-            return true;
-    return false;
-}
-
-QString partnerStatusLabel(const QString &status)
-{
-    return labelForCode(partnerStatusLabels(), status);
-}
-
 QString partnerStatusChipKind(const QString &status)
 {
-    const QString kind = labelForCode(partnerStatusChipKinds(), status);
+    const QString kind = partnerStatusChipKinds().label(status);
     return kind.isNull() ? u"default"_s : kind;
 }

@@ -26,7 +26,7 @@ QVariant PartnerTableModel::data(const QModelIndex &index, int role) const
     case Qt::AccessibleTextRole: {
         const QVariantMap row = record(index.row());
         const QString status = row.value(PartnerColumns::status).toString();
-        QString text = column.chip ? partnerStatusLabel(status) : column.text(row);
+        QString text = column.chip ? partnerStatusLabels().label(status) : column.text(row);
         if (role == Qt::ToolTipRole && column.chip)
             return {};
         if (role == Qt::AccessibleTextRole)

@@ -49,14 +49,6 @@ QPushButton *searchButton(const QString &text, const QString &objectName)
     return button;
 }
 
-QList<ChoiceItem> choiceItems(const QList<PartnerCodeLabel> &entries)
-{
-    QList<ChoiceItem> items;
-    for (const PartnerCodeLabel &entry : entries)
-        items.append({entry.second, entry.first});
-    return items;
-}
-
 void makeContactField(QLineEdit *edit)
 {
     edit->setInputMethodHints(Qt::ImhDigitsOnly);
@@ -66,7 +58,7 @@ void makeContactField(QLineEdit *edit)
 void addBizTab(FormBody *body, const QString &prefix, PartnerController *c)
 {
     setUpTab(body);
-    body->addComboBox(u"Status"_s, QString(), c->status, choiceItems(partnerStatusLabels()), u"거래 상태"_s);
+    body->addComboBox(u"Status"_s, QString(), c->status, partnerStatusLabels(), u"거래 상태"_s);
 
     QPushButton *lookup = searchButton(u"조회"_s, prefix + u"LookupButton"_s);
     QLineEdit *searchBizNo = body->addLineEdit(u"SearchBizNo"_s, u"사업자번호 10자리"_s, c->searchBizNoText,

@@ -1,9 +1,5 @@
 #pragma once
 
-#include "partner_labels.h"
-
-#include "kit/form_body.h"
-
 #include <QList>
 #include <QProperty>
 #include <QString>
@@ -29,9 +25,6 @@ void addBizTab(FormBody *body, const QString &prefix, PartnerController *control
 
 // " 회사 TEL", " 회사 모바일", " 회사 팩스", " 회사 이메일" and " 메모".
 void addCompanyFields(FormBody *body, PartnerController *controller);
-
-// The selector's entries for codes and their labels.
-QList<ChoiceItem> choiceItems(const QList<PartnerCodeLabel> &entries);
 
 // A number field: digits only, hyphens once the number is complete.
 void makeContactField(QLineEdit *edit);

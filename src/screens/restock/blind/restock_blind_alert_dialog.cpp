@@ -14,18 +14,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-QList<ChoiceItem> categoryItems()
-{
-    QList<ChoiceItem> items;
-    for (const BlindCategory &category : blindCategories())
-        items.append({category.label, category.code});
-    return items;
-}
-
-} // namespace
-
 RestockBlindAlertDialog::RestockBlindAlertDialog(QWidget *parent)
     : RestockBlindAlertDialog(Registry::instance().find<RestockBlindController>(), parent)
 {}
@@ -39,7 +27,7 @@ RestockBlindAlertDialog::RestockBlindAlertDialog(RestockBlindController *c, QWid
     FormBody *form = body();
     form->setContentWidth(minContentWidth, maxContentWidth);
     // A code outside the table (an old row) selects nothing and shows the hint.
-    form->addComboBox(u"Category"_s, u" 분류"_s, c->selectedCategory, categoryItems(), u"분류"_s);
+    form->addComboBox(u"Category"_s, u" 분류"_s, c->selectedCategory, blindCategories(), u"분류"_s);
     QLineEdit *name =
         form->addLineEdit(u"Name"_s, u" 제품명"_s, c->nameInput, u"제품명을 입력해주세요"_s);
     QLineEdit *date = form->addLineEdit(u"Date"_s, u" 재입고 날짜"_s, c->dateInput,

@@ -36,7 +36,7 @@ QString RestockBlindTableModel::text(int row, int column) const
         return QString::number(row + 1);
     case CategoryColumn: {
         const QString label =
-            blindCategoryLabel(record.value(RestockColumns::category.toString()).toString());
+            blindCategories().label(record.value(RestockColumns::category.toString()).toString());
         return label.isNull() ? u"-"_s : label;
     }
     case NameColumn:

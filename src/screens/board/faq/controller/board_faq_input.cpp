@@ -31,7 +31,7 @@ BoardFaqInputCheck checkBoardFaqInput(const QString &visibility, const QString &
     const std::optional<qint64> parsed = parseFaqOrder(order);
     const QString cleanQuestion = question.trimmed();
     const QString cleanAnswer = answer.trimmed();
-    if (!isBoardVisibility(visibility))
+    if (!boardVisibilities().contains(visibility))
         check.visibilityError = u"분류를 선택해주세요."_s;
     else if (!parsed)
         check.orderError = u"올바른 순서를 입력해주세요."_s;

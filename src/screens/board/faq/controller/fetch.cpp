@@ -57,7 +57,7 @@ void BoardFaqController::fetchFaq(const QVariantMap &row)
 {
     // Values missing from a row another tool wrote read as empty, or as the new FAQ's choice.
     faq = row;
-    visibility->load(rowChoice(row, u"visibility"_s, isBoardVisibility, u"public"_s));
+    visibility->load(rowChoice(row, u"visibility"_s, boardVisibilities(), u"public"_s));
     orderInput->load(orderText(row.value(u"order"_s)));
     questionInput->load(rowText(row, u"question"_s));
     answerInput->load(rowText(row, u"answer"_s));

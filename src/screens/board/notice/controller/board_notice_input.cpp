@@ -12,7 +12,7 @@ BoardNoticeInputCheck checkBoardNoticeInput(bool isFixed, const QString &visibil
     const QString cleanDate = date.trimmed();
     const QString cleanTitle = title.trimmed();
     const QString cleanContent = content.trimmed();
-    if (!isBoardVisibility(visibility))
+    if (!boardVisibilities().contains(visibility))
         check.visibilityError = u"분류를 선택해주세요."_s;
     else if (cleanDate.isEmpty())
         check.dateError = u"날짜를 선택해주세요"_s;

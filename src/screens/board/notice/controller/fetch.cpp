@@ -70,7 +70,7 @@ void BoardNoticeController::fillNotice(const QVariantMap &row)
     notice = row;
     const QVariant fixed = row.value(u"is_fixed"_s);
     isFixed->load(fixed.typeId() == QMetaType::Bool && fixed.toBool());
-    visibility->load(rowChoice(row, u"visibility"_s, isBoardVisibility, u"public"_s));
+    visibility->load(rowChoice(row, u"visibility"_s, boardVisibilities(), u"public"_s));
     dateInput->load(rowText(row, u"date"_s));
     titleInput->load(rowText(row, u"title"_s));
     contentInput->load(rowText(row, u"content"_s));

@@ -80,7 +80,7 @@ void PartnerGuestFormDeliveryTab::build(FormBody *body, PartnerGuestController *
     PartnerFormFields::makeContactField(body->addLineEdit(u"ReceiverContact"_s, u" 수신자 연락처"_s,
                                                           c->receiverContactText, u"- 없이 숫자만 입력해주세요"_s));
     body->addComboBox(u"DeliveryType"_s, u" 배송유형"_s, c->deliveryType,
-                      PartnerFormFields::choiceItems(deliveryTypeLabels()), u"배송 유형을 선택해주세요"_s);
+                      deliveryTypeLabels(), u"배송 유형을 선택해주세요"_s);
     body->addWidget(buildDelivery(c, branches));
 }
 

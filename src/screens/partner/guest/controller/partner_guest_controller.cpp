@@ -71,7 +71,7 @@ std::optional<QVariantMap> PartnerGuestController::checkInputData()
         return failAt(receiverNameError(), u"수신자명을 입력해주세요"_s);
     if (!receiverContact.contains(u'-'))
         return failAt(receiverContactError(), u"수신자 연락처를 올바르게 입력해주세요"_s);
-    if (!hasCode(deliveryTypeLabels(), type))
+    if (!deliveryTypeLabels().contains(type))
         return failAt(deliveryTypeError(), u"배송유형을 올바르게 선택해주세요"_s);
     if (daesin
         && (branch.value(u"id"_s).toString().isEmpty() || branch.value(u"code"_s).toString().isEmpty()
@@ -153,9 +153,7 @@ void PartnerGuestController::fillGuest(const QVariantMap &row)
     const QVariantMap delivery = rowObject(row, Col::delivery);
     receiverNameText->load(rowText(delivery, Col::receiverName));
     receiverContactText->load(formatContact(delivery.value(Col::receiverContact)));
-    deliveryType->load(rowChoice(delivery, Col::deliveryType,
-                                 [](const QString &code) { return hasCode(deliveryTypeLabels(), code); },
-                                 u"daesin_freight"_s));
+    deliveryType->load(rowChoice(delivery, Col::deliveryType, deliveryTypeLabels(), u"daesin_freight"_s));
     const QVariantMap freight = rowObject(delivery, Col::daesinFreight);
     daesinBranch = QVariantMap{
         {Col::branchId, rowText(freight, Col::branchId)},

@@ -2,9 +2,9 @@
 
 using namespace Qt::StringLiterals;
 
-const QList<BlindCategory> &blindCategories()
+const ChoiceLabels &blindCategories()
 {
-    static const QList<BlindCategory> categories = {
+    static const ChoiceLabels categories{
         {u"combi"_s, u"콤비"_s},
         {u"roll"_s, u"롤스크린"_s},
         {u"sunscreen"_s, u"썬스크린"_s},
@@ -18,18 +18,4 @@ const QList<BlindCategory> &blindCategories()
         {u"leather"_s, u"우드(가죽)"_s},
     };
     return categories;
-}
-
-QString blindCategoryLabel(const QString &code)
-{
-    for (const BlindCategory &category : blindCategories()) {
-        if (category.code == code)
-            return category.label;
-    }
-    return {};
-}
-
-bool isBlindCategory(const QString &code)
-{
-    return !blindCategoryLabel(code).isNull();
 }

@@ -11,7 +11,7 @@ RestockBlindInputCheck checkRestockBlindInput(const QString &category, const QSt
     RestockBlindInputCheck check;
     const QString trimmedName = name.trimmed();
     const QString trimmedDate = date.trimmed();
-    if (!isBlindCategory(category)) {
+    if (!blindCategories().contains(category)) {
         check.categoryError = u"카테고리를 선택해주세요"_s;
     } else if (trimmedName.isEmpty()) {
         check.nameError = u"제품명을 입력해주세요"_s;
