@@ -2,8 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
-
-class QWidget;
+#include <QWidget>
 
 // Lets a controller move the keyboard focus without knowing the view: the view attaches its
 // widget, the controller asks for focus. A request made before the view attached is kept and

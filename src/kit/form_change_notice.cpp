@@ -5,8 +5,7 @@
 #include "kit/row_values.h"
 #include "themes/color_scheme.h"
 #include "themes/theme_mode.h"
-
-#include <QDateTime>
+#include "utils/parse_timestamp.h"
 
 using namespace Qt::StringLiterals;
 
@@ -19,9 +18,9 @@ bool sameStamp(const QString &a, const QString &b)
 {
     if (a == b)
         return true;
-    const QDateTime ta = QDateTime::fromString(a, Qt::ISODateWithMs);
-    const QDateTime tb = QDateTime::fromString(b, Qt::ISODateWithMs);
-    return ta.isValid() && tb.isValid() && ta == tb;
+    const std::optional<QDateTime> ta = parseTimestamp(a);
+    const std::optional<QDateTime> tb = parseTimestamp(b);
+    return ta && tb && *ta == *tb;
 }
 
 } // namespace

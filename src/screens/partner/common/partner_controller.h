@@ -149,8 +149,8 @@ protected:
     // The company's numbers, e-mail and memo as stored, and the search copies both kinds keep.
     static QVariantMap companyRow(const QVariantMap &company);
     static QVariantMap searchRow(const QVariantMap &biz, const QVariantMap &company);
-    // Steps shared by both loads: the record, status and the business fields. Throws
-    // PartnerRowError for a missing or non-text value.
+    // Steps shared by both loads: the record, status and the business fields. A missing or null
+    // value loads as empty, an unknown status as "active".
     void fillBiz(const QVariantMap &row);
     // The company's numbers as the contact formatter shows them (a missing one is empty), then
     // its e-mail and memo.
@@ -159,7 +159,6 @@ protected:
 private:
     PartnerTable m_table;
 
-private:
     // The list read, for the fetch and for reading again after a lost connection.
     ListFetch listFetch();
     // Keeps the list current with the changes colleagues make.

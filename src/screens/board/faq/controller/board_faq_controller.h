@@ -60,7 +60,6 @@ private:
     // The FAQ row of this record; throws when it has no id.
     static TableQuery rowQuery(const QVariantMap &record);
 
-private:
     // The list read, for the fetch and for reading again after a lost connection.
     ListFetch listFetch();
     // Keeps the list current with the changes colleagues make.

@@ -69,7 +69,6 @@ private:
     // Insert and update: the checked form and the save's attachments, written in one way.
     QCoro::Task<bool> saveNotice(RemoteKind kind, NoticeSave save);
 
-private:
     // The list read, for the fetch and for reading again after a lost connection.
     ListFetch listFetch();
     // Keeps the list current with the changes colleagues make.
