@@ -107,15 +107,3 @@ bool Session::restore()
     }
     return false;
 }
-
-QString Session::savedAdminId() const
-{
-    Box *box = LocalStore::instance().box(settingBoxName());
-    if (!box)
-        return {};
-    try {
-        return box->get(savedAdminIdKey()).toString();
-    } catch (const StoreError &) {
-        return {};
-    }
-}

@@ -46,9 +46,6 @@ public:
     // box) cannot reach the backend: it is removed and the answer is false.
     bool restore();
 
-    // The remembered login ID of box "setting"; empty when none or unreadable.
-    QString savedAdminId() const;
-
 Q_SIGNALS:
     // The backend refused the session token (expired, or the administrator was barred).
     // Queued: the refused operation first finishes with its own failure.
