@@ -84,7 +84,7 @@ FormScaffold *buildForm(NoteController *c, Kind kind, bool editing)
     FormBody *body = form->body();
     body->addLineEdit(u"Name"_s, u" 제목"_s, c->name);
     body->addComboBox(u"Kind"_s, u" 분류"_s, c->kind,
-                      {{u"메모"_s, u"memo"_s}, {u"할 일"_s, u"todo"_s}});
+                      {{u"memo"_s, u"메모"_s}, {u"todo"_s, u"할 일"_s}});
     body->addTextArea(u"Memo"_s, u" 메모"_s, c->memo);
     body->addCheckBox(u"Pinned"_s, u"상단 고정"_s, c->pinned);
     form->setActions({
