@@ -5,12 +5,14 @@
 #include "partner_supplier_controller.h"
 #include "partner_supplier_tab.h"
 
+#include "backend/realtime_client.h"
 #include "backend/supabase_client.h"
 #include "kit/live_list.h"
 #include "kit/registry.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -196,6 +198,10 @@ void BM_FetchAndShow(benchmark::State &state)
         state.SkipWithError(qPrintable(why));
         return;
     }
+    // Thousands of rows written at once are thousands of change messages: the table is set up
+    // and put back with the live list off the realtime service (signed out of it), so only the
+    // fetch is measured and the service is not flooded while this loop does not read.
+    SupabaseClient::instance().setSessionToken(QString());
     backend.savePartners();
     backend.clearPartners();
     backend.sql(
@@ -205,6 +211,19 @@ void BM_FetchAndShow(benchmark::State &state)
         "   'company_tel', '031' || lpad(i::text, 7, '0'), 'company_mobile', '010' || "
         "lpad(i::text, 8, '0')),"
         " '{}'::jsonb, '{}'::jsonb from generate_series(1, %1) as i;"_s.arg(state.range(0)));
+    backend.restoreConnection();
+    // Joined before the fetch, as a list that has been open a while is.
+    QElapsedTimer joining;
+    joining.start();
+    while (!RealtimeClient::instance().isJoined(u"suppliers"_s) && joining.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    // The backend may still be passing on the set-up's changes: let them end first.
+    QElapsedTimer quiet;
+    quiet.start();
+    const QPropertyNotifier listChanged =
+        controller()->supplierList.addNotifier([&quiet] { quiet.restart(); });
+    while (quiet.elapsed() < 500 && joining.elapsed() < 15000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     const int pageSize = TableQuery::pageSize();
     TableQuery::setPageSize(int(state.range(1)));
     ShownTab shown;
@@ -221,13 +240,15 @@ void BM_FetchAndShow(benchmark::State &state)
     state.counters["listed_rows"] = double(controller()->supplierList.value().size());
     state.counters["shown_rows"] = double(shown.tab->tableView()->model()->rowCount());
     state.counters["peak_MB"] = peakMegabytes();
+    SupabaseClient::instance().setSessionToken(QString());
     backend.restorePartners();
 }
 BENCHMARK(BM_FetchAndShow)
     ->Args({rowCount, 1000})
     ->Args({rowCount, rowCount})
     ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+    ->UseRealTime()
+    ->Repetitions(5);
 
 } // namespace
 
