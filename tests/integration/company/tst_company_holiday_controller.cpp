@@ -7,6 +7,7 @@
 #include "kit/overlay.h"
 #include "kit/registry.h"
 #include "kit/text_field_state.h"
+#include "ui/snackbar_presenter.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -137,6 +138,70 @@ private Q_SLOTS:
         QVERIFY(listed.size() <= 1);
         if (!listed.isEmpty())
             QCOMPARE(recordId(listed.first()), recordId(rows[0]));
+    }
+
+    // A save puts the row the backend stored into the list before the success snackbar shows,
+    // before any read and whether or not its live change has come: in its place by date, with
+    // what only the stored row has (its id, audit fields, the database's stamp).
+    void saveListsStoredRowBeforeAnyRead_data()
+    {
+        QTest::addColumn<bool>("update");
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QStringList>("listedContents");
+        QTest::newRow("insert, between two") << false << u"2025-02-15"_s
+                                             << QStringList{u"삼월"_s, u"새 휴무"_s, u"이월"_s};
+        QTest::newRow("insert, latest") << false << u"2025-04-01"_s
+                                        << QStringList{u"새 휴무"_s, u"삼월"_s, u"이월"_s};
+        QTest::newRow("update, moved last") << true << u"2025-01-10"_s
+                                            << QStringList{u"삼월"_s, u"새 휴무"_s};
+    }
+
+    void saveListsStoredRowBeforeAnyRead()
+    {
+        QFETCH(bool, update);
+        QFETCH(QString, date);
+        QFETCH(QStringList, listedContents);
+        m_backend.insertRow(u"2025-03-03"_s, u"삼월"_s);
+        const QString edited = m_backend.insertRow(u"2025-02-02"_s, u"이월"_s);
+        QVERIFY(run([this] { return m_controller->fetchHolidayList(); }));
+        if (update) {
+            for (const auto &row : m_controller->holidayList.value())
+                if (row.value(u"id"_s).toString() == edited)
+                    m_controller->fetchHoliday(row);
+            QVERIFY(m_controller->isEditing());
+        }
+        openForm();
+        fill(date, u"새 휴무"_s);
+        QList<QVariantMap> listedAtSuccess;
+        QMetaObject::Connection atSuccess =
+            connect(&SnackbarPresenter::instance(), &SnackbarPresenter::shown, this,
+                    [&] { listedAtSuccess = m_controller->holidayList.value(); });
+        const bool saved = run([&] { return update ? m_controller->updateHoliday() : m_controller->insertHoliday(); });
+        disconnect(atSuccess);
+        QVERIFY(saved);
+
+        QStringList contents;
+        QVariantMap savedRow;
+        for (const auto &row : listedAtSuccess) {
+            contents << row.value(u"content"_s).toString();
+            if (row.value(u"content"_s).toString() == u"새 휴무"_s)
+                savedRow = row;
+        }
+        QCOMPARE(contents, listedContents);
+        const auto stored = rowsById();
+        const QString id = update ? edited : stored.last().value(u"id"_s).toString();
+        QCOMPARE(recordId(savedRow), id);
+        QCOMPARE(savedRow.value(u"date"_s).toString(), date);
+        const QString audit = update ? u"updated_by"_s : u"created_by"_s;
+        QCOMPARE(savedRow.value(audit).toString(), m_backend.adminId());
+        QCOMPARE(isBlankValue(savedRow.value(u"updated_at"_s)), !update);
+        // The read the form starts after the save, and the live change of the same row, keep it
+        // once and as stored.
+        QVERIFY(run([this] { return m_controller->fetchHolidayList(); }));
+        contents.clear();
+        for (const auto &row : m_controller->holidayList.value())
+            contents << row.value(u"content"_s).toString();
+        QCOMPARE(contents, listedContents);
     }
 
     void incompleteInputRunsNoQuery_data()

@@ -6,9 +6,9 @@
 Holiday Holiday::fromRow(const QVariantMap &row)
 {
     Holiday holiday;
-    const QVariant id = row.value(QStringLiteral("id"));
-    if (!isBlankValue(id))
-        holiday.id = id;
+    // Missing, null and "" alike: a holiday not stored yet.
+    if (hasRecordId(row))
+        holiday.id = row.value(QStringLiteral("id"));
     holiday.date = rowText(row, dateKey());
     holiday.content = rowText(row, contentKey());
     return holiday;
