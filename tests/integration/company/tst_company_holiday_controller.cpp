@@ -204,6 +204,24 @@ private Q_SLOTS:
         QCOMPARE(contents, listedContents);
     }
 
+    // A controller whose list is not watched (built without onInit) lists its save the same way.
+    void saveListsStoredRowWithoutLiveList()
+    {
+        m_backend.insertRow(u"2025-03-03"_s, u"삼월"_s);
+        CompanyHolidayController unwatched;
+        QVERIFY(run([&] { return unwatched.fetchHolidayList(); }));
+        QCOMPARE(unwatched.holidayList.value().size(), 1);
+        openForm();
+        unwatched.dateInput->text = u"2025-04-01"_s;
+        unwatched.contentInput->text = u"사월"_s;
+        QVERIFY(run([&] { return unwatched.insertHoliday(); }));
+        const QList<QVariantMap> listed = unwatched.holidayList.value();
+        QCOMPARE(listed.size(), 2);
+        QCOMPARE(listed.first().value(u"content"_s).toString(), u"사월"_s);
+        QCOMPARE(listed.first().value(u"created_by"_s).toString(), m_backend.adminId());
+        QCOMPARE(recordId(listed.first()), rowsById().last().value(u"id"_s).toString());
+    }
+
     void incompleteInputRunsNoQuery_data()
     {
         QTest::addColumn<bool>("update");
