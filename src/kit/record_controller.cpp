@@ -41,7 +41,10 @@ ListFetch RecordController::listFetch()
             co_return rows;
         },
         .store = [list](QList<QVariantMap> rows) { *list = std::move(rows); },
-        .then = [this] { clear(); },
+        .then = [this] {
+            if (!m_config.keepFormOnRead)
+                clear();
+        },
     };
 }
 

@@ -33,6 +33,9 @@ struct RecordConfig
     // Loads the form from a stored row, or empties it.
     std::function<void(const QVariantMap &row)> fillForm;
     std::function<void()> clearForm;
+    // A list read empties the form afterwards unless the feature keeps a half-typed form across
+    // reads (the FAQ dialog).
+    bool keepFormOnRead = false;
 };
 
 // "A list of records of one table plus the one being edited", once for every feature: the live,

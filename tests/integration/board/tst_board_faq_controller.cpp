@@ -6,7 +6,9 @@
 
 #include "kit/navigator.h"
 #include "kit/overlay.h"
+#include "kit/record_id.h"
 #include "kit/registry.h"
+#include "ui/snackbar_presenter.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -175,6 +177,86 @@ private Q_SLOTS:
         QVERIFY(!run([&] { return m_controller->deleteFaq(); }));
         expectSnack(u"존재하지않는 자주묻는질문입니다."_s);
         QVERIFY(rows().isEmpty());
+    }
+
+    // A save puts the row the backend stored into the list before the success snackbar shows and
+    // before any read: in its place by sort number, with its id and audit fields. The read the
+    // dialog starts afterwards keeps it once.
+    void saveListsStoredRowBeforeAnyRead_data()
+    {
+        QTest::addColumn<bool>("update");
+        QTest::addColumn<QString>("order");
+        QTest::addColumn<QStringList>("listedQuestions");
+        QTest::newRow("insert, between two") << false << u"15"_s << QStringList{u"q10"_s, u"새 질문"_s, u"q20"_s};
+        QTest::newRow("insert, first") << false << u"-1"_s << QStringList{u"새 질문"_s, u"q10"_s, u"q20"_s};
+        QTest::newRow("update, moved last") << true << u"3000000000"_s << QStringList{u"q20"_s, u"새 질문"_s};
+    }
+    void saveListsStoredRowBeforeAnyRead()
+    {
+        QFETCH(bool, update);
+        QFETCH(QString, order);
+        QFETCH(QStringList, listedQuestions);
+        m_backend.sql(u"insert into public.faqs (visibility, \"order\", question, answer) values"
+                      " ('public', 10, 'q10', 'a'), ('public', 20, 'q20', 'a');"_s);
+        QVERIFY(run([&] { return m_controller->fetchFaqList(); }));
+        if (update) {
+            m_controller->fetchFaq(m_controller->faqList.value().first());
+            QVERIFY(m_controller->isEditing());
+        } else {
+            m_controller->clearFaq();
+        }
+        openDialog();
+        fill(order, u"새 질문"_s, u"새 답"_s);
+        QList<QVariantMap> listedAtSuccess;
+        QMetaObject::Connection atSuccess =
+            connect(&SnackbarPresenter::instance(), &SnackbarPresenter::shown, this,
+                    [&] { listedAtSuccess = m_controller->faqList.value(); });
+        const bool saved = run([&] { return update ? m_controller->updateFaq() : m_controller->insertFaq(); });
+        disconnect(atSuccess);
+        QVERIFY(saved);
+
+        QStringList questions;
+        QVariantMap savedRow;
+        for (const QVariantMap &row : listedAtSuccess) {
+            questions << row.value(u"question"_s).toString();
+            if (row.value(u"question"_s).toString() == u"새 질문"_s)
+                savedRow = row;
+        }
+        QCOMPARE(questions, listedQuestions);
+        const QList<QVariantMap> stored = rows();
+        QVariantMap storedRow;
+        for (const QVariantMap &row : stored)
+            if (row.value(u"question"_s).toString() == u"새 질문"_s)
+                storedRow = row;
+        QCOMPARE(recordId(savedRow), recordId(storedRow));
+        QCOMPARE(savedRow.value(u"order"_s).toLongLong(), order.toLongLong());
+        const QString audit = update ? u"updated_by"_s : u"created_by"_s;
+        QCOMPARE(savedRow.value(audit).toString(), m_backend.adminId());
+        QVERIFY(run([&] { return m_controller->fetchFaqList(); }));
+        questions.clear();
+        for (const QVariantMap &row : m_controller->faqList.value())
+            questions << row.value(u"question"_s).toString();
+        QCOMPARE(questions, listedQuestions);
+    }
+
+    // A controller whose list is not watched (built without onInit) lists its save the same way.
+    void saveListsStoredRowWithoutLiveList()
+    {
+        m_backend.sql(u"insert into public.faqs (visibility, \"order\", question, answer)"
+                      " values ('public', 1, '있던 질문', '답');"_s);
+        BoardFaqController unwatched;
+        QVERIFY(run([&] { return unwatched.fetchFaqList(); }));
+        QCOMPARE(unwatched.faqList.value().size(), 1);
+        openDialog();
+        unwatched.orderInput->text = u"2"_s;
+        unwatched.questionInput->text = u"새 질문"_s;
+        unwatched.answerInput->text = u"새 답"_s;
+        QVERIFY(run([&] { return unwatched.insertFaq(); }));
+        const QList<QVariantMap> listed = unwatched.faqList.value();
+        QCOMPARE(listed.size(), 2);
+        QCOMPARE(listed.last().value(u"question"_s).toString(), u"새 질문"_s);
+        QCOMPARE(listed.last().value(u"created_by"_s).toString(), m_backend.adminId());
+        QCOMPARE(recordId(listed.last()), rows().last().value(u"id"_s).toString());
     }
 
     void networkDownKeepsTheDialogOpen()

@@ -1,4 +1,4 @@
-#include "board_faq_input.h"
+#include "board_faq_controller.h"
 #include "board_notice_attachments.h"
 #include "board_notice_date.h"
 #include "board_notice_input.h"
@@ -164,16 +164,22 @@ private Q_SLOTS:
         QFETCH(QString, question);
         QFETCH(QString, answer);
         QFETCH(QStringList, errors);
-        const BoardFaqInputCheck check = checkBoardFaqInput(visibility, order, question, answer);
-        QCOMPARE((QStringList{check.visibilityError, check.orderError, check.questionError, check.answerError}),
+        BoardFaqController controller;
+        controller.visibility->value = visibility;
+        controller.orderInput->text = order;
+        controller.questionInput->text = question;
+        controller.answerInput->text = answer;
+        const std::optional<QVariantMap> record = controller.checkInputData();
+        QCOMPARE((QStringList{controller.visibility->errorText.value(), controller.orderInput->errorText.value(),
+                              controller.questionInput->errorText.value(), controller.answerInput->errorText.value()}),
                  errors);
         const bool passes = std::all_of(errors.begin(), errors.end(), [](const QString &e) { return e.isEmpty(); });
-        QCOMPARE(check.record.has_value(), passes);
+        QCOMPARE(record.has_value(), passes);
         if (passes) {
-            QCOMPARE(check.record->value(u"order"_s).typeId(), QMetaType::LongLong);
-            QCOMPARE(check.record->value(u"order"_s).toLongLong(), 3000000000LL);
-            QCOMPARE(check.record->value(u"question"_s).toString(), u"질문"_s);
-            QCOMPARE(check.record->value(u"answer"_s).toString(), u"답변"_s);
+            QCOMPARE(record->value(u"order"_s).typeId(), QMetaType::LongLong);
+            QCOMPARE(record->value(u"order"_s).toLongLong(), 3000000000LL);
+            QCOMPARE(record->value(u"question"_s).toString(), u"질문"_s);
+            QCOMPARE(record->value(u"answer"_s).toString(), u"답변"_s);
         }
     }
 

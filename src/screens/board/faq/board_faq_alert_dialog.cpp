@@ -44,7 +44,7 @@ BoardFaqAlertDialog::BoardFaqAlertDialog(QWidget *parent)
         .submit = [c, editing] { return editing ? c->updateFaq() : c->insertFaq(); },
         .remove = [c] { return c->deleteFaq(); },
         .refresh = [c] { return c->fetchFaqList(); },
-        .table = u"faqs"_s,
+        .table = Faq::table(),
         .record = [c] { return c->faq.value(); },
     });
     submitOnReturn(order);

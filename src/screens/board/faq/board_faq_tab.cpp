@@ -3,6 +3,7 @@
 #include "board_faq_alert_dialog.h"
 #include "board_faq_controller.h"
 #include "board_visibility.h"
+#include "faq.h"
 
 #include "kit/card_list_row.h"
 #include "kit/registry.h"
@@ -81,19 +82,18 @@ void BoardFaqTab::rebuild()
     QList<QWidget *> cards;
     QList<QStringList> rows;
     for (int i = 0; i < faqs.size(); ++i) {
-        const QVariantMap faq = faqs.at(i);
-        rows.append({boardVisibilities().label(faq.value(u"visibility"_s).toString()), QString::number(i + 1),
-                     faq.value(u"question"_s).toString(), faq.value(u"answer"_s).toString()});
-        const qint64 id = faq.value(u"id"_s).toLongLong();
+        const QVariantMap row = faqs.at(i);
+        const Faq faq = Faq::fromRow(row);
+        rows.append({boardVisibilities().label(faq.visibility), QString::number(i + 1), faq.question, faq.answer});
+        const qint64 id = faq.id.toLongLong();
         if (!m_expansionControllers.contains(id))
             m_expansionControllers.insert(id, false);
         QFrame *card = newCard(u"faqCard"_s);
         // The number is the position in the list, not the sort number.
         CardListRow *header =
-            faqHeader(boardVisibilities().label(faq.value(u"visibility"_s).toString()),
-                      u"Q%1. "_s.arg(i + 1) + faq.value(u"question"_s).toString(), card);
+            faqHeader(boardVisibilities().label(faq.visibility), u"Q%1. "_s.arg(i + 1) + faq.question, card);
         card->layout()->addWidget(header);
-        QWidget *body = answerBody(faq, card);
+        QWidget *body = answerBody(row, faq.answer, card);
         card->layout()->addWidget(body);
         connect(header, &QAbstractButton::clicked, this,
                 [this, id](bool open) { setExpanded(id, open); });
@@ -111,7 +111,7 @@ void BoardFaqTab::forgetUnlisted(const QList<QVariantMap> &faqs)
     // Rows that are gone are forgotten; the others keep their open state.
     QSet<qint64> listed;
     for (const QVariantMap &faq : faqs)
-        listed.insert(faq.value(u"id"_s).toLongLong());
+        listed.insert(Faq::fromRow(faq).id.toLongLong());
     for (auto it = m_expansionControllers.begin(); it != m_expansionControllers.end();) {
         if (listed.contains(it.key()))
             ++it;
@@ -123,7 +123,7 @@ void BoardFaqTab::forgetUnlisted(const QList<QVariantMap> &faqs)
 }
 
 // Shown while the row is open: a divider, the answer and the edit button at the right.
-QWidget *BoardFaqTab::answerBody(const QVariantMap &faq, QWidget *card)
+QWidget *BoardFaqTab::answerBody(const QVariantMap &row, const QString &answerText, QWidget *card)
 {
     auto *body = new QWidget(card);
     body->setObjectName(u"faqAnswerBody"_s);
@@ -131,7 +131,7 @@ QWidget *BoardFaqTab::answerBody(const QVariantMap &faq, QWidget *card)
     bodyLayout->setContentsMargins(0, 0, 0, 0);
     bodyLayout->setSpacing(0);
     bodyLayout->addWidget(new Divider(Qt::Horizontal, 0, body));
-    auto *answer = new QLabel(faq.value(u"answer"_s).toString(), body);
+    auto *answer = new QLabel(answerText, body);
     answer->setObjectName(u"faqAnswerLabel"_s);
     answer->setTextFormat(Qt::PlainText);
     answer->setWordWrap(true);
@@ -145,7 +145,7 @@ QWidget *BoardFaqTab::answerBody(const QVariantMap &faq, QWidget *card)
     editRow->setContentsMargins(16, 16, 16, 16);
     editRow->addStretch(1);
     QToolButton *edit = editButton(body);
-    connect(edit, &QToolButton::clicked, this, [this, faq] { this->edit(faq); });
+    connect(edit, &QToolButton::clicked, this, [this, row] { this->edit(row); });
     editRow->addWidget(edit);
     bodyLayout->addLayout(editRow);
     return body;

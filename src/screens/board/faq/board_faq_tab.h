@@ -30,7 +30,8 @@ public:
 private:
     void rebuild();
     void forgetUnlisted(const QList<QVariantMap> &faqs);
-    QWidget *answerBody(const QVariantMap &faq, QWidget *card);
+    // The row goes to the dialog as listed.
+    QWidget *answerBody(const QVariantMap &row, const QString &answerText, QWidget *card);
     void applyExpansion();
     void edit(const QVariantMap &row);
 

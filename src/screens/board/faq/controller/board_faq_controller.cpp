@@ -1,50 +1,35 @@
 #include "board_faq_controller.h"
 
-#include "board_faq_input.h"
-
-#include "backend/supabase_client.h"
 #include "kit/bound_task.h"
 
-#include <stdexcept>
-
-using namespace Qt::StringLiterals;
-
-BoardFaqController::BoardFaqController(QObject *parent) : Controller(parent) {}
+BoardFaqController::BoardFaqController(QObject *parent)
+    : Controller(parent),
+      m_records(this, {
+                          .feature = featureName.toString(),
+                          .table = Faq::table(),
+                          .order = {{Faq::orderKey(), true}},
+                          .list = &faqList,
+                          .record = &faq,
+                          .checkInput = [this] { return checkInputData(); },
+                          .fillForm = [this](const QVariantMap &row) { m_fields.fill(Faq::fromRow(row)); },
+                          .clearForm = [this] { m_fields.clear(); },
+                          .keepFormOnRead = true,
+                      })
+{}
 
 BoardFaqController::~BoardFaqController() = default;
 
 void BoardFaqController::onInit()
 {
     // Subscribe, then read: no change can fall between the read and the subscription.
-    watchListChanges();
+    m_records.watchList();
     runFor(this, fetchFaqList());
-}
-
-void BoardFaqController::clearFaq()
-{
-    faq = QVariantMap();
-    visibility->load(u"public"_s);
-    orderInput->clear();
-    questionInput->clear();
-    answerInput->clear();
 }
 
 std::optional<QVariantMap> BoardFaqController::checkInputData()
 {
-    const BoardFaqInputCheck check =
-        checkBoardFaqInput(visibility->value.value(), orderInput->text.value(),
-                           questionInput->text.value(), answerInput->text.value());
-    visibility->errorText = check.visibilityError;
-    orderInput->errorText = check.orderError;
-    questionInput->errorText = check.questionError;
-    answerInput->errorText = check.answerError;
-    return check.record;
-}
-
-TableQuery BoardFaqController::rowQuery(const QVariantMap &record)
-{
-    const QString id = recordId(record);
-    if (id.isEmpty())
-        throw std::runtime_error("faq without id");
-    return SupabaseClient::instance().from(u"faqs"_s).eq(u"id"_s, id);
+    const std::optional<Faq> checked = m_fields.check();
+    if (!checked)
+        return std::nullopt;
+    return checked->toRow();
 }

@@ -1,9 +1,11 @@
 #pragma once
 
-#include "backend/table_query.h"
+#include "board_visibility.h"
+#include "faq.h"
 #include "kit/choice_field_state.h"
 #include "kit/controller.h"
-#include "kit/record_id.h"
+#include "kit/field_table.h"
+#include "kit/record_controller.h"
 #include "kit/text_field_state.h"
 
 #include <QCoroTask>
@@ -14,9 +16,9 @@
 
 #include <optional>
 
-// FAQs of the board: the list of the FAQ tab and the state of the FAQ dialog. Remote
-// operations live one kind per source file.
-struct ListFetch;
+// FAQs of the board: the list of the FAQ tab and the state of the FAQ dialog. The list, the
+// record and their operations are the kit's record controller configured for table "faqs"; the
+// fields are one table.
 class BoardFaqController : public Controller
 {
     Q_OBJECT
@@ -37,31 +39,31 @@ public:
     TextFieldState *const questionInput = field<TextFieldState>();
     TextFieldState *const answerInput = field<TextFieldState>();
 
-    bool isEditing() const { return hasRecordId(faq.value()); }
+    bool isEditing() const { return m_records.recordId().has_value(); }
 
-    void clearFaq();
-    // {visibility, order, question, answer}, or nothing after marking the first bad input.
+    void clearFaq() { m_records.clear(); }
+    // {visibility, order (qint64), question, answer}, or nothing after marking the first bad input.
     std::optional<QVariantMap> checkInputData();
 
-    // Fetch
-    QCoro::Task<bool> fetchFaqList();
+    // Unlike the notice list, a read leaves the dialog's state alone.
+    QCoro::Task<bool> fetchFaqList() { return m_records.fetchList(); }
     // No backend call: the dialog edits the listed row.
-    void fetchFaq(const QVariantMap &row);
-    // Insert
-    QCoro::Task<bool> insertFaq();
-    // Update
-    QCoro::Task<bool> updateFaq();
-    // Delete
-    QCoro::Task<bool> deleteFaq();
+    void fetchFaq(const QVariantMap &row) { m_records.load(row); }
+    QCoro::Task<bool> insertFaq() { return m_records.insert(); }
+    QCoro::Task<bool> updateFaq() { return m_records.update(); }
+    QCoro::Task<bool> deleteFaq() { return m_records.remove(); }
 
     static constexpr QStringView featureName = u"자주묻는질문";
 
 private:
-    // The FAQ row of this record; throws when it has no id.
-    static TableQuery rowQuery(const QVariantMap &record);
-
-    // The list read, for the fetch and for reading again after a lost connection.
-    ListFetch listFetch();
-    // Keeps the list current with the changes colleagues make.
-    void watchListChanges();
+    // In the order they are checked. A stored visibility outside the list opens as "public".
+    const FieldTable<Faq> m_fields{
+        {.member = &Faq::visibility, .choice = visibility, .choices = &boardVisibilities(),
+         .fallback = QStringLiteral("public"), .errorText = QStringLiteral("분류를 선택해주세요.")},
+        {.member = &Faq::order, .state = orderInput, .errorText = QStringLiteral("올바른 순서를 입력해주세요."),
+         .accepts = [](const QString &text) { return parseFaqOrder(text).has_value(); }},
+        {.member = &Faq::question, .state = questionInput, .errorText = QStringLiteral("질문을 입력해주세요")},
+        {.member = &Faq::answer, .state = answerInput, .errorText = QStringLiteral("답변을 입력해주세요")},
+    };
+    RecordController m_records;
 };
