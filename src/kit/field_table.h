@@ -23,6 +23,9 @@ struct RecordField
     const ChoiceLabels *choices = nullptr;
     // A drop-down's value when cleared, and when the record holds a code outside the list.
     QString fallback = {};
+    // A code outside the list loads as stored instead (the drop-down shows nothing chosen, so
+    // an old row is not silently moved to another choice).
+    bool keepUnknownCode = false;
     QString errorText;
     // Empty: a text field is required (anything but blank passes), a drop-down needs a code of
     // its list. A text field's value is trimmed first; a code is taken as chosen.
@@ -44,7 +47,8 @@ public:
         for (const RecordField<Record> &field : m_fields) {
             const QString &value = record.*field.member;
             if (field.choice)
-                field.choice->load(field.choices->contains(value) ? value : field.fallback);
+                field.choice->load(field.keepUnknownCode || field.choices->contains(value) ? value
+                                                                                            : field.fallback);
             else
                 field.state->load(value);
         }

@@ -3,9 +3,11 @@
 #include "backend/supabase_client.h"
 #include "kit/loaded_write.h"
 #include "kit/record_id.h"
+#include "kit/row_values.h"
 
 #include <QPointer>
 
+#include <algorithm>
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
@@ -16,7 +18,29 @@ RecordController::RecordController(QObject *owner, RecordConfig config)
 
 LiveListShape RecordController::shape() const
 {
-    return {.table = m_config.table, .lessThan = columnOrder(m_config.order)};
+    LiveListShape shape{.table = m_config.table,
+                        .lessThan = m_config.lessThan ? m_config.lessThan : columnOrder(m_config.order)};
+    if (!m_config.scope.isEmpty()) {
+        shape.belongs = [scope = m_config.scope](const QVariantMap &row) {
+            for (const auto &[column, value] : scope)
+                if (rowText(row, column) != value.toString())
+                    return false;
+            return true;
+        };
+    }
+    return shape;
+}
+
+std::optional<TableQuery> RecordController::loadedRowQuery() const
+{
+    const std::optional<QVariant> id = recordId();
+    if (!id)
+        return std::nullopt;
+    TableQuery query = SupabaseClient::instance().from(m_config.table);
+    query.eq(u"id"_s, *id);
+    for (const auto &[column, value] : m_config.scope)
+        query.eq(column, value);
+    return query;
 }
 
 void RecordController::watchList()
@@ -31,13 +55,26 @@ ListFetch RecordController::listFetch()
     return {
         .feature = m_config.feature,
         .owner = m_owner,
-        .rows = [table = m_config.table, order = m_config.order]() -> QCoro::Task<QList<QVariantMap>> {
-            // Built before the first suspension: the captures are not read after it.
+        .rows = [table = m_config.table, order = m_config.order, scope = m_config.scope,
+                 lessThan = m_config.lessThan,
+                 sortRows = m_config.sortRows]() -> QCoro::Task<QList<QVariantMap>> {
+            // Built before the first suspension.
             TableQuery query = SupabaseClient::instance().from(table);
             query.select(u"*"_s);
-            for (const auto &[column, ascending] : order)
-                query.order(column, ascending);
+            for (const auto &[column, value] : scope)
+                query.eq(column, value);
+            if (!lessThan) {
+                for (const auto &[column, ascending] : order)
+                    query.order(column, ascending);
+            }
+            // The sort outlives this frame's captures only through copies.
+            const std::function<void(QList<QVariantMap> &)> sort = sortRows;
+            const RowLess less = lessThan;
             QList<QVariantMap> rows = co_await query.list();
+            if (sort)
+                sort(rows);
+            else if (less)
+                std::stable_sort(rows.begin(), rows.end(), less);
             co_return rows;
         },
         .store = [list](QList<QVariantMap> rows) { *list = std::move(rows); },
@@ -91,9 +128,12 @@ QCoro::Task<bool> RecordController::insert()
         .feature = m_config.feature,
         .kind = RemoteKind::Insert,
         .validate = m_config.checkInput,
-        .query = [this, owner = QPointer<QObject>(m_owner),
-                  table = m_config.table](RemoteContext ctx) -> QCoro::Task<QueryOutcome> {
-            const QVariantMap row = ctx.withAudit(ctx.input);
+        .query = [this, owner = QPointer<QObject>(m_owner), table = m_config.table,
+                  scope = m_config.scope](RemoteContext ctx) -> QCoro::Task<QueryOutcome> {
+            QVariantMap scoped = ctx.input;
+            for (const auto &[column, value] : scope)
+                scoped.insert(column, value);
+            const QVariantMap row = ctx.withAudit(scoped);
             const QVariantMap stored =
                 co_await SupabaseClient::instance().from(table).insertReturning(row);
             // The feature controller (and this, inside it) may be gone once the form closed.
@@ -110,13 +150,12 @@ QCoro::Task<bool> RecordController::update()
         .feature = m_config.feature,
         .kind = RemoteKind::Update,
         .validate = m_config.checkInput,
-        .query = [this, owner = QPointer<QObject>(m_owner), table = m_config.table,
-                  id = recordId(), loaded = m_config.record->value()](
-                     RemoteContext ctx) -> QCoro::Task<QueryOutcome> {
-            if (!id)
+        .query = [this, owner = QPointer<QObject>(m_owner), target = loadedRowQuery(),
+                  loaded = m_config.record->value()](RemoteContext ctx) -> QCoro::Task<QueryOutcome> {
+            if (!target)
                 throw std::runtime_error("update of a record without id");
             const QVariantMap row = ctx.withAudit(ctx.input);
-            const TableQuery query = SupabaseClient::instance().from(table).eq(u"id"_s, *id);
+            const TableQuery query = *target;
             const LoadedUpdate update = co_await updateLoadedRow(query, loaded, row);
             if (update.outcome == QueryOutcome::Done && owner && !update.row.isEmpty())
                 putSaved(update.row, false);
@@ -131,11 +170,11 @@ QCoro::Task<bool> RecordController::remove()
         .feature = m_config.feature,
         .kind = RemoteKind::Delete,
         .validate = {},
-        .query = [table = m_config.table, id = recordId(),
+        .query = [target = loadedRowQuery(),
                   loaded = m_config.record->value()](RemoteContext) -> QCoro::Task<QueryOutcome> {
-            if (!id)
+            if (!target)
                 throw std::runtime_error("delete of a record without id");
-            const TableQuery query = SupabaseClient::instance().from(table).eq(u"id"_s, *id);
+            const TableQuery query = *target;
             const QueryOutcome outcome = co_await removeLoaded(query, loaded);
             co_return outcome;
         },

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backend/table_query.h"
 #include "kit/live_list.h"
 #include "kit/remote_operation.h"
 
@@ -25,6 +26,13 @@ struct RecordConfig
     QString table;
     // The list's order: column, ascending (nulls last, then id).
     QList<std::pair<QString, bool>> order;
+    // The feature's rows of a shared table (column = value, e.g. type = "blind"): the list reads
+    // and keeps only those, an update or delete touches only those, an insert writes the values.
+    QList<std::pair<QString, QVariant>> scope = {};
+    // An order the backend cannot give (instead of `order`): the live list keeps it, and a read
+    // sorts by sortRows (stable; by lessThan when not given).
+    RowLess lessThan = {};
+    std::function<void(QList<QVariantMap> &rows)> sortRows = {};
     QProperty<QList<QVariantMap>> *list = nullptr;
     // The record being edited; without an id the form adds a new one.
     QProperty<QVariantMap> *record = nullptr;
@@ -67,6 +75,9 @@ public:
     LiveListShape shape() const;
 
 private:
+    // The loaded record's row within the scope, built when a write starts (the write may outlive
+    // this); nothing while adding.
+    std::optional<TableQuery> loadedRowQuery() const;
     // The row a save gave back, into the list as its live change would put it.
     void putSaved(const QVariantMap &row, bool inserted);
 

@@ -7,6 +7,7 @@
 #include "kit/navigator.h"
 #include "kit/overlay.h"
 #include "kit/registry.h"
+#include "ui/snackbar_presenter.h"
 #include "kit/text_field_state.h"
 
 #include <QTest>
@@ -425,6 +426,57 @@ private Q_SLOTS:
         // No backend call, no overlay, no snackbar.
         QVERIFY(!Overlay::isShowing());
         QVERIFY(m_window->snacks.isEmpty());
+    }
+
+    // A save puts the row the backend stored into the list before the success snackbar shows and
+    // before any read: in restock order, a blind row with its id and audit fields. The read the
+    // dialog starts afterwards keeps it once.
+    void saveListsStoredRowBeforeAnyRead_data()
+    {
+        QTest::addColumn<bool>("update");
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QStringList>("listedNames");
+        QTest::newRow("insert, status word first") << false << u"품절"_s
+                                                   << QStringList{u"새 제품"_s, u"0110"_s, u"0120"_s};
+        QTest::newRow("insert, between two") << false << u"01.15(목)"_s
+                                             << QStringList{u"0110"_s, u"새 제품"_s, u"0120"_s};
+        QTest::newRow("update, moved last") << true << u"12.01(월)"_s << QStringList{u"0120"_s, u"새 제품"_s};
+    }
+    void saveListsStoredRowBeforeAnyRead()
+    {
+        QFETCH(bool, update);
+        QFETCH(QString, date);
+        QFETCH(QStringList, listedNames);
+        const qint64 edited = m_backend.insertRow(u"blind"_s, u"roll"_s, u"0110"_s, u"01.10(토)"_s);
+        m_backend.insertRow(u"blind"_s, u"roll"_s, u"0120"_s, u"01.20(화)"_s);
+        QVERIFY(run(Op::Fetch));
+        if (update) {
+            m_controller->fetchRestockBlind(listed(edited));
+            QVERIFY(m_controller->isEditing());
+        }
+        openForm();
+        fill(u"wood"_s, u"새 제품"_s, date);
+        QList<QVariantMap> listedAtSuccess;
+        QMetaObject::Connection atSuccess =
+            connect(&SnackbarPresenter::instance(), &SnackbarPresenter::shown, this,
+                    [&] { listedAtSuccess = m_controller->restockBlindList.value(); });
+        const bool saved = run(update ? Op::Update : Op::Insert);
+        disconnect(atSuccess);
+        QVERIFY(saved);
+        QCOMPARE(names(listedAtSuccess), listedNames);
+        QVariantMap savedRow;
+        for (const QVariantMap &row : listedAtSuccess)
+            if (row.value(u"name"_s).toString() == u"새 제품"_s)
+                savedRow = row;
+        const qint64 id = update ? edited : m_backend.rows().last().value(u"id"_s).toLongLong();
+        QCOMPARE(savedRow.value(u"id"_s).toLongLong(), id);
+        QCOMPARE(savedRow.value(u"type"_s).toString(), u"blind"_s);
+        QCOMPARE(savedRow.value(u"date"_s).toString(), date);
+        QCOMPARE(savedRow.value(update ? u"updated_by"_s : u"created_by"_s).toString(),
+                 stored(id).value(update ? u"updated_by"_s : u"created_by"_s).toString());
+        QVERIFY(!savedRow.value(update ? u"updated_by"_s : u"created_by"_s).toString().isEmpty());
+        QVERIFY(run(Op::Fetch));
+        QCOMPARE(names(m_controller->restockBlindList.value()), listedNames);
     }
 
     void cleanupTestCase()

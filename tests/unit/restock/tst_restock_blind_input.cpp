@@ -1,5 +1,5 @@
 #include "blind_categories.h"
-#include "restock_blind_input.h"
+#include "restock_blind_controller.h"
 
 #include <QTest>
 
@@ -95,13 +95,17 @@ void TestRestockBlindInput::checksFieldsInOrder()
     QFETCH(QString, dateError);
     QFETCH(QVariantMap, record);
 
-    const RestockBlindInputCheck check = checkRestockBlindInput(category, name, date);
-    QCOMPARE(check.categoryError, categoryError);
-    QCOMPARE(check.nameError, nameError);
-    QCOMPARE(check.dateError, dateError);
-    QCOMPARE(check.record.has_value(), !record.isEmpty());
-    if (check.record)
-        QCOMPARE(*check.record, record);
+    RestockBlindController controller;
+    controller.selectedCategory->value = category;
+    controller.nameInput->text = name;
+    controller.dateInput->text = date;
+    const std::optional<QVariantMap> checked = controller.checkInputData();
+    QCOMPARE(controller.categoryError().value(), categoryError);
+    QCOMPARE(controller.nameInput->errorText.value(), nameError);
+    QCOMPARE(controller.dateInput->errorText.value(), dateError);
+    QCOMPARE(checked.has_value(), !record.isEmpty());
+    if (checked)
+        QCOMPARE(*checked, record);
 }
 
 QTEST_APPLESS_MAIN(TestRestockBlindInput)

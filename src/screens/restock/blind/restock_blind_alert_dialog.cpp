@@ -2,7 +2,7 @@
 
 #include "blind_categories.h"
 #include "restock_blind_controller.h"
-#include "restock_columns.h"
+#include "restock_blind_entry.h"
 
 #include "kit/bound_task.h"
 #include "kit/form_body.h"
@@ -41,7 +41,7 @@ RestockBlindAlertDialog::RestockBlindAlertDialog(RestockBlindController *c, QWid
                    editing] { return editing ? c->updateRestockBlind() : c->insertRestockBlind(); },
         .remove = [c] { return c->deleteRestockBlind(); },
         .refresh = [c] { return c->fetchRestockBlindList(); },
-        .table = RestockColumns::table.toString(),
+        .table = RestockEntry::table(),
         .record = [c] { return c->restockBlind.value(); },
     });
     submitOnReturn(name);

@@ -3,7 +3,7 @@
 #include "restock_blind_alert_dialog.h"
 #include "restock_blind_controller.h"
 #include "restock_blind_table_model.h"
-#include "restock_columns.h"
+#include "restock_blind_entry.h"
 
 #include "kit/registry.h"
 #include "themes/color_scheme.h"
@@ -36,7 +36,7 @@ SearchableTableTab::Config blindTabConfig()
         .rowHeight = 44,
         .matches =
             [](const QVariantMap &record, int, const QString &query) {
-                return record.value(RestockColumns::name.toString())
+                return record.value(RestockEntry::nameKey())
                     .toString()
                     .contains(query, Qt::CaseInsensitive);
             },

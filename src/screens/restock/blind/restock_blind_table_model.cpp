@@ -1,7 +1,7 @@
 #include "restock_blind_table_model.h"
 
 #include "blind_categories.h"
-#include "restock_columns.h"
+#include "restock_blind_entry.h"
 
 using namespace Qt::StringLiterals;
 
@@ -19,7 +19,7 @@ void RestockBlindTableModel::setHighlightColor(const QColor &color)
 
 bool RestockBlindTableModel::isUnavailable(const QVariantMap &row)
 {
-    const QString date = row.value(RestockColumns::date.toString()).toString();
+    const QString date = row.value(RestockEntry::dateKey()).toString();
     return date == u"단종"_s || date == u"품절"_s;
 }
 
@@ -36,13 +36,13 @@ QString RestockBlindTableModel::text(int row, int column) const
         return QString::number(row + 1);
     case CategoryColumn: {
         const QString label =
-            blindCategories().label(record.value(RestockColumns::category.toString()).toString());
+            blindCategories().label(record.value(RestockEntry::categoryKey()).toString());
         return label.isNull() ? u"-"_s : label;
     }
     case NameColumn:
-        return record.value(RestockColumns::name.toString()).toString();
+        return record.value(RestockEntry::nameKey()).toString();
     case DateColumn:
-        return record.value(RestockColumns::date.toString()).toString();
+        return record.value(RestockEntry::dateKey()).toString();
     default:
         return {};
     }

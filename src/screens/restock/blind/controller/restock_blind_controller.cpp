@@ -1,57 +1,40 @@
 #include "restock_blind_controller.h"
 
-#include "restock_blind_input.h"
-#include "restock_columns.h"
+#include "restock_order.h"
 
-#include "backend/supabase_client.h"
 #include "kit/bound_task.h"
-#include "kit/record_id.h"
 
-#include <stdexcept>
-
-using namespace Qt::StringLiterals;
-
-RestockBlindController::RestockBlindController(QObject *parent) : Controller(parent) {}
+RestockBlindController::RestockBlindController(QObject *parent)
+    : Controller(parent),
+      m_records(this, {
+                          .feature = featureName.toString(),
+                          .table = RestockEntry::table(),
+                          .order = {},
+                          // Writes stay on blind rows whatever id is passed.
+                          .scope = {{RestockEntry::typeKey(), RestockEntry::blindType()}},
+                          .lessThan = restockLessThan,
+                          .sortRows = sortRestocks,
+                          .list = &restockBlindList,
+                          .record = &restockBlind,
+                          .checkInput = [this] { return checkInputData(); },
+                          .fillForm = [this](const QVariantMap &row) { m_fields.fill(RestockEntry::fromRow(row)); },
+                          .clearForm = [this] { m_fields.clear(); },
+                      })
+{}
 
 RestockBlindController::~RestockBlindController() = default;
 
 void RestockBlindController::onInit()
 {
     // Subscribe, then read: no change can fall between the read and the subscription.
-    watchListChanges();
+    m_records.watchList();
     runFor(this, fetchRestockBlindList());
-}
-
-QString RestockBlindController::restockBlindId() const
-{
-    return recordId(restockBlind.value());
-}
-
-void RestockBlindController::clearRestockBlind()
-{
-    restockBlind = QVariantMap();
-    selectedCategory->load(u"combi"_s);
-    nameInput->clear();
-    dateInput->clear();
 }
 
 std::optional<QVariantMap> RestockBlindController::checkInputData()
 {
-    const RestockBlindInputCheck check = checkRestockBlindInput(
-        selectedCategory->value.value(), nameInput->text.value(), dateInput->text.value());
-    selectedCategory->errorText = check.categoryError;
-    nameInput->errorText = check.nameError;
-    dateInput->errorText = check.dateError;
-    return check.record;
-}
-
-TableQuery RestockBlindController::entryQuery(const QString &id)
-{
-    if (id.isEmpty())
-        throw std::runtime_error("restock entry without id");
-    // The type filter keeps writes on blind rows whatever id is passed.
-    return SupabaseClient::instance()
-        .from(RestockColumns::table.toString())
-        .eq(RestockColumns::id.toString(), id)
-        .eq(RestockColumns::type.toString(), restockType.toString());
+    const std::optional<RestockEntry> checked = m_fields.check();
+    if (!checked)
+        return std::nullopt;
+    return checked->toRow();
 }

@@ -1,7 +1,12 @@
 #pragma once
 
+#include "blind_categories.h"
+#include "restock_blind_entry.h"
 #include "kit/choice_field_state.h"
 #include "kit/controller.h"
+#include "kit/field_table.h"
+#include "kit/record_controller.h"
+#include "kit/record_id.h"
 #include "kit/text_field_state.h"
 
 #include <QCoroTask>
@@ -12,12 +17,10 @@
 
 #include <optional>
 
-struct ListFetch;
-class TableQuery;
-
 // The blind restock schedule: the list the blind tab shows and the form state of the restock
-// dialog. Only restocks rows of type "blind" are read or written. Remote operations live one
-// kind per source file.
+// dialog. Only restocks rows of type "blind" are read or written. The list, the record and
+// their operations are the kit's record controller configured for those rows; the fields are
+// one table.
 class RestockBlindController : public Controller
 {
     Q_OBJECT
@@ -41,32 +44,31 @@ public:
     QProperty<QString> &categoryError() { return selectedCategory->errorText; }
 
     // The id of the entry being edited; empty while adding.
-    QString restockBlindId() const;
-    bool isEditing() const { return !restockBlindId().isEmpty(); }
+    QString restockBlindId() const { return recordId(restockBlind.value()); }
+    bool isEditing() const { return m_records.recordId().has_value(); }
 
-    void clearRestockBlind();
+    void clearRestockBlind() { m_records.clear(); }
     // The row values {category, name, date} (trimmed), or nothing after marking the first bad field.
     std::optional<QVariantMap> checkInputData();
 
-    // Fetch
-    QCoro::Task<bool> fetchRestockBlindList();
-    void fetchRestockBlind(const QVariantMap &record);
-    // Insert
-    QCoro::Task<bool> insertRestockBlind();
-    // Update
-    QCoro::Task<bool> updateRestockBlind();
-    // Delete
-    QCoro::Task<bool> deleteRestockBlind();
-
-    // The blind row with this id; throws for an empty id, which fails the operation.
-    static TableQuery entryQuery(const QString &id);
+    QCoro::Task<bool> fetchRestockBlindList() { return m_records.fetchList(); }
+    // Puts a listed entry into the form; reads nothing.
+    void fetchRestockBlind(const QVariantMap &record) { m_records.load(record); }
+    QCoro::Task<bool> insertRestockBlind() { return m_records.insert(); }
+    QCoro::Task<bool> updateRestockBlind() { return m_records.update(); }
+    QCoro::Task<bool> deleteRestockBlind() { return m_records.remove(); }
 
     static constexpr QStringView featureName = u"블라인드 재입고일정";
-    static constexpr QStringView restockType = u"blind";
 
 private:
-    // The list read, for the fetch and for reading again after a lost connection.
-    ListFetch listFetch();
-    // Keeps the list current with the changes colleagues make.
-    void watchListChanges();
+    // In the order they are checked. A category outside the table selects nothing rather than
+    // silently becoming another one; validation then asks for one.
+    const FieldTable<RestockEntry> m_fields{
+        {.member = &RestockEntry::category, .choice = selectedCategory, .choices = &blindCategories(),
+         .fallback = QStringLiteral("combi"), .keepUnknownCode = true,
+         .errorText = QStringLiteral("카테고리를 선택해주세요")},
+        {.member = &RestockEntry::name, .state = nameInput, .errorText = QStringLiteral("제품명을 입력해주세요")},
+        {.member = &RestockEntry::date, .state = dateInput, .errorText = QStringLiteral("재입고일정을 입력해주세요")},
+    };
+    RecordController m_records;
 };

@@ -1,6 +1,6 @@
 #include "restock_order.h"
 
-#include "restock_columns.h"
+#include "restock_blind_entry.h"
 
 #include "kit/record_id.h"
 
@@ -29,7 +29,7 @@ QString textOf(const QVariantMap &row, const QString &key)
 
 RestockKey keyOf(const QVariantMap &row)
 {
-    RestockKey key{false, textOf(row, RestockColumns::date.toString()), textOf(row, RestockColumns::name.toString())};
+    RestockKey key{false, textOf(row, RestockEntry::dateKey()), textOf(row, RestockEntry::nameKey())};
     key.dated = !key.date.isEmpty() && key.date.front() >= u'0' && key.date.front() <= u'9';
     return key;
 }
