@@ -42,6 +42,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// Every wait on the backend or the window, long enough for the sanitized build on a busy machine.
+constexpr int kPatience = 30000;
+
 // A name made at run time, so that nothing the program keeps can point into static text.
 QString freshName(const QString &stem, const QString &suffix)
 {
@@ -260,25 +263,25 @@ private Q_SLOTS:
 
         openBoard();
         CLICK(screen()->floatingButton());
-        QTRY_VERIFY(form());
+        QTRY_VERIFY_WITH_TIMEOUT(form(), kPatience);
         BoardNoticeForm *f = form();
 
         // A cancelled dialog adds nothing and says nothing.
         CLICK(f->imageGrid()->addButton());
         QVERIFY(answerFileDialog(u"boardOpenFileDialog"_s, QString()));
-        QTRY_VERIFY(!shownFileDialog(u"boardOpenFileDialog"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(!shownFileDialog(u"boardOpenFileDialog"_s), kPatience);
         QTest::qWait(100);
         QCOMPARE(f->imageGrid()->cells().size(), 0);
         QVERIFY(m_window->snacks.isEmpty());
 
         CLICK(f->imageGrid()->addButton());
         QVERIFY(answerFileDialog(u"boardOpenFileDialog"_s, picture));
-        QTRY_COMPARE(f->imageGrid()->cells().size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(f->imageGrid()->cells().size(), 1, kPatience);
 
         CLICK(f->findChild<QPushButton *>(u"boardNoticeAddFileButton"_s));
         QVERIFY(answerFileDialog(u"boardOpenFileDialog"_s, document));
         auto *files = f->findChild<BoardNoticeFileList *>();
-        QTRY_VERIFY(files && files->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(files && files->isVisible(), kPatience);
         QVERIFY(files->findChild<QPushButton *>(u"noticeFileOpenButton"_s));
 
         auto *c = Registry::instance().find<BoardNoticeController>();
@@ -304,12 +307,12 @@ private Q_SLOTS:
         QCOMPARE(objectCount(filePath), 1);
 
         // Open it from the list, open its file: the opener gets the downloaded copy.
-        QTRY_VERIFY(screen());
-        QTRY_VERIFY(noticeRow(title));
+        QTRY_VERIFY_WITH_TIMEOUT(screen(), kPatience);
+        QTRY_VERIFY_WITH_TIMEOUT(noticeRow(title), kPatience);
         CLICK(noticeRow(title));
-        QTRY_VERIFY(form());
+        QTRY_VERIFY_WITH_TIMEOUT(form(), kPatience);
         f = form();
-        QTRY_VERIFY(f->findChild<QPushButton *>(u"noticeFileOpenButton"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(f->findChild<QPushButton *>(u"noticeFileOpenButton"_s), kPatience);
         CLICK(f->findChild<QPushButton *>(u"noticeFileOpenButton"_s));
         QTRY_COMPARE_WITH_TIMEOUT(askedFiles().size(), 1, 15000);
         const QString opened = askedFiles().constFirst();
@@ -321,32 +324,32 @@ private Q_SLOTS:
 
         // Back, other notices opened and left, then this one deleted.
         CLICK(f->findChild<QToolButton *>(u"boardNoticeBackButton"_s));
-        QTRY_VERIFY(screen());
+        QTRY_VERIFY_WITH_TIMEOUT(screen(), kPatience);
         for (const QString &other : {u"다른 공지 하나"_s, u"다른 공지 둘"_s}) {
-            QTRY_VERIFY(noticeRow(other));
+            QTRY_VERIFY_WITH_TIMEOUT(noticeRow(other), kPatience);
             CLICK(noticeRow(other));
-            QTRY_VERIFY(form());
+            QTRY_VERIFY_WITH_TIMEOUT(form(), kPatience);
             CLICK(form()->findChild<QToolButton *>(u"boardNoticeBackButton"_s));
-            QTRY_VERIFY(screen());
+            QTRY_VERIFY_WITH_TIMEOUT(screen(), kPatience);
         }
-        QTRY_VERIFY(noticeRow(title));
+        QTRY_VERIFY_WITH_TIMEOUT(noticeRow(title), kPatience);
         CLICK(noticeRow(title));
-        QTRY_VERIFY(form());
+        QTRY_VERIFY_WITH_TIMEOUT(form(), kPatience);
         CLICK(form()->findChild<QPushButton *>(u"boardNoticeDeleteButton"_s));
-        QTRY_VERIFY(TestGui::inDialog(u"confirmYesButton"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(TestGui::inDialog(u"confirmYesButton"_s), kPatience);
         CLICK(static_cast<QPushButton *>(TestGui::inDialog(u"confirmYesButton"_s)));
         QTRY_VERIFY_WITH_TIMEOUT(storedNotice(title).isEmpty(), 15000);
-        QTRY_VERIFY(screen());
+        QTRY_VERIFY_WITH_TIMEOUT(screen(), kPatience);
         QVERIFY(TestGui::waitForIdle());
         QCOMPARE(objectCount(imagePath), 0);
         QCOMPARE(objectCount(filePath), 0);
-        QTRY_VERIFY(!noticeRow(title));
+        QTRY_VERIFY_WITH_TIMEOUT(!noticeRow(title), kPatience);
         // The program goes on: another notice still opens.
-        QTRY_VERIFY(noticeRow(u"다른 공지 하나"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(noticeRow(u"다른 공지 하나"_s), kPatience);
         CLICK(noticeRow(u"다른 공지 하나"_s));
-        QTRY_VERIFY(form());
+        QTRY_VERIFY_WITH_TIMEOUT(form(), kPatience);
         CLICK(form()->findChild<QToolButton *>(u"boardNoticeBackButton"_s));
-        QTRY_VERIFY(screen());
+        QTRY_VERIFY_WITH_TIMEOUT(screen(), kPatience);
     }
 
     // "엑셀 내보내기" through the real save dialog: saved writes the workbook and says so, and the
@@ -367,21 +370,21 @@ private Q_SLOTS:
         m_backend.insertRow(u"notices"_s, {{u"title"_s, u"내보낼 공지"_s}, {u"date"_s, u"2026-12-02"_s},
                                            {u"content"_s, u"본문"_s}, {u"visibility"_s, u"public"_s}});
         openBoard();
-        QTRY_VERIFY(noticeRow(u"내보낼 공지"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(noticeRow(u"내보낼 공지"_s), kPatience);
         m_window->clearRecords();
         const QString path = m_dir.filePath(freshName(u"공지 목록"_s, u"xlsx"_s));
         auto *action = screen()->findChild<QPushButton *>(u"boardNoticeExportButton"_s);
         QVERIFY(action);
         CLICK(action);
         QVERIFY(answerFileDialog(u"exportSaveFileDialog"_s, save ? path : QString()));
-        QTRY_VERIFY(!shownFileDialog(u"exportSaveFileDialog"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(!shownFileDialog(u"exportSaveFileDialog"_s), kPatience);
         if (!save) {
             QTest::qWait(200);
             QVERIFY(m_window->snacks.isEmpty());
             QVERIFY(!QFileInfo::exists(path));
             return;
         }
-        QTRY_COMPARE(m_window->snacks, (QList<QStringList>{{u"Success"_s, u"엑셀 파일을 저장했습니다."_s}}));
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->snacks, (QList<QStringList>{{u"Success"_s, u"엑셀 파일을 저장했습니다."_s}}), kPatience);
         const QJsonArray book = readXlsx(path);
         const QJsonArray rows = book.at(0).toObject().value(u"rows"_s).toArray();
         QStringList titles;
@@ -396,12 +399,12 @@ private Q_SLOTS:
         m_window->clearRecords();
         CLICK(open);
         if (openerWorks) {
-            QTRY_COMPARE(askedFiles(), QStringList{QFileInfo(path).absoluteFilePath()});
+            QTRY_COMPARE_WITH_TIMEOUT(askedFiles(), QStringList{QFileInfo(path).absoluteFilePath()}, kPatience);
             QVERIFY(m_window->snacks.isEmpty());
         } else {
-            QTRY_COMPARE(m_window->snacks,
+            QTRY_COMPARE_WITH_TIMEOUT(m_window->snacks,
                          (QList<QStringList>{{u"Fail"_s, u"파일을 열 수 없습니다. 파일 위치: %1"_s.arg(
-                                                             QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()))}}));
+                                                             QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()))}}), kPatience);
         }
     }
 
@@ -442,7 +445,7 @@ private Q_SLOTS:
         auto *status = dialog.findChild<QLabel *>(u"firstRunStatusLabel"_s);
         QVERIFY(status->isVisible());
         if (openerWorks) {
-            QTRY_COMPARE(askedFiles(), QStringList{whole});
+            QTRY_COMPARE_WITH_TIMEOUT(askedFiles(), QStringList{whole}, kPatience);
             QCOMPARE(status->text(), u"설정 파일을 열었습니다. 값을 채워 저장한 다음 프로그램을 다시 시작해주세요."_s);
         } else {
             QVERIFY2(status->text().startsWith(u"파일을 열 수 없습니다. 파일 위치: "_s + QDir::toNativeSeparators(whole)),
