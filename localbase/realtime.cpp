@@ -132,6 +132,10 @@ struct Channel {
     Caller caller;
     std::optional<std::int64_t> expires;
     std::vector<Binding> bindings;
+    // The last batch handed out before this join: older ones still waiting in the connection's
+    // backlog were committed before it and are not this channel's (a channel joined again under
+    // the same topic would otherwise get the changes of the one that left).
+    std::uint64_t joinedAfter = 0;
 
     std::string identity() const { return caller.role + '\n' + caller.claimsJson; }
 };
@@ -189,6 +193,7 @@ struct Realtime::Hub {
     std::vector<std::function<void()>> afterTables; // joins waiting for the published tables
     std::unique_ptr<asio::steady_timer> tablesTimer;
     int nextBindingId = 1;
+    std::uint64_t delivered = 0; // batches handed to the sessions so far
 
     PGconn *listener = nullptr;
     std::unique_ptr<asio::posix::stream_descriptor> listenerSocket;
@@ -427,13 +432,13 @@ public:
     }
 
     // Takes the changes of a batch that concern this session; they become frames as it reads.
-    void enqueue(const BatchPtr &batch)
+    void enqueue(const BatchPtr &batch, std::uint64_t seq)
     {
         if (!open_ || closing_)
             return;
         if (backlogChanges_ + batch->changes.size() > kMaxBacklogChanges)
             return overflow("Too many changes wait for this connection: read the rows again");
-        backlog_.push_back({batch, 0});
+        backlog_.push_back({batch, 0, seq});
         backlogChanges_ += batch->changes.size();
         // Frames are made in a turn of the loop of their own for each session, so that a batch
         // for many sessions never holds the I/O thread for all of them at once.
@@ -478,6 +483,7 @@ private:
     struct Pending {
         BatchPtr batch;
         size_t next = 0;
+        std::uint64_t seq = 0;
     };
 
     tcp::socket &socket() { return ws_.next_layer().next_layer().socket(); }
@@ -570,11 +576,12 @@ private:
                && budget-- > 0) {
             Pending &p = backlog_.front();
             const BatchPtr batch = p.batch; // framesFor may empty the backlog
+            const std::uint64_t seq = p.seq;
             const size_t i = p.next++;
             --backlogChanges_;
             if (p.next == batch->changes.size())
                 backlog_.pop_front();
-            framesFor(*batch, i);
+            framesFor(*batch, i, seq);
         }
     }
 
@@ -736,7 +743,7 @@ private:
     }
 
     // The frames of change `i` for the channels bound to its table.
-    void framesFor(const Batch &batch, size_t i)
+    void framesFor(const Batch &batch, size_t i, std::uint64_t seq)
     {
         const Change &c = batch.changes[i];
         const auto bound = topicsByTable_.find(c.table);
@@ -752,6 +759,8 @@ private:
             if (it == channels_.end())
                 continue;
             const Channel &ch = it->second;
+            if (seq <= ch.joinedAfter)
+                continue;
             if (ch.expires && *ch.expires <= now - kClockSkewSeconds) {
                 lose(topic, "Token has expired");
                 continue;
@@ -1019,6 +1028,7 @@ private:
         dropChannel(topic);
         bindingCount_ += c.bindings.size();
         index(c);
+        c.joinedAfter = hub_.delivered;
         channels_[topic] = std::move(c);
         reply(joinRef, ref, topic, "ok", QJsonObject{{QStringLiteral("postgres_changes"), answered}});
         if (any)
@@ -1263,8 +1273,9 @@ void Realtime::Hub::deliver(BatchPtr batch)
             if (seenSessions.insert(s).second)
                 targets.push_back(s->shared_from_this());
     }
+    const std::uint64_t seq = ++delivered;
     for (const auto &s : targets)
-        s->enqueue(batch);
+        s->enqueue(batch, seq);
 }
 
 Realtime::Realtime(const Config &cfg) : hub_(std::make_unique<Hub>(cfg)) {}
