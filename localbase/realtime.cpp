@@ -136,6 +136,7 @@ struct Channel {
     // backlog were committed before it and are not this channel's (a channel joined again under
     // the same topic would otherwise get the changes of the one that left).
     std::uint64_t joinedAfter = 0;
+    std::uint64_t joinedHeard = 0; // the listener's count at the join, for batches still being read
 
     std::string identity() const { return caller.role + '\n' + caller.claimsJson; }
 };
@@ -157,6 +158,7 @@ struct Change {
     std::string keyJson;
     std::string oldKeyJson;
     std::string commitTimestamp;
+    std::uint64_t heard = 0; // the listener's count when its notification came in
 };
 
 // What one caller may learn of a batch of changes.
@@ -194,6 +196,7 @@ struct Realtime::Hub {
     std::unique_ptr<asio::steady_timer> tablesTimer;
     int nextBindingId = 1;
     std::uint64_t delivered = 0; // batches handed to the sessions so far
+    std::uint64_t heard = 0;     // notifications taken from the listener so far
 
     PGconn *listener = nullptr;
     std::unique_ptr<asio::posix::stream_descriptor> listenerSocket;
@@ -759,7 +762,8 @@ private:
             if (it == channels_.end())
                 continue;
             const Channel &ch = it->second;
-            if (seq <= ch.joinedAfter)
+            // Committed (heard) before this channel joined: not its change.
+            if (seq <= ch.joinedAfter || c.heard <= ch.joinedHeard)
                 continue;
             if (ch.expires && *ch.expires <= now - kClockSkewSeconds) {
                 lose(topic, "Token has expired");
@@ -1029,6 +1033,7 @@ private:
         bindingCount_ += c.bindings.size();
         index(c);
         c.joinedAfter = hub_.delivered;
+        c.joinedHeard = hub_.heard;
         channels_[topic] = std::move(c);
         reply(joinRef, ref, topic, "ok", QJsonObject{{QStringLiteral("postgres_changes"), answered}});
         if (any)
@@ -1142,6 +1147,7 @@ void Realtime::Hub::onNotification(const char *payload)
     c.commitTimestamp = isoNow();
     if (c.table.empty() || !tables.count(c.table))
         return;
+    c.heard = ++heard;
     pending.push_back(std::move(c));
     if (!reading)
         readPending();

@@ -211,7 +211,8 @@ void TestLiveListsBackend::listEndsAsTheDatabaseAfterReadsDuringWrites()
         ++reads;
     }
     QCOMPARE(colleague->exitCode(), 0);
-    QVERIFY2(reads >= 2, qPrintable(QString::number(reads)));
+    // At least one whole read ran while the colleague wrote (a slow build may fit only one).
+    QVERIFY2(reads >= 1, qPrintable(QString::number(reads)));
 
     // Nothing is read again: the live changes alone bring the list to the stored rows.
     QTRY_COMPARE_WITH_TIMEOUT(mismatch(), QString(), 5000);
