@@ -230,6 +230,9 @@ private Q_SLOTS:
 
     void refreshShowsNewRows()
     {
+        // The changes of the previous test's bulk insert and delete may still be on their way to
+        // a slow build's list: it settles on the two rows first.
+        QTRY_COMPARE_WITH_TIMEOUT(shownNames().size(), 2, 30000);
         m_backend.insertRow(u"blind"_s, u"combi"_s, u"콤비 새 제품"_s, u"확인중"_s);
         QCOMPARE(shownNames().size(), 2);
         QTest::mouseClick(m_screen->findChild<QPushButton *>(u"restockRefreshButton"_s), Qt::LeftButton);
