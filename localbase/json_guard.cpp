@@ -228,17 +228,27 @@ private:
             ++pos_;
             if (!value(depth + 1))
                 return false;
-            skipSpace();
-            if (pos_ < s_.size() && s_[pos_] == ',') {
-                ++pos_;
+            const Next next = afterElement('}');
+            if (next == Next::Another)
                 continue;
-            }
-            if (pos_ < s_.size() && s_[pos_] == '}') {
-                ++pos_;
-                return true;
-            }
-            return false;
+            return next == Next::Closed;
         }
+    }
+
+    enum class Next { Another, Closed, Bad };
+    // After an element of an object or array: a comma (another follows), its closing mark, or neither.
+    Next afterElement(char close)
+    {
+        skipSpace();
+        if (pos_ < s_.size() && s_[pos_] == ',') {
+            ++pos_;
+            return Next::Another;
+        }
+        if (pos_ < s_.size() && s_[pos_] == close) {
+            ++pos_;
+            return Next::Closed;
+        }
+        return Next::Bad;
     }
 
     bool array(size_t depth)
@@ -255,16 +265,10 @@ private:
                 shape_->arrayOfObjects = false;
             if (!value(depth + 1))
                 return false;
-            skipSpace();
-            if (pos_ < s_.size() && s_[pos_] == ',') {
-                ++pos_;
+            const Next next = afterElement(']');
+            if (next == Next::Another)
                 continue;
-            }
-            if (pos_ < s_.size() && s_[pos_] == ']') {
-                ++pos_;
-                return true;
-            }
-            return false;
+            return next == Next::Closed;
         }
     }
 
