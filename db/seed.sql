@@ -87,6 +87,74 @@ from me, br, (values
 ) as g(status, biz_no, name, rep, uptae, jongmok, upjong, post, road, detail, tax_email,
        tel, mobile, manager, manager_contact, memo, receiver, receiver_contact, delivery_type);
 
+-- The catalogue: every blind category of the restock schedule and the four curtain ones. Prices
+-- are supply prices before VAT; suppliers are found by business number, so no id is written here.
+-- Names are unique within kind and category, codes unique where given (db/schema.sql).
+with me as (select id from public.admins where admin_id = :'demo_admin_id')
+insert into public.products (created_at, created_by, kind, category, name, code, colors, unit,
+                             unit_price, min_qty, supplier_id, status, memo)
+select now() - make_interval(days => p.age), me.id, p.kind, p.category, p.name, p.code, p.colors,
+       p.unit, p.price, p.min_qty,
+       (select s.id from public.suppliers s where s.biz_no = p.supplier_biz_no), p.status, p.memo
+from me, (values
+  (420, 'blind', 'combi', '콤비 블라인드 베이직', 'CB-101', '화이트, 아이보리, 베이지, 그레이', 'sqm', 16500, 1.5, '1248100998', 'selling', ''),
+  (418, 'blind', 'combi', '콤비 블라인드 프리미엄', 'CB-102', '화이트, 크림, 그레이, 차콜', 'sqm', 21000, 1.5, '1248100998', 'selling', '2025년 단가 인상 반영'),
+  (410, 'blind', 'combi', '콤비 블라인드 암막', 'CB-103', '아이보리, 그레이, 네이비', 'sqm', 24500, 1.5, '1248100998', 'selling', ''),
+  (380, 'blind', 'combi', '콤비 블라인드 린넨룩', 'CB-104', '내추럴, 오트밀, 그레이', 'sqm', 23000, 1.5, null, 'paused', '원단 수급 지연, 3월 재개 예정'),
+  (95, 'blind', 'combi', '콤비 블라인드 우드룩', 'CB-105', '오크, 월넛, 메이플', 'sqm', 26000, 1.5, '1248100998', 'selling', ''),
+  (415, 'blind', 'roll', '롤스크린 일반', 'RS-201', '화이트, 아이보리, 베이지, 그레이, 핑크', 'sqm', 12000, 1.0, '1248100998', 'selling', ''),
+  (412, 'blind', 'roll', '롤스크린 암막', 'RS-202', '화이트, 그레이, 네이비, 차콜', 'sqm', 17500, 1.0, '1248100998', 'selling', ''),
+  (300, 'blind', 'roll', '롤스크린 방염', 'RS-203', '화이트, 아이보리', 'sqm', 19000, 1.0, null, 'selling', '학교·관공서 납품용, 방염필증 첨부'),
+  (210, 'blind', 'roll', '롤스크린 전동 모터', 'RS-204', '', 'ea', 185000, 1, '1248100998', 'selling', '리모컨 1개 포함, 설치비 별도'),
+  (205, 'blind', 'roll', '롤스크린 체인 부속 세트', 'RS-205', '화이트, 그레이', 'ea', 3500, 1, null, 'selling', ''),
+  (400, 'blind', 'sunscreen', '썬스크린 1%', 'SS-301', '화이트, 그레이, 차콜', 'sqm', 32000, 1.0, '1358712345', 'selling', ''),
+  (400, 'blind', 'sunscreen', '썬스크린 3%', 'SS-302', '화이트, 베이지, 그레이, 차콜', 'sqm', 29000, 1.0, '1358712345', 'selling', ''),
+  (399, 'blind', 'sunscreen', '썬스크린 5%', 'SS-303', '화이트, 그레이, 차콜, 블랙', 'sqm', 27500, 1.0, '1358712345', 'selling', ''),
+  (390, 'blind', 'sunscreen', '썬스크린 10% 메쉬', 'SS-304', '화이트, 블랙', 'sqm', 25000, 1.0, null, 'discontinued', '3%·5%로 대체'),
+  (405, 'blind', 'wood', '우드 블라인드 25mm 바스우드', 'WD-401', '화이트, 내추럴, 티크', 'sqm', 58000, 1.5, '2208162517', 'selling', '제작 2주'),
+  (405, 'blind', 'wood', '우드 블라인드 35mm 바스우드', 'WD-402', '화이트, 내추럴, 월넛', 'sqm', 62000, 1.5, '2208162517', 'selling', '제작 2주'),
+  (404, 'blind', 'wood', '우드 블라인드 50mm 바스우드', 'WD-403', '화이트, 내추럴, 다크브라운', 'sqm', 68000, 1.5, '2208162517', 'selling', '제작 2주'),
+  (404, 'blind', 'wood', '우드 블라인드 50mm 월넛', 'WD-404', '월넛', 'sqm', 72000, 1.5, '2208162517', 'discontinued', '제조사 단종, 대체 색상 다크브라운'),
+  (120, 'blind', 'wood', '우드 블라인드 50mm 오동나무', 'WD-405', '화이트, 내추럴', 'sqm', 54000, 1.5, null, 'selling', ''),
+  (350, 'blind', 'triple', '트리플 쉐이드 베이직', 'TR-501', '화이트, 아이보리, 그레이', 'sqm', 38000, 1.5, null, 'selling', ''),
+  (348, 'blind', 'triple', '트리플 쉐이드 프리미엄', 'TR-502', '화이트, 샴페인, 그레이, 브라운', 'sqm', 45000, 1.5, '1248100998', 'selling', ''),
+  (60, 'blind', 'triple', '트리플 쉐이드 암막', 'TR-503', '아이보리, 그레이', 'sqm', 49000, 1.5, '1248100998', 'paused', '샘플 검수 중'),
+  (395, 'blind', 'aluminum', '알루미늄 블라인드 16mm', 'AL-601', '화이트, 실버, 아이보리', 'sqm', 19000, 1.0, null, 'selling', ''),
+  (395, 'blind', 'aluminum', '알루미늄 블라인드 25mm', 'AL-602', '화이트, 실버, 블랙, 우드무늬', 'sqm', 21500, 1.0, null, 'selling', ''),
+  (150, 'blind', 'aluminum', '알루미늄 블라인드 50mm 전동', 'AL-603', '화이트, 실버', 'sqm', 64000, 1.5, null, 'selling', '모터 포함 단가'),
+  (330, 'blind', 'honeycomb', '허니콤 블라인드 일반', 'HC-701', '화이트, 아이보리, 베이지', 'sqm', 46000, 1.5, null, 'selling', ''),
+  (330, 'blind', 'honeycomb', '허니콤 블라인드 암막', 'HC-702', '화이트, 베이지, 그레이', 'sqm', 55000, 1.5, null, 'selling', ''),
+  (45, 'blind', 'honeycomb', '허니콤 블라인드 탑다운 바텀업', 'HC-703', '화이트, 아이보리', 'sqm', 68000, 1.5, null, 'selling', ''),
+  (370, 'blind', 'vertical', '버티컬 블라인드 PVC', 'VT-801', '화이트, 아이보리', 'sqm', 15000, 1.5, null, 'selling', ''),
+  (370, 'blind', 'vertical', '버티컬 블라인드 패브릭', 'VT-802', '화이트, 베이지, 그레이', 'sqm', 18500, 1.5, null, 'selling', ''),
+  (200, 'blind', 'vertical', '버티컬 블라인드 암막', 'VT-803', '아이보리, 그레이', 'sqm', 22000, 1.5, null, 'paused', '공장 설비 점검으로 출고 중단'),
+  (340, 'blind', 'roman', '로만쉐이드 린넨', 'RM-901', '내추럴, 오트밀, 화이트', 'sqm', 42000, 1.5, null, 'selling', ''),
+  (340, 'blind', 'roman', '로만쉐이드 암막', 'RM-902', '아이보리, 그레이, 네이비', 'sqm', 47000, 1.5, null, 'selling', ''),
+  (180, 'blind', 'roman', '로만쉐이드 쉬폰', 'RM-903', '화이트, 아이보리', 'sqm', 39000, 1.5, null, 'selling', ''),
+  (320, 'blind', 'arad', '아라드 블라인드 헤링본', 'AR-111', '화이트, 베이지, 그레이', 'sqm', 36000, 1.5, null, 'selling', ''),
+  (320, 'blind', 'arad', '아라드 블라인드 스트라이프', 'AR-112', '아이보리, 그레이', 'sqm', 34000, 1.5, null, 'selling', ''),
+  (30, 'blind', 'arad', '아라드 블라인드 암막', 'AR-113', '화이트, 그레이', 'sqm', 41000, 1.5, null, 'selling', ''),
+  (310, 'blind', 'leather', '우드(가죽) 블라인드 50mm 브라운', 'WL-121', '브라운, 다크브라운', 'sqm', 86000, 1.5, '2208162517', 'selling', '가죽 테이프 포함'),
+  (310, 'blind', 'leather', '우드(가죽) 블라인드 50mm 블랙', 'WL-122', '블랙', 'sqm', 86000, 1.5, '2208162517', 'selling', '가죽 테이프 포함'),
+  (75, 'blind', 'leather', '우드(가죽) 블라인드 35mm 카멜', 'WL-123', '카멜, 베이지', 'sqm', 79000, 1.5, '2208162517', 'paused', '가죽 원자재 입고 대기'),
+  (416, 'curtain', 'blackout', '암막 커튼 3중직', 'BO-101', '화이트, 아이보리, 그레이, 네이비', 'm', 18000, 1.0, null, 'selling', '원단 폭 280cm'),
+  (260, 'curtain', 'blackout', '암막 커튼 4중직 프리미엄', 'BO-102', '아이보리, 베이지, 차콜', 'm', 24000, 1.0, null, 'selling', '원단 폭 280cm'),
+  (700, 'curtain', 'blackout', '암막 커튼 코팅', 'BO-103', '그레이, 네이비', 'm', 15500, 1.0, '6098201234', 'discontinued', '공장 거래 중단으로 단종'),
+  (90, 'curtain', 'blackout', '암막 커튼 벨벳', 'BO-104', '와인, 네이비, 그린', 'sqm', 32000, 1.5, null, 'selling', '완제품 주문 제작'),
+  (240, 'curtain', 'blackout', '암막 안감 추가', null, '화이트', 'm', 5000, 1.0, null, 'selling', '커튼 주문 시 함께 청구'),
+  (414, 'curtain', 'sheer', '쉬폰 커튼 화이트', 'SH-101', '화이트, 아이보리', 'm', 9000, 1.0, null, 'selling', ''),
+  (250, 'curtain', 'sheer', '쉬폰 커튼 린넨룩', 'SH-102', '내추럴, 아이보리', 'm', 12500, 1.0, null, 'selling', ''),
+  (690, 'curtain', 'sheer', '쉬폰 커튼 자수', 'SH-103', '화이트', 'm', 16000, 1.0, '6098201234', 'discontinued', ''),
+  (300, 'curtain', 'linen', '린넨 커튼 내추럴', 'LN-101', '내추럴, 오트밀, 베이지', 'm', 22000, 1.0, null, 'selling', ''),
+  (140, 'curtain', 'linen', '린넨 커튼 워싱', 'LN-102', '화이트, 그레이, 세이지', 'm', 26000, 1.0, null, 'selling', ''),
+  (20, 'curtain', 'linen', '린넨 혼방 커튼', 'LN-103', '아이보리, 베이지', 'sqm', 28000, 1.5, null, 'selling', '신제품'),
+  (413, 'curtain', 'etc', '커튼 레일 알루미늄', 'ET-101', '화이트, 실버', 'm', 6500, 1.0, null, 'selling', ''),
+  (413, 'curtain', 'etc', '커튼 봉 25mm', 'ET-102', '화이트, 블랙, 골드', 'm', 8000, 1.0, null, 'selling', '브라켓 별도'),
+  (280, 'curtain', 'etc', '커튼 집게 링 (10개입)', 'ET-103', '실버, 골드', 'ea', 4000, 1, null, 'selling', ''),
+  (280, 'curtain', 'etc', '커튼 타이백', 'ET-104', '베이지, 그레이', 'ea', 5500, 1, null, 'selling', ''),
+  (10, 'curtain', 'etc', '커튼 전동 레일 모터', null, '', 'ea', 240000, 1, null, 'selling', '리모컨 포함, 설치비 별도')
+) as p(age, kind, category, name, code, colors, unit, price, min_qty, supplier_biz_no, status, memo);
+
 with me as (select id from public.admins where admin_id = :'demo_admin_id')
 insert into public.restocks (created_by, type, category, name, date)
 select me.id, 'blind', r.category, r.name, r.date
