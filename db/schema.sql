@@ -273,7 +273,8 @@ declare
   v_day date;
   v_next integer;
 begin
-  if tg_op = 'INSERT' then
+  if tg_op = 'INSERT' and (new.order_no is null or current_setting('role', true) in ('anon', 'authenticated')
+                            or new.order_no !~ '^[0-9]{6}-[0-9]{3,}$') then
     -- The counter row of the day is locked until this insert commits: two orders taken at the
     -- same moment wait for each other, and a failed insert gives its number back.
     v_day := (now() at time zone 'Asia/Seoul')::date;
@@ -281,6 +282,13 @@ begin
     on conflict (day) do update set last_no = c.last_no + 1
     returning c.last_no into v_next;
     new.order_no := to_char(v_day, 'YYMMDD') || '-' || lpad(v_next::text, greatest(3, length(v_next::text)), '0');
+  elsif tg_op = 'INSERT' then
+    -- The project's owner putting rows back (a restore, a move) keeps their numbers; the day's
+    -- counter moves past them so that the next order does not take one again.
+    v_day := to_date(split_part(new.order_no, '-', 1), 'YYMMDD');
+    v_next := split_part(new.order_no, '-', 2)::integer;
+    insert into private.order_counters as c (day, last_no) values (v_day, v_next)
+    on conflict (day) do update set last_no = greatest(c.last_no, v_next);
   else
     new.order_no := old.order_no;
     new.created_at := old.created_at;
