@@ -55,12 +55,13 @@ ListFetch RecordController::listFetch()
     return {
         .feature = m_config.feature,
         .owner = m_owner,
-        .rows = [table = m_config.table, order = m_config.order, scope = m_config.scope,
+        .rows = [table = m_config.table, columns = m_config.listColumns, order = m_config.order,
+                 scope = m_config.scope,
                  lessThan = m_config.lessThan,
                  sortRows = m_config.sortRows]() -> QCoro::Task<QList<QVariantMap>> {
             // Built before the first suspension.
             TableQuery query = SupabaseClient::instance().from(table);
-            query.select(u"*"_s);
+            query.select(columns);
             for (const auto &[column, value] : scope)
                 query.eq(column, value);
             if (!lessThan) {
@@ -96,6 +97,35 @@ void RecordController::load(const QVariantMap &row)
     m_config.fillForm(row);
 }
 
+RemoteOperation RecordController::adapted(RemoteOperation operation) const
+{
+    return m_config.adapt ? m_config.adapt(std::move(operation)) : operation;
+}
+
+QCoro::Task<bool> RecordController::fetchRecord(QString id)
+{
+    return runRemoteOperation(adapted({
+        .feature = m_config.feature,
+        .kind = RemoteKind::Fetch,
+        .validate = {},
+        .query = [this, owner = QPointer<QObject>(m_owner), table = m_config.table, scope = m_config.scope,
+                  id](RemoteContext) -> QCoro::Task<QueryOutcome> {
+            TableQuery query = SupabaseClient::instance().from(table);
+            query.select(u"*"_s);
+            query.eq(u"id"_s, id);
+            for (const auto &[column, value] : scope)
+                query.eq(column, value);
+            const std::optional<QVariantMap> row = co_await query.maybeSingle();
+            if (!row)
+                co_return QueryOutcome::NotFound;
+            if (!owner)
+                throw std::runtime_error("record read after its controller was discarded");
+            load(*row);
+            co_return QueryOutcome::Done;
+        },
+    }));
+}
+
 void RecordController::clear()
 {
     *m_config.record = QVariantMap();
@@ -124,7 +154,7 @@ void RecordController::putSaved(const QVariantMap &row, bool inserted)
 
 QCoro::Task<bool> RecordController::insert()
 {
-    return runRemoteOperation({
+    return runRemoteOperation(adapted({
         .feature = m_config.feature,
         .kind = RemoteKind::Insert,
         .validate = m_config.checkInput,
@@ -141,12 +171,12 @@ QCoro::Task<bool> RecordController::insert()
                 putSaved(stored, true);
             co_return QueryOutcome::Done;
         },
-    });
+    }));
 }
 
 QCoro::Task<bool> RecordController::update()
 {
-    return runRemoteOperation({
+    return runRemoteOperation(adapted({
         .feature = m_config.feature,
         .kind = RemoteKind::Update,
         .validate = m_config.checkInput,
@@ -161,12 +191,12 @@ QCoro::Task<bool> RecordController::update()
                 putSaved(update.row, false);
             co_return update.outcome;
         },
-    });
+    }));
 }
 
 QCoro::Task<bool> RecordController::remove()
 {
-    return runRemoteOperation({
+    return runRemoteOperation(adapted({
         .feature = m_config.feature,
         .kind = RemoteKind::Delete,
         .validate = {},
@@ -178,5 +208,5 @@ QCoro::Task<bool> RecordController::remove()
             const QueryOutcome outcome = co_await removeLoaded(query, loaded);
             co_return outcome;
         },
-    });
+    }));
 }

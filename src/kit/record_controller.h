@@ -24,6 +24,8 @@ struct RecordConfig
     // Snackbar title and start of the overlay texts ("휴무일").
     QString feature;
     QString table;
+    // The columns the list reads (all by default); a form's record read reads every column.
+    QString listColumns = QStringLiteral("*");
     // The list's order: column, ascending (nulls last, then id).
     QList<std::pair<QString, bool>> order;
     // The feature's rows of a shared table (column = value, e.g. type = "blind"): the list reads
@@ -44,6 +46,9 @@ struct RecordConfig
     // A list read empties the form afterwards unless the feature keeps a half-typed form across
     // reads (the FAQ dialog).
     bool keepFormOnRead = false;
+    // What the feature adds around its record read, insert, update and delete (a console note
+    // on a failed read); the operation's kind tells which. Nothing: as they are.
+    std::function<RemoteOperation(RemoteOperation)> adapt = {};
 };
 
 // "A list of records of one table plus the one being edited", once for every feature: the live,
@@ -64,6 +69,9 @@ public:
 
     // Puts a stored row into the form (shown as stored, so a malformed row can be fixed).
     void load(const QVariantMap &row);
+    // Reads the stored row with this id (within the scope) whole and loads it into the form;
+    // a row that is gone is the not-found path.
+    QCoro::Task<bool> fetchRecord(QString id);
     void clear();
     // The id of the record being edited; nothing while adding.
     std::optional<QVariant> recordId() const;
@@ -73,6 +81,9 @@ public:
     QCoro::Task<bool> remove();
 
     LiveListShape shape() const;
+    // The feature's list and the record being edited, for code shared by several features.
+    QProperty<QList<QVariantMap>> &list() const { return *m_config.list; }
+    QProperty<QVariantMap> &record() const { return *m_config.record; }
 
 private:
     // The loaded record's row within the scope, built when a write starts (the write may outlive
@@ -80,6 +91,7 @@ private:
     std::optional<TableQuery> loadedRowQuery() const;
     // The row a save gave back, into the list as its live change would put it.
     void putSaved(const QVariantMap &row, bool inserted);
+    RemoteOperation adapted(RemoteOperation operation) const;
 
     QObject *m_owner = nullptr;
     RecordConfig m_config;
