@@ -12,6 +12,16 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+std::optional<QString> refusalText(const std::function<std::optional<QString>(const BackendError &)> &refusal,
+                                   const BackendError &error)
+{
+    return refusal ? refusal(error) : std::nullopt;
+}
+
+} // namespace
+
 RecordController::RecordController(QObject *owner, RecordConfig config)
     : m_owner(owner), m_config(std::move(config))
 {}
@@ -159,13 +169,22 @@ QCoro::Task<bool> RecordController::insert()
         .kind = RemoteKind::Insert,
         .validate = m_config.checkInput,
         .query = [this, owner = QPointer<QObject>(m_owner), table = m_config.table,
-                  scope = m_config.scope](RemoteContext ctx) -> QCoro::Task<QueryOutcome> {
+                  scope = m_config.scope, refusal = m_config.refusal](RemoteContext ctx) -> QCoro::Task<QueryOutcome> {
             QVariantMap scoped = ctx.input;
             for (const auto &[column, value] : scope)
                 scoped.insert(column, value);
             const QVariantMap row = ctx.withAudit(scoped);
-            const QVariantMap stored =
-                co_await SupabaseClient::instance().from(table).insertReturning(row);
+            QVariantMap stored;
+            std::optional<QString> refused;
+            try {
+                stored = co_await SupabaseClient::instance().from(table).insertReturning(row);
+            } catch (const BackendError &error) {
+                refused = refusalText(refusal, error);
+                if (!refused)
+                    throw;
+            }
+            if (refused)
+                throw OperationFailure(*refused);
             // The feature controller (and this, inside it) may be gone once the form closed.
             if (owner)
                 putSaved(stored, true);
@@ -181,12 +200,23 @@ QCoro::Task<bool> RecordController::update()
         .kind = RemoteKind::Update,
         .validate = m_config.checkInput,
         .query = [this, owner = QPointer<QObject>(m_owner), target = loadedRowQuery(),
-                  loaded = m_config.record->value()](RemoteContext ctx) -> QCoro::Task<QueryOutcome> {
+                  loaded = m_config.record->value(),
+                  refusal = m_config.refusal](RemoteContext ctx) -> QCoro::Task<QueryOutcome> {
             if (!target)
                 throw std::runtime_error("update of a record without id");
             const QVariantMap row = ctx.withAudit(ctx.input);
             const TableQuery query = *target;
-            const LoadedUpdate update = co_await updateLoadedRow(query, loaded, row);
+            LoadedUpdate update;
+            std::optional<QString> refused;
+            try {
+                update = co_await updateLoadedRow(query, loaded, row);
+            } catch (const BackendError &error) {
+                refused = refusalText(refusal, error);
+                if (!refused)
+                    throw;
+            }
+            if (refused)
+                throw OperationFailure(*refused);
             if (update.outcome == QueryOutcome::Done && owner && !update.row.isEmpty())
                 putSaved(update.row, false);
             co_return update.outcome;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backend/backend_error.h"
 #include "backend/table_query.h"
 #include "kit/live_list.h"
 #include "kit/remote_operation.h"
@@ -49,6 +50,9 @@ struct RecordConfig
     // What the feature adds around its record read, insert, update and delete (a console note
     // on a failed read); the operation's kind tells which. Nothing: as they are.
     std::function<RemoteOperation(RemoteOperation)> adapt = {};
+    // A write the backend refused (a unique index): the text to show instead of the server error,
+    // or nothing to keep that. May mark a field of the form.
+    std::function<std::optional<QString>(const BackendError &error)> refusal = {};
 };
 
 // "A list of records of one table plus the one being edited", once for every feature: the live,
