@@ -27,13 +27,23 @@ QLabel *centredLabel(const QString &text, const QString &name)
     return label;
 }
 
-// Keeps the source's order; asks the tab's predicate about each record.
+// Keeps the source's order until the tab sorts; asks the tab's predicate about each record.
 class RecordFilter : public QSortFilterProxyModel
 {
 public:
     using Predicate = std::function<bool(const QVariantMap &)>;
 
-    using QSortFilterProxyModel::QSortFilterProxyModel;
+    RecordFilter(int rowNumberColumn, QObject *parent)
+        : QSortFilterProxyModel(parent), m_rowNumberColumn(rowNumberColumn)
+    {}
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (index.isValid() && index.column() == m_rowNumberColumn
+            && (role == Qt::DisplayRole || role == Qt::AccessibleTextRole))
+            return QString::number(index.row() + 1);
+        return QSortFilterProxyModel::data(index, role);
+    }
 
     void setPredicate(Predicate predicate)
     {
@@ -50,8 +60,41 @@ protected:
         return m_predicate(index.data(SearchableTableTab::RecordRole).toMap());
     }
 
+    bool lessThan(const QModelIndex &left, const QModelIndex &right) const override
+    {
+        const QVariant a = left.data(SearchableTableTab::SortRole);
+        const QVariant b = right.data(SearchableTableTab::SortRole);
+        if (a.isValid() || b.isValid()) {
+            // A row without a value (a stored null) sorts after every value.
+            if (!a.isValid() || !b.isValid())
+                return a.isValid();
+            if (isNumber(a) && isNumber(b))
+                return a.toDouble() < b.toDouble();
+            return QVariant::compare(a, b) == QPartialOrdering::Less;
+        }
+        return left.data(Qt::DisplayRole).toString().localeAwareCompare(
+                   right.data(Qt::DisplayRole).toString())
+               < 0;
+    }
+
 private:
+    static bool isNumber(const QVariant &v)
+    {
+        switch (v.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return true;
+        default:
+            return false;
+        }
+    }
+
     Predicate m_predicate;
+    int m_rowNumberColumn = -1;
 };
 
 } // namespace
@@ -154,7 +197,7 @@ void SearchableTableTab::setUpTable(QAbstractItemModel *model)
 {
     if (!model->parent())
         model->setParent(this);
-    auto *filter = new RecordFilter(this);
+    auto *filter = new RecordFilter(m_config.rowNumberColumn, this);
     filter->setSourceModel(model);
     m_filter = filter;
 
@@ -177,7 +220,12 @@ void SearchableTableTab::setUpTable(QAbstractItemModel *model)
     m_table->verticalHeader()->setDefaultSectionSize(m_config.rowHeight);
     QHeaderView *header = m_table->horizontalHeader();
     header->setHighlightSections(false);
-    header->setSectionsClickable(false);
+    header->setSectionsClickable(m_config.sortable);
+    if (m_config.sortable) {
+        header->setSortIndicatorShown(true);
+        header->setSortIndicator(-1, Qt::AscendingOrder);
+        connect(header, &QHeaderView::sectionClicked, this, &SearchableTableTab::sortBy);
+    }
     header->setDefaultAlignment(Qt::AlignCenter);
     header->setMinimumSectionSize(40);
     for (int c = 0; c < m_config.columnWidths.size(); ++c) {
@@ -192,6 +240,18 @@ void SearchableTableTab::setUpTable(QAbstractItemModel *model)
     }
     connect(m_table, &QTableView::clicked, this, &SearchableTableTab::open);
     m_table->installEventFilter(this);
+}
+
+void SearchableTableTab::sortBy(int column)
+{
+    if (!m_config.sortable || column < 0 || column >= m_filter->columnCount())
+        return;
+    m_sortOrder = column == m_sortColumn && m_sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder
+                                                                              : Qt::AscendingOrder;
+    m_sortColumn = column;
+    // Sorted rows stay sorted as rows come, change and go (the proxy sorts dynamically).
+    m_filter->sort(column, m_sortOrder);
+    m_table->horizontalHeader()->setSortIndicator(column, m_sortOrder);
 }
 
 void SearchableTableTab::search()

@@ -24,6 +24,9 @@ class QTableView;
 // search is in force), and below it the table of the model's rows, the no-match text when the
 // search finds nothing, or the empty text when there are no rows at all. "검색" or Enter in the
 // field applies the search; typing alone does not. A click, Enter or Space on a row opens it.
+// A sortable tab sorts by a column when its header is clicked (ascending; the same header again:
+// descending), by the model's SortRole value when it gives one (numbers as numbers), else by
+// the cell's text; the sort stays in force while the rows change. Unsorted, the model's order.
 //
 // The model gives each row's record under RecordRole. Object names: <prefix>SearchRow,
 // <prefix>SearchFieldComboBox, <prefix>SearchLineEdit, <prefix>SearchButton, <prefix>CountLabel,
@@ -34,6 +37,8 @@ class SearchableTableTab : public QWidget
 
 public:
     static constexpr int RecordRole = Qt::UserRole + 1;
+    // What a sortable column sorts by (a number, a date); none: the cell's text.
+    static constexpr int SortRole = Qt::UserRole + 100;
 
     struct Config
     {
@@ -59,6 +64,11 @@ public:
         std::function<bool(const QVariantMap &record, int field, const QString &query)> matches;
         // What a row opens; a subclass may override openRow instead.
         std::function<void(const QVariantMap &record)> openRow = {};
+        // Header clicks sort (see above).
+        bool sortable = false;
+        // A column that numbers the rows as shown (1 at the top, also sorted or searched);
+        // -1: none, the model's own text.
+        int rowNumberColumn = -1;
     };
 
     // The tab takes the model (rows with their record under RecordRole) as its child when it
@@ -77,6 +87,13 @@ public:
 
     // The count line: "총 N건", or "N건 / 총 M건" while a query filters.
     static QString countText(int shown, int total, bool searching);
+
+    // As a header click does: the column ascending, or descending when it is already sorted
+    // ascending. Nothing for a tab that does not sort.
+    void sortBy(int column);
+    // The sort in force; -1: the model's order.
+    int sortColumn() const { return m_sortColumn; }
+    Qt::SortOrder sortOrder() const { return m_sortOrder; }
 
 protected:
     virtual void openRow(const QVariantMap &record);
@@ -103,4 +120,6 @@ private:
     QString m_query;
     int m_field = -1;
     int m_stretchColumn = -1;
+    int m_sortColumn = -1;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
 };

@@ -5,12 +5,13 @@
 #include "screens/board/board_screen.h"
 #include "screens/company/company_screen.h"
 #include "screens/partner/partner_screen.h"
+#include "screens/product/product_screen.h"
 #include "screens/restock/restock_screen.h"
 
 using namespace Qt::StringLiterals;
 
 // The one place where the feature screens plug into the main page: replace a placeholder line
-// with the feature's screen (1 partner, 4 restock, 5 board, 6 company).
+// with the feature's screen (1 partner, 3 product, 4 restock, 5 board, 6 company).
 QWidget *buildMainScreen(int index)
 {
     switch (index) {
@@ -21,7 +22,7 @@ QWidget *buildMainScreen(int index)
     case 2:
         return new PlaceholderView(u"TransactionScreen"_s, u"transactionScreen"_s);
     case 3:
-        return new PlaceholderView(u"ProductScreen"_s, u"productScreen"_s);
+        return new ProductScreen;
     case 4:
         return new RestockScreen;
     case 5:

@@ -167,7 +167,7 @@ void TestMainPage::choosingADestinationRebuildsTheScreen()
     QVERIFY(!rail->destinationButton(0)->isChecked());
 
     QTest::mouseClick(rail->destinationButton(3), Qt::LeftButton);
-    QCOMPARE(mainPage()->currentScreen()->findChild<QLabel *>()->text(), u"ProductScreen"_s);
+    QCOMPARE(mainPage()->currentScreen()->objectName(), u"productScreen"_s);
     QTest::mouseClick(rail->destinationButton(2), Qt::LeftButton);
     QCOMPARE(rebuilt.size(), 3);
     // Each visit starts its screen again: the first one is gone.
@@ -208,7 +208,7 @@ void TestMainPage::destinationChosenByAnyMeans()
         iface->actionInterface()->doAction(actions.first());
     }
     QTRY_COMPARE(Registry::instance().find<MainController>()->selectedIndex.value(), 3);
-    QCOMPARE(mainPage()->currentScreen()->findChild<QLabel *>()->text(), u"ProductScreen"_s);
+    QCOMPARE(mainPage()->currentScreen()->objectName(), u"productScreen"_s);
     QVERIFY(button->isChecked());
     QVERIFY(!mainPage()->rail()->destinationButton(0)->isChecked());
 }
