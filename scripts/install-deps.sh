@@ -13,7 +13,7 @@ pkgs=(
   libxlsxwriter-dev python3-openpyxl
   postgresql-15 postgresql-contrib
   libbenchmark-dev clang libclang-rt-14-dev lld libcpp-httplib-dev libboost-dev wrk
-  xvfb xauth x11-utils imagemagick fonts-noto-cjk fonts-noto-color-emoji valgrind
+  xvfb xauth x11-utils imagemagick fonts-noto-cjk fonts-noto-color-emoji valgrind poppler-utils
   curl
   lintian desktop-file-utils appstream g++-mingw-w64-x86-64-posix
 )

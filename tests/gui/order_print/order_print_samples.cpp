@@ -1,0 +1,34 @@
+// Writes both forms of a long and a one-line order into the folder given, to look at.
+#include "order_print_fixture.h"
+
+#include "screens/order/print/order_documents.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTextStream>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
+    const CompanyInfo info = OrderPrintFixture::company();
+    Order parcel = OrderPrintFixture::order(1, u"261218-001"_s);
+    parcel.delivery.type = u"parcel"_s;
+    parcel.delivery.postCode = u"07281"_s;
+    parcel.delivery.roadAddress = u"서울특별시 영등포구 선유로 70"_s;
+    parcel.delivery.detailAddress = u"3층 301호"_s;
+    const QList<std::pair<QString, QList<Order>>> sets{{u"long"_s, {OrderPrintFixture::order(60)}},
+                                                       {u"one"_s, {parcel}}};
+    QTextStream err(stderr);
+    int failures = 0;
+    for (const auto &[name, orders] : sets) {
+        for (const auto kind : {OrderDocuments::Kind::Statement, OrderDocuments::Kind::WorkOrder}) {
+            const QString file = QDir(folder).filePath(
+                name + (kind == OrderDocuments::Kind::Statement ? u"_statement.pdf"_s : u"_work_order.pdf"_s));
+            const QString error = OrderDocuments::savePdf(kind, orders, info, file);
+            err << (error.isEmpty() ? file : error) << '\n';
+            failures += error.isEmpty() ? 0 : 1;
+        }
+    }
+    return failures == 0 ? 0 : 1;
+}
