@@ -273,8 +273,9 @@ declare
   v_day date;
   v_next integer;
 begin
-  if tg_op = 'INSERT' and (new.order_no is null or current_setting('role', true) in ('anon', 'authenticated')
-                            or new.order_no !~ '^[0-9]{6}-[0-9]{3,}$') then
+  if tg_op = 'INSERT' and (new.order_no is null or new.order_no !~ '^[0-9]{6}-[0-9]{3,}$'
+                            or (current_setting('role', true) in ('anon', 'authenticated')
+                                and coalesce(current_setting('solmaru.restoring', true), '') <> 'on')) then
     -- The counter row of the day is locked until this insert commits: two orders taken at the
     -- same moment wait for each other, and a failed insert gives its number back.
     v_day := (now() at time zone 'Asia/Seoul')::date;
@@ -528,6 +529,137 @@ begin
   end loop;
 end
 $$;
+
+-- ---------------------------------------------------------------------------------------------
+-- Change history and trash. Every write to a table the program keeps is logged by the database
+-- itself (so writes of other tools are recorded too); the log is append-only: administrators may
+-- read it, nobody may change or delete it, and the trigger is its only writer. A deleted row's
+-- last content is its delete entry, which is what the trash shows and a restore puts back.
+
+create table if not exists public.change_log (
+  id bigint generated always as identity primary key,
+  table_name text not null,
+  row_id text not null,
+  action text not null check (action in ('insert', 'update', 'delete')),
+  actor uuid,
+  at timestamptz not null default clock_timestamp(),
+  old_row jsonb,
+  new_row jsonb
+);
+create index if not exists change_log_row_idx on public.change_log (table_name, row_id, at desc);
+create index if not exists change_log_deleted_idx on public.change_log (table_name, at desc)
+  where action = 'delete';
+
+create or replace function private.log_change() returns trigger
+language plpgsql security definer
+set search_path = ''
+as $$
+declare
+  v_actor uuid;
+  v_row jsonb := case when tg_op = 'DELETE' then to_jsonb(old) else to_jsonb(new) end;
+begin
+  -- The administrator of the request's token; null for writers without one (psql, jobs).
+  begin
+    v_actor := nullif(auth.jwt() ->> 'sub', '')::uuid;
+  exception when others then
+    v_actor := null;
+  end;
+  if v_actor is not null and not exists (select 1 from public.admins a where a.id = v_actor) then
+    v_actor := null;
+  end if;
+  insert into public.change_log (table_name, row_id, action, actor, old_row, new_row)
+  values (tg_table_name, v_row ->> 'id', lower(tg_op),
+          v_actor,
+          case when tg_op = 'INSERT' then null else to_jsonb(old) end,
+          case when tg_op = 'DELETE' then null else to_jsonb(new) end);
+  return null;
+end
+$$;
+revoke all on function private.log_change() from public, anon, authenticated;
+
+do $$
+declare
+  t text;
+begin
+  foreach t in array array['suppliers', 'guests', 'restocks', 'notices', 'faqs', 'holidays', 'products',
+                           'orders', 'transactions'] loop
+    execute format('drop trigger if exists log_change on public.%I', t);
+    execute format('create trigger log_change after insert or update or delete on public.%I '
+                   'for each row execute function private.log_change()', t);
+  end loop;
+end
+$$;
+
+alter table public.change_log enable row level security;
+revoke all on table public.change_log from public, anon, authenticated;
+grant select on table public.change_log to authenticated;
+drop policy if exists "administrators read" on public.change_log;
+create policy "administrators read" on public.change_log for select to authenticated
+  using ((select private.is_active_admin()));
+
+-- Names for the ids the log and the rows carry (created_by, updated_by, actor). The admins table
+-- itself stays closed; this gives only id and name, and only to a signed-in administrator.
+create or replace function public.admin_names() returns table (id uuid, name text)
+language sql stable security definer
+set search_path = ''
+as $$
+  select a.id, coalesce(nullif(a.personal ->> 'name', ''), a.admin_id)
+  from public.admins a
+  where (select private.is_active_admin())
+$$;
+revoke all on function public.admin_names() from public, anon;
+grant execute on function public.admin_names() to authenticated;
+
+-- What may come back: rows deleted within 30 days and not restored since.
+create or replace view public.trash with (security_invoker = true) as
+select d.id as log_id, d.table_name, d.row_id, d.actor, d.at, d.old_row
+from public.change_log d
+where d.action = 'delete'
+  and d.at > now() - interval '30 days'
+  and not exists (select 1 from public.change_log l
+                  where l.table_name = d.table_name and l.row_id = d.row_id
+                    and l.action = 'insert' and l.at > d.at);
+revoke all on public.trash from public, anon;
+grant select on public.trash to authenticated;
+
+-- Puts a deleted row back with its id and content, as the caller (row-level security applies).
+-- Refuses with the reason when the entry is not in the trash, the id is taken again
+-- ("restore_id_taken") or a unique value is (the unique index's name).
+create or replace function public.restore_deleted(p_log_id bigint) returns jsonb
+language plpgsql volatile
+set search_path = ''
+as $$
+declare
+  v_entry public.trash;
+  v_taken boolean;
+  v_restored jsonb;
+begin
+  select * into v_entry from public.trash t where t.log_id = p_log_id;
+  if not found then
+    raise exception using errcode = 'no_data_found', message = 'restore_not_in_trash';
+  end if;
+  if v_entry.table_name not in ('suppliers', 'guests', 'restocks', 'notices', 'faqs', 'holidays',
+                                'products', 'orders', 'transactions') then
+    raise exception using errcode = 'insufficient_privilege', message = 'restore_not_allowed';
+  end if;
+  execute format('select exists (select 1 from public.%I where id::text = $1)', v_entry.table_name)
+    into v_taken using v_entry.row_id;
+  if v_taken then
+    raise exception using errcode = 'unique_violation', message = 'restore_id_taken',
+      constraint = v_entry.table_name || '_pkey';
+  end if;
+  -- An order keeps its number (the numbering trigger reads this for the rest of the transaction).
+  perform set_config('solmaru.restoring', 'on', true);
+  execute format('insert into public.%1$I overriding system value '
+                 'select * from jsonb_populate_record(null::public.%1$I, $1) returning to_jsonb(%1$I.*)',
+                 v_entry.table_name)
+    into v_restored using v_entry.old_row;
+  perform set_config('solmaru.restoring', 'off', true);
+  return v_restored;
+end
+$$;
+revoke all on function public.restore_deleted(bigint) from public, anon;
+grant execute on function public.restore_deleted(bigint) to authenticated;
 
 -- ---------------------------------------------------------------------------------------------
 -- Sign-in
