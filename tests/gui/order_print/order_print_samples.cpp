@@ -17,7 +17,10 @@ int main(int argc, char **argv)
     parcel.delivery.postCode = u"07281"_s;
     parcel.delivery.roadAddress = u"서울특별시 영등포구 선유로 70"_s;
     parcel.delivery.detailAddress = u"3층 301호"_s;
-    const QList<std::pair<QString, QList<Order>>> sets{{u"long"_s, {OrderPrintFixture::order(60)}},
+    Order longOrder = OrderPrintFixture::order(60);
+    longOrder.lines[20].name = u"프리미엄 원목 우드 블라인드 오크 내추럴 마감 특대형 거실 창호용 주문 제작품"_s;
+    longOrder.lines[20].option = u"좌측 조작 체인 길이 180 하단바 무게추 추가 창틀 안쪽 설치 브래킷 3개"_s;
+    const QList<std::pair<QString, QList<Order>>> sets{{u"long"_s, {longOrder}},
                                                        {u"one"_s, {parcel}}};
     QTextStream err(stderr);
     int failures = 0;

@@ -316,6 +316,29 @@ private Q_SLOTS:
                  qPrintable(statement.constFirst()));
     }
 
+    // A name or an option longer than its cell wraps inside a taller row; no word is cut off.
+    void longTextWraps()
+    {
+        Order order = OrderPrintFixture::order(40);
+        order.lines[35].name = u"프리미엄 원목 우드 블라인드 오크 내추럴 마감 특대형 거실 창호용 주문 제작품"_s;
+        order.lines[35].option = u"좌측 조작 체인 길이 180 하단바 무게추 추가 창틀 안쪽 설치 브래킷 3개"_s;
+        for (const Kind kind : {Kind::Statement, Kind::WorkOrder}) {
+            QCOMPARE(saved(kind, {order}, path(u"long-text.pdf"_s)), QString());
+            QString error;
+            const QStringList pages = pdfPages(path(u"long-text.pdf"_s), &error);
+            QVERIFY2(error.isEmpty(), qPrintable(error));
+            const QString all = pages.join(u'\n');
+            QStringList words = order.lines.at(35).name.split(u' ');
+            if (kind == Kind::WorkOrder)
+                words += order.lines.at(35).option.split(u' ');
+            for (const QString &word : words)
+                QVERIFY2(all.contains(word), qPrintable(word));
+            // The rows after it are all there, each once.
+            for (int i = 36; i < order.lines.size(); ++i)
+                QCOMPARE(linesWith(pages, order.lines.at(i).name).size(), 1);
+        }
+    }
+
     void delivery_data()
     {
         QTest::addColumn<QString>("type");

@@ -233,6 +233,8 @@ Sheet statementSheet(const SheetPainter &sp, const Order &order, const CompanyIn
         p.figureRow(QRectF(r.left(), r.top() + p.mm(2), r.width(), p.mm(9)),
                     {{u"공급가액"_s, won(totals.supply)}, {u"부가세"_s, won(totals.vat)}, {u"합계"_s, won(totals.total)}});
     };
+    if (!sheet.body.isEmpty())
+        sheet.body.last().keepWithNext = true;
     QList<Block> closing{sums};
 
     if (!info.bankAccount.isEmpty()) {
@@ -349,6 +351,8 @@ Sheet workOrderSheet(const SheetPainter &sp, const Order &order, const CompanyIn
         p.checkBoxes(QRectF(area.right() - p.mm(75), area.top(), p.mm(75), area.height()),
                      {u"작업"_s, u"검수"_s, u"출고"_s});
     };
+    if (!sheet.body.isEmpty())
+        sheet.body.last().keepWithNext = true;
     sheet.body.append(stacked({sums, checks}));
     return sheet;
 }

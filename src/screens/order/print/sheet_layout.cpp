@@ -85,6 +85,9 @@ QFont SheetPainter::font(qreal points, bool bold) const
     font.setBold(bold);
     // Preview and PDF measure alike at any resolution.
     font.setHintingPreference(QFont::PreferNoHinting);
+    // Shaped, this font turns digits after Latin letters ("SM-1000") into glyphs that the PDF's
+    // text layer cannot name, so search and copy (and pdftotext) would lose them. Korean, Latin
+    // and digits need no shaping.
     font.setStyleStrategy(QFont::PreferNoShaping);
     return font;
 }
@@ -130,9 +133,12 @@ int SheetPainter::paint(const Sheet &sheet, bool startOnNewPage)
     QList<QList<Placed>> pages(1);
     qreal y = sheet.firstHead.height;
     bool rowsOnPage = false;
-    for (const Block &block : sheet.body) {
+    for (qsizetype i = 0; i < sheet.body.size(); ++i) {
+        const Block &block = sheet.body.at(i);
         bool header = block.row && !rowsOnPage;
-        const qreal need = block.height + (header ? sheet.tableHeader.height : 0);
+        qreal need = block.height + (header ? sheet.tableHeader.height : 0);
+        if (block.keepWithNext && i + 1 < sheet.body.size())
+            need += sheet.body.at(i + 1).height;
         // A block taller than a whole page still goes on one, cut at its foot.
         if (y + need > bottom && !pages.last().isEmpty()) {
             pages.emplaceBack();

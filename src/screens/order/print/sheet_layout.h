@@ -18,6 +18,7 @@ struct Block
 {
     qreal height = 0;
     bool row = false; // a table row: the table header goes above the first one on every page
+    bool keepWithNext = false; // the last row goes with the totals, so no page has them alone
     std::function<void(SheetPainter &, const QRectF &)> draw;
 };
 
