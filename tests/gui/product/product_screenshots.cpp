@@ -82,7 +82,7 @@ int main(int argc, char **argv)
     for (const QString &mode : {u"light"_s, u"dark"_s}) {
         TestGui::useTheme(mode);
         WindowHost host;
-        host.resize(1400, 760);
+        host.resize(1400, 900);
         host.show();
         Registry::instance().reset();
         Navigator::instance().replaceAll([] { return new ProductScreen; });
@@ -96,6 +96,7 @@ int main(int argc, char **argv)
         click(u"productSubmitButton"_s);
         shoot(&host, out.filePath(u"form_error_%1.png"_s.arg(mode)));
         TestGui::closeDialogs();
+        settle();
         controller->fetchProduct(list.at(1));
         runDetached(Navigator::instance().showDialog([] { return new ProductForm; }, false));
         shoot(&host, out.filePath(u"form_%1.png"_s.arg(mode)));
