@@ -234,3 +234,150 @@ insert into localbase.biz_fixtures (biz_no, data) values
   ('3018199999', '{"success": 1, "사업자상태": "폐업자", "회사명": "충청커튼", "사업자등록번호": "301-81-99999", "대표명": "백충청", "업태": "도소매", "종목": "커튼", "업종": "커튼 소매업", "도로명주소": "충청북도 청주시 상당구 상당로 55", "우편번호": "28542"}'),
   ('6178522222', '{"success": 1, "사업자상태": "휴업자", "회사명": "남해인테리어", "사업자등록번호": "617-85-22222", "대표명": "남해진", "업태": "건설업", "종목": "실내인테리어", "업종": "실내건축 공사업", "도로명주소": "경상남도 남해군 남해읍 화전로 10", "우편번호": "52428"}'),
   ('1358712345', '{"success": 1, "사업자상태": "계속사업자", "회사명": "썬앤쉐이드", "사업자등록번호": "135-87-12345", "대표명": "한여름", "업태": "도소매", "종목": "썬스크린", "업종": "인테리어 자재 도매업", "도로명주소": "서울특별시 강남구 테헤란로 152", "우편번호": "06236"}');
+
+-- More customers, so that orders and balances show a spread: some pay everything, some part,
+-- some nothing yet.
+with me as (select id from public.admins where admin_id = :'demo_admin_id'),
+     br as (select id::text as id, code, branch from public.daesin_branches)
+insert into public.guests (created_by, status, search, biz, company, delivery)
+select me.id, 'active',
+       jsonb_build_object('biz_no', g.biz_no, 'biz_name', g.name, 'biz_rep', g.rep,
+                          'company_tel', g.tel, 'company_mobile', g.mobile,
+                          'company_manager_name', g.rep, 'company_manager_contact', g.mobile),
+       jsonb_build_object('no', g.biz_no, 'name', g.name, 'rep', g.rep, 'uptae', '건설업',
+                          'jongmok', '실내인테리어', 'upjong', '실내건축 공사업', 'address', g.road,
+                          'post_code', g.post, 'road_address', g.road, 'detail_address', '',
+                          'tax_email', ''),
+       jsonb_build_object('manager_name', g.rep, 'manager_contact', g.mobile, 'tel', g.tel,
+                          'mobile', g.mobile, 'fax', '', 'email', '', 'memo', ''),
+       jsonb_build_object('receiver_name', g.rep, 'receiver_contact', g.mobile, 'type', 'daesin_freight',
+                          'daesin_freight', jsonb_build_object('id', br.id, 'code', br.code, 'branch', br.branch),
+                          'parcel', '{"post_code": "", "road_address": "", "detail_address": ""}'::jsonb)
+from me, (values
+  ('2118145671', '바른창호인테리어', '정바른', '01090901111', '0226781234', '06035', '서울특별시 강남구 도산대로 201', '1001'),
+  ('1298633456', '햇살커튼', '오햇살', '01023234545', '0317778888', '13487', '경기도 성남시 분당구 판교로 88', '3102'),
+  ('6058177123', '해운대블라인드', '최파도', '01056567878', '0517451234', '48095', '부산광역시 해운대구 해운대로 570', '6001'),
+  ('5148209876', '달구벌데코', '김달구', '01012129898', '0536541234', '41940', '대구광역시 중구 국채보상로 600', '5001'),
+  ('4108134567', '빛고을인테리어', '박빛나', '01034346767', '0623651234', '61475', '광주광역시 동구 금남로 210', '7001')
+) as g(biz_no, name, rep, mobile, tel, post, road, branch_code)
+join br on br.code = g.branch_code;
+
+-- Orders of the last three months on business days, numbered per day as the database numbers
+-- them; older ones shipped, recent ones received or in production, a few cancelled.
+do $$
+declare
+  v_me uuid := (select id from public.admins where deleted_at is null order by created_at limit 1);
+  v_guests jsonb[];
+  v_products jsonb[];
+  v_options text[] := array['', '', '좌측 조작', '우측 조작', '전동', '양개', '천장 설치', '벽 설치'];
+  v_day date;
+  v_count int;
+  v_guest jsonb;
+  v_lines jsonb;
+  v_product jsonb;
+  v_status text;
+  v_age int;
+  v_at timestamptz;
+  v_due date;
+begin
+  perform setseed(0.1218);
+  select array_agg(jsonb_build_object('id', g.id, 'biz', g.biz, 'company', g.company, 'delivery', g.delivery)
+                   order by g.biz ->> 'no')
+    into v_guests from public.guests g where g.status = 'active';
+  select array_agg(to_jsonb(p) order by p.id) into v_products
+    from public.products p where p.status <> 'discontinued';
+  if v_guests is null or v_products is null then
+    return;
+  end if;
+  for v_day in select d::date from generate_series(current_date - 91, current_date, interval '1 day') d
+                where extract(isodow from d) < 6 loop
+    v_count := 2 + floor(random() * 4)::int;
+    for n in 1 .. v_count loop
+      v_guest := v_guests[1 + floor(random() * array_length(v_guests, 1))::int];
+      v_lines := '[]'::jsonb;
+      for l in 1 .. 1 + floor(random() * 4)::int loop
+        v_product := v_products[1 + floor(random() * array_length(v_products, 1))::int];
+        v_lines := v_lines || jsonb_build_array(jsonb_build_object(
+          'product_id', (v_product ->> 'id')::bigint,
+          'kind', v_product ->> 'kind', 'category', v_product ->> 'category',
+          'name', v_product ->> 'name', 'code', coalesce(v_product ->> 'code', ''),
+          'unit', v_product ->> 'unit', 'min_qty', coalesce((v_product ->> 'min_qty')::numeric, 1),
+          'color', btrim(split_part(coalesce(v_product ->> 'colors', ''), ',', 1 + floor(random() * 2)::int)),
+          'width_cm', case when v_product ->> 'unit' in ('sqm', 'm')
+                           then round((60 + random() * 220)::numeric, 1) end,
+          'height_cm', case when v_product ->> 'unit' = 'sqm'
+                            then round((80 + random() * 180)::numeric, 1) end,
+          'qty', 1 + floor(random() * 4)::int,
+          'option', v_options[1 + floor(random() * array_length(v_options, 1))::int],
+          'unit_price', (v_product ->> 'unit_price')::bigint));
+      end loop;
+      v_age := current_date - v_day;
+      v_status := case when random() < 0.05 then 'cancelled'
+                       when v_age > 14 then 'shipped'
+                       when v_age > 4 then (array['producing', 'shipped'])[1 + floor(random() * 2)::int]
+                       else (array['received', 'producing'])[1 + floor(random() * 2)::int] end;
+      v_at := (v_day + time '09:00' + (n * 80 + floor(random() * 60)::int) * interval '1 minute')
+              at time zone 'Asia/Seoul';
+      continue when v_at > now(); -- today's orders only up to now
+      v_due := v_day + case extract(isodow from v_day)::int when 5 then 3 else 1 end;
+      insert into public.orders (created_at, created_by, order_no, ordered_at, guest_id, customer, delivery,
+                                 due_date, status, items, memo)
+      values (v_at, v_me, to_char(v_day, 'YYMMDD') || '-' || lpad(n::text, 3, '0'), v_at,
+              (v_guest ->> 'id')::uuid,
+              jsonb_build_object('name', v_guest #>> '{biz,name}', 'biz_no', v_guest #>> '{biz,no}',
+                                 'rep', v_guest #>> '{biz,rep}', 'tel', v_guest #>> '{company,tel}',
+                                 'manager_name', v_guest #>> '{company,manager_name}',
+                                 'manager_contact', v_guest #>> '{company,manager_contact}'),
+              v_guest -> 'delivery', v_due, v_status, v_lines,
+              case when random() < 0.15 then (array['현장 직접 설치', '오전 중 출고 요망', '색상 재확인 후 제작',
+                                                    '샘플 동봉'])[1 + floor(random() * 4)::int] else '' end);
+    end loop;
+  end loop;
+end
+$$;
+
+-- Deposits against the orders: the customers are paid up, part paid or not paid at all by their
+-- place in the list; withdrawals to the factories at each month's end, and a few without partner.
+do $$
+declare
+  v_me uuid := (select id from public.admins where deleted_at is null order by created_at limit 1);
+  v_order record;
+  v_rank int;
+begin
+  perform setseed(0.1219);
+  for v_order in
+    select o.id, o.guest_id, o.customer ->> 'name' as name, o.total_amount, o.ordered_at, o.status,
+           dense_rank() over (order by o.customer ->> 'biz_no') as rank
+    from public.orders o where o.status <> 'cancelled' and o.ordered_at < now() - interval '5 days'
+    order by o.ordered_at
+  loop
+    v_rank := v_order.rank % 3;
+    continue when v_rank = 2;                                   -- nothing paid yet
+    continue when v_rank = 1 and random() < 0.4;                -- part of the orders unpaid
+    insert into public.transactions (created_by, occurred_on, kind, partner_type, partner_id, partner_name,
+                                     amount, method, order_id, memo)
+    values (v_me, least(current_date, (v_order.ordered_at at time zone 'Asia/Seoul')::date + 7 + floor(random() * 14)::int),
+            'deposit', 'guest', v_order.guest_id, v_order.name,
+            case when v_rank = 1 and random() < 0.3 then greatest(1, round(v_order.total_amount / 2, -3))
+                 else v_order.total_amount end,
+            (array['transfer', 'transfer', 'transfer', 'card', 'cash'])[1 + floor(random() * 5)::int],
+            v_order.id, '');
+  end loop;
+
+  insert into public.transactions (created_by, occurred_on, kind, partner_type, partner_id, partner_name,
+                                   amount, method, memo)
+  select v_me, m.month_end, 'withdrawal', 'supplier', s.id, s.biz ->> 'name',
+         (3000000 + floor(random() * 9000000))::bigint / 1000 * 1000, 'transfer', '월말 정산'
+  from public.suppliers s,
+       (select (date_trunc('month', current_date) - (k || ' month')::interval - interval '1 day')::date as month_end
+        from generate_series(0, 2) k) m
+  where s.status = 'active';
+
+  insert into public.transactions (created_by, occurred_on, kind, partner_name, amount, method, memo)
+  select v_me, (date_trunc('month', current_date) - (k || ' month')::interval)::date + 4, 'withdrawal', w.name,
+         w.amount, w.method, w.memo
+  from generate_series(0, 2) k,
+       (values ('임대료', 2500000::bigint, 'transfer', '공장 임대료'),
+               ('전기요금', 420000::bigint, 'transfer', '')) as w(name, amount, method, memo);
+end
+$$;
