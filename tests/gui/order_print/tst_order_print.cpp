@@ -322,6 +322,9 @@ private Q_SLOTS:
         Order order = OrderPrintFixture::order(40);
         order.lines[35].name = u"프리미엄 원목 우드 블라인드 오크 내추럴 마감 특대형 거실 창호용 주문 제작품"_s;
         order.lines[35].option = u"좌측 조작 체인 길이 180 하단바 무게추 추가 창틀 안쪽 설치 브래킷 3개"_s;
+        order.memo = u"현장 설치일이 변경될 수 있으니 출고 전날 담당자에게 반드시 전화로 확인할 것. "
+                     u"거실 창 두 개는 같은 높이로 맞추고 하단바는 원목색으로 통일. 포장은 창별로 나누어 "
+                     u"라벨에 설치 위치를 적어주세요. 대신화물 강서지점 도착 후 수령인이 직접 찾으러 갑니다."_s;
         for (const Kind kind : {Kind::Statement, Kind::WorkOrder}) {
             QCOMPARE(saved(kind, {order}, path(u"long-text.pdf"_s)), QString());
             QString error;
@@ -333,6 +336,10 @@ private Q_SLOTS:
                 words += order.lines.at(35).option.split(u' ');
             for (const QString &word : words)
                 QVERIFY2(all.contains(word), qPrintable(word));
+            if (kind == Kind::WorkOrder) {
+                for (const QString &word : order.memo.split(u' '))
+                    QVERIFY2(pages.constFirst().contains(word), qPrintable(word));
+            }
             // The rows after it are all there, each once.
             for (int i = 36; i < order.lines.size(); ++i)
                 QCOMPARE(linesWith(pages, order.lines.at(i).name).size(), 1);

@@ -282,8 +282,8 @@ Sheet workOrderSheet(const SheetPainter &sp, const Order &order, const CompanyIn
     const QList<PartyRow> customer{
         {u"상호"_s, order.customer.name},
         {u"전화"_s, order.customer.tel},
-        {u"담당자"_s, joined(order.customer.managerName, order.customer.managerContact)},
-        {u"메모"_s, order.memo.simplified()},
+        {u"담당자"_s, order.customer.managerName},
+        {u"연락처"_s, order.customer.managerContact},
     };
     const OrderDelivery &delivery = order.delivery;
     const QList<PartyRow> shipping{
@@ -323,6 +323,11 @@ Sheet workOrderSheet(const SheetPainter &sp, const Order &order, const CompanyIn
         {u"옵션"_s, 34, Qt::AlignLeft},
         {u"확인"_s, 9, Qt::AlignCenter},
     };
+    // The memo in full above the lines, however long: the workshop reads it before it starts.
+    const QString memo = order.memo.trimmed();
+    if (!memo.isEmpty())
+        sheet.body.append(sp.noteBlock(u"메모"_s, memo));
+
     const SheetTable table = sp.table(columns);
     sheet.tableHeader = table.headerBlock();
     for (qsizetype i = 0; i < order.lines.size(); ++i) {

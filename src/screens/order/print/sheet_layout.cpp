@@ -122,6 +122,27 @@ SheetTable SheetPainter::table(const QList<TableColumn> &columns) const
     return table;
 }
 
+Block SheetPainter::noteBlock(const QString &label, const QString &text) const
+{
+    constexpr qreal labelMm = 24;
+    const QFont body = font(9);
+    const qreal inner = width() - mm(labelMm) - 2 * mm(2);
+    const qreal boxHeight = std::max(mm(8), textHeight(text, body, inner) + 2 * mm(1.5));
+    Block block;
+    block.height = boxHeight + mm(4);
+    block.draw = [=](SheetPainter &p, const QRectF &r) {
+        const QRectF labelCell(r.left(), r.top(), p.mm(labelMm), boxHeight);
+        const QRectF textCell(labelCell.right(), r.top(), r.width() - labelCell.width(), boxHeight);
+        p.frame(labelCell, 0.15, kShade);
+        p.frame(textCell, 0.15);
+        p.text(labelCell, label, p.font(9.5, true), Qt::AlignCenter);
+        p.text(textCell.adjusted(p.mm(2), p.mm(1.5), -p.mm(2), -p.mm(1.5)), text, body,
+               Qt::AlignLeft | Qt::AlignVCenter);
+        p.frame(QRectF(r.left(), r.top(), r.width(), boxHeight), 0.4);
+    };
+    return block;
+}
+
 int SheetPainter::paint(const Sheet &sheet, bool startOnNewPage)
 {
     struct Placed

@@ -77,6 +77,8 @@ public:
     qreal textHeight(const QString &text, const QFont &font, qreal width) const;
 
     SheetTable table(const QList<TableColumn> &columns) const;
+    // A labelled box as high as its wrapped text, with a gap below.
+    Block noteBlock(const QString &label, const QString &text) const;
     // Paints the sheet's pages, each numbered "n/N", after a new page when `startOnNewPage`;
     // answers the pages painted.
     int paint(const Sheet &sheet, bool startOnNewPage);
