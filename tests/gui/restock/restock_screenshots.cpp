@@ -13,9 +13,12 @@
 #include "kit/registry.h"
 #include "kit/window_host.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
 #include <QDir>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -36,6 +39,21 @@ void shoot(QWidget *window, const QString &path)
 {
     QTest::qWait(300); // layouts settle over a few event loop turns
     if (!window->grab().save(path))
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+// The window with the name field's suggestion list, a window of its own, drawn where it shows.
+void shootWithSuggestions(QWidget *window, QLineEdit *edit, const QString &path)
+{
+    QTest::qWait(300);
+    QPixmap shot = window->grab();
+    QWidget *popup = edit->completer()->popup();
+    if (!popup->isVisible())
+        qFatal("the suggestion list is not shown");
+    QPainter painter(&shot);
+    painter.drawPixmap(window->mapFromGlobal(popup->mapToGlobal(QPoint(0, 0))), popup->grab());
+    painter.end();
+    if (!shot.save(path))
         qFatal("cannot write %s", qPrintable(path));
 }
 
@@ -92,6 +110,19 @@ int main(int argc, char **argv)
         shoot(&host, out.filePath(u"add_%1.png"_s.arg(mode)));
         click(u"restockSubmitButton"_s);
         shoot(&host, out.filePath(u"add_error_%1.png"_s.arg(mode)));
+        click(u"restockCloseButton"_s);
+        settle();
+
+        // The catalogue's names as the name field offers them (nobody answers the read here).
+        click(u"restockAddButton"_s);
+        settle();
+        controller->productNames->names = QStringList{u"콤비 블라인드 베이직"_s, u"콤비 블라인드 암막"_s,
+                                                      u"콤비 블라인드 프리미엄"_s, u"콤비 블라인드 우드룩"_s};
+        auto *name = qobject_cast<QLineEdit *>(TestGui::inDialog(u"restockNameLineEdit"_s));
+        TestGui::typeText(name, u"블라인드"_s);
+        shootWithSuggestions(&host, name, out.filePath(u"add_suggest_%1.png"_s.arg(mode)));
+        QTest::keyClick(name->completer()->popup(), Qt::Key_Escape);
+        TestGui::typeText(name, QString());
         click(u"restockCloseButton"_s);
         settle();
 

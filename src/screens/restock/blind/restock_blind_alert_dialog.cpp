@@ -3,6 +3,7 @@
 #include "blind_categories.h"
 #include "restock_blind_controller.h"
 #include "restock_blind_entry.h"
+#include "restock_name_completer.h"
 
 #include "kit/bound_task.h"
 #include "kit/form_body.h"
@@ -30,6 +31,7 @@ RestockBlindAlertDialog::RestockBlindAlertDialog(RestockBlindController *c, QWid
     form->addComboBox(u"Category"_s, u" 분류"_s, c->selectedCategory, blindCategories(), u"분류"_s);
     QLineEdit *name =
         form->addLineEdit(u"Name"_s, u" 제품명"_s, c->nameInput, u"제품명을 입력해주세요"_s);
+    new RestockNameCompleter(name, c->selectedCategory, c->productNames);
     QLineEdit *date = form->addLineEdit(u"Date"_s, u" 재입고 날짜"_s, c->dateInput,
                                         u"ex) 단종, 품절, 확인중, 01.01(목)"_s);
     setMaximumWidth(maxContentWidth + 48);

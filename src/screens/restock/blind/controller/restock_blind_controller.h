@@ -2,6 +2,7 @@
 
 #include "blind_categories.h"
 #include "restock_blind_entry.h"
+#include "restock_product_names.h"
 #include "kit/choice_field_state.h"
 #include "kit/controller.h"
 #include "kit/field_table.h"
@@ -40,6 +41,8 @@ public:
     // Their errorText is the name error and the date error.
     TextFieldState *const nameInput = field<TextFieldState>();
     TextFieldState *const dateInput = field<TextFieldState>();
+    // The catalogue's names the dialog's name field offers for the chosen category.
+    RestockProductNames *const productNames = new RestockProductNames(this);
 
     QProperty<QString> &categoryError() { return selectedCategory->errorText; }
 
