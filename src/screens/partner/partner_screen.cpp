@@ -26,10 +26,10 @@ PartnerScreen::PartnerScreen(QWidget *parent)
     const auto addPartnerTab = [this](const QString &label, SearchableTableTab *tab, PartnerController *c,
                                       const QString &prefix, QStringView formRoute) {
         addTab(ScreenTab(label, tab, c)
-                   .withRefresh(prefix + u"RefreshButton"_s, [c] { return c->fetchList(); })
+                   .withRefresh(prefix + u"RefreshButton"_s, [c] { return c->records().fetchList(); })
                    .withExport(prefix + u"ExportButton"_s, [tab] { return tab->exportSheet(); })
                    .withAdd(label, prefix + u"AddButton"_s, [c, route = formRoute.toString()] {
-                       c->clearForm();
+                       c->records().clear();
                        runDetached(Navigator::instance().pushNamed(route));
                    }));
     };

@@ -46,7 +46,7 @@ QList<FaultOperation> companyFaultOperations()
 {
     return formFeatureOperations({
         .name = u"holiday"_s,
-        .feature = CompanyHolidayController::featureName(),
+        .feature = CompanyHolidayController::featureName.toString(),
         .showList = showCompanyScreen,
         .openForm = openHolidayDialog,
         .fetch = [] { return holidays()->fetchHolidayList(); },

@@ -48,16 +48,16 @@ QVariantMap partnerRow(const QString &name)
 void showPartnerScreen()
 {
     showScreen<PartnerScreen>();
-    suppliers()->partnerList = {partnerRow(u"한빛블라인드"_s)};
-    guests()->partnerList = {partnerRow(u"하늘커튼"_s)};
+    suppliers()->supplierList = {partnerRow(u"한빛블라인드"_s)};
+    guests()->guestList = {partnerRow(u"하늘커튼"_s)};
 }
 
 // The form of that kind, adding or editing, filled so that every rule passes.
 void openPartnerForm(PartnerController *c, bool editing)
 {
-    c->clearForm();
+    c->records().clear();
     if (editing)
-        c->partner = partnerRow(u"한빛블라인드"_s);
+        c->records().record() = partnerRow(u"한빛블라인드"_s);
     fillPartnerForm(c, bizNo, u"한빛블라인드"_s);
     openRoute(qobject_cast<PartnerGuestController *>(c) ? partnerGuestFormRoute
                                                         : partnerSupplierFormRoute);
@@ -67,7 +67,7 @@ void openPartnerForm(PartnerController *c, bool editing)
 void openLookupForm()
 {
     showPartnerScreen();
-    suppliers()->clearForm();
+    suppliers()->clearSupplier();
     suppliers()->searchBizNoText->text = u"124-81-00998"_s;
     openRoute(partnerSupplierFormRoute);
 }
@@ -94,14 +94,14 @@ QList<FaultOperation> partnerKindOperations(const QString &kind, const QString &
                        showPartnerScreen();
                        openPartnerForm(c(), editing);
                    },
-               .fetch = [c] { return c()->fetchList(); },
-               .insert = [c] { return c()->insertRecord(); },
-               .update = [c] { return c()->updateRecord(); },
-               .remove = [c] { return c()->deleteRecord(); },
+               .fetch = [c] { return c()->records().fetchList(); },
+               .insert = [c] { return c()->records().insert(); },
+               .update = [c] { return c()->records().update(); },
+               .remove = [c] { return c()->records().remove(); },
            })
         + QList<FaultOperation>{{.name = kind + u" read"_s,
                                  .prepare = showPartnerScreen,
-                                 .run = [c] { return c()->fetchRecord(u"7"_s); },
+                                 .run = [c] { return c()->records().fetchRecord(u"7"_s); },
                                  .failureSnack = {feature, remoteFailureText(RemoteKind::Fetch)}}};
 }
 

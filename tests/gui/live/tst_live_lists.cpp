@@ -66,11 +66,11 @@ LiveKind kind(const QString &name)
 {
     if (name == u"suppliers"_s)
         return {u"suppliers"_s, [] { return new PartnerSupplierTab; },
-                [] { return &Registry::instance().find<PartnerSupplierController>()->partnerList; },
+                [] { return &Registry::instance().find<PartnerSupplierController>()->supplierList; },
                 partnerRow};
     if (name == u"guests"_s)
         return {u"guests"_s, [] { return new PartnerGuestTab; },
-                [] { return &Registry::instance().find<PartnerGuestController>()->partnerList; },
+                [] { return &Registry::instance().find<PartnerGuestController>()->guestList; },
                 partnerRow};
     if (name == u"restocks"_s)
         return {

@@ -207,7 +207,7 @@ void TestLiveListsBackend::listEndsAsTheDatabaseAfterReadsDuringWrites()
     // "새로고침" again and again while the colleague writes.
     int reads = 0;
     while (colleague->state() != QProcess::NotRunning) {
-        QVERIFY(TestGui::finish(suppliers(), suppliers()->fetchList()));
+        QVERIFY(TestGui::finish(suppliers(), suppliers()->fetchSupplierList()));
         ++reads;
     }
     QCOMPARE(colleague->exitCode(), 0);

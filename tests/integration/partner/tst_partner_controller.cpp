@@ -2,15 +2,16 @@
 #include "partner_backend.h"
 #include "partner_guest_controller.h"
 #include "partner_supplier_controller.h"
-#include "partner_unique_biz_no.h"
 
 #include "backend/backend_error.h"
 
 #include "kit/navigator.h"
 #include "kit/overlay.h"
 #include "kit/registry.h"
+#include "kit/record_id.h"
 #include "kit/text_field_state.h"
 #include "test_window.h"
+#include "ui/snackbar_presenter.h"
 
 #include <QTest>
 
@@ -243,6 +244,63 @@ private Q_SLOTS:
         } else {
             QCOMPARE(row.value(u"biz_no"_s).toString(), u"1248100998"_s);
         }
+    }
+
+    // A save puts the row the backend stored into the list before the success snackbar shows,
+    // before any read and whether or not its live change has come: newest first, with what only
+    // the stored row has (its id, audit fields, the search copy made from the form).
+    void saveListsStoredRowBeforeAnyRead_data()
+    {
+        QTest::addColumn<bool>("update");
+        QTest::addColumn<QStringList>("listedNames");
+        QTest::newRow("insert, newest first") << false << QStringList{u"새 공장"_s, u"나중"_s, u"먼저"_s};
+        QTest::newRow("update, in its place") << true << QStringList{u"나중"_s, u"새 공장"_s};
+    }
+
+    void saveListsStoredRowBeforeAnyRead()
+    {
+        QFETCH(bool, update);
+        QFETCH(QStringList, listedNames);
+        const QString older = stored(false, u"1248100998"_s, u"먼저"_s);
+        const QString newer = stored(false, u"1358712345"_s, u"나중"_s);
+        const QString dated = u"update public.suppliers set created_at = :'v1'::timestamptz where id = :'v2';"_s;
+        m_backend.sql(dated, {u"2025-01-01T00:00:00Z"_s, older});
+        m_backend.sql(dated, {u"2025-02-01T00:00:00Z"_s, newer});
+        QVERIFY(run(false, Op::Fetch));
+        if (update)
+            QVERIFY(load(false, older));
+        openForm();
+        fillPartnerForm(m_suppliers, update ? u"1248100998"_s : u"2208162517"_s, u"새 공장"_s);
+        QList<QVariantMap> listedAtSuccess;
+        QMetaObject::Connection atSuccess =
+            connect(&SnackbarPresenter::instance(), &SnackbarPresenter::shown, this,
+                    [&] { listedAtSuccess = m_suppliers->supplierList.value(); });
+        const bool saved = run(false, update ? Op::Update : Op::Insert);
+        disconnect(atSuccess);
+        QVERIFY(saved);
+
+        const auto names = [](const QList<QVariantMap> &rows) {
+            QStringList listed;
+            for (const QVariantMap &row : rows)
+                listed << row.value(u"search"_s).toMap().value(u"biz_name"_s).toString();
+            return listed;
+        };
+        QCOMPARE(names(listedAtSuccess), listedNames);
+        const QVariantMap savedRow = listedAtSuccess.at(listedNames.indexOf(u"새 공장"_s));
+        QString id = older;
+        if (!update) {
+            for (const QVariantMap &row : m_backend.rows(u"suppliers"_s))
+                if (row.value(u"id"_s).toString() != older && row.value(u"id"_s).toString() != newer)
+                    id = row.value(u"id"_s).toString();
+        }
+        QCOMPARE(recordId(savedRow), id);
+        QCOMPARE(savedRow.value(update ? u"updated_by"_s : u"created_by"_s).toString(), m_backend.adminId());
+        QCOMPARE(isBlankValue(savedRow.value(u"updated_at"_s)), !update);
+        QCOMPARE(savedRow.value(u"search"_s).toMap().value(u"company_mobile"_s).toString(), u"01034561234"_s);
+        // The read the form starts after the save, and the live change of the same row, keep it
+        // once and as stored.
+        QVERIFY(run(false, Op::Fetch));
+        QCOMPARE(names(m_suppliers->supplierList.value()), listedNames);
     }
 
     // Stored by a colleague after the lookup said the number was free.

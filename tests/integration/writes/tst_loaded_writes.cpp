@@ -99,8 +99,8 @@ private:
                         return guest ? m_backend.insert(u"guests"_s, guestRow(u"1248100998"_s, u"한빛"_s))
                                      : m_backend.insert(u"suppliers"_s, supplierRow(u"1248100998"_s, u"한빛"_s));
                     },
-                    [c](QString id) { return c->fetchRecord(id); }, c->companyMemoText, c->status,
-                    [c] { return c->updateRecord(); }, [c] { return c->deleteRecord(); }};
+                    [c](QString id) { return c->records().fetchRecord(id); }, c->companyMemoText, c->status,
+                    [c] { return c->records().update(); }, [c] { return c->records().remove(); }};
         }
         if (name == u"restock"_s) {
             auto *c = TestGui::freshController<RestockBlindController>();
@@ -117,7 +117,7 @@ private:
         }
         if (name == u"holiday"_s) {
             auto *c = TestGui::freshController<CompanyHolidayController>();
-            return {CompanyHolidayController::featureName(), u"holidays"_s, u"content"_s,
+            return {CompanyHolidayController::featureName.toString(), u"holidays"_s, u"content"_s,
                     inserter(u"holidays"_s, {{u"date"_s, u"2026-05-05"_s}, {u"content"_s, u"어린이날"_s}}),
                     listLoader(c, &CompanyHolidayController::fetchHolidayList,
                                &CompanyHolidayController::holidayList, &CompanyHolidayController::fetchHoliday),

@@ -108,9 +108,9 @@ private Q_SLOTS:
         QCOMPARE(c.companyFaxText->text.value(), u"02-123-4567"_s);
         QCOMPARE(c.companyMobileText->text.value(), QString());
         QCOMPARE(c.bizAddress.value(), u"경기도 안산시 단원구 성곡로 120"_s);
-        const std::optional<QVariantMap> input = c.checkInputData();
+        const std::optional<Supplier> input = c.checkInputData();
         QVERIFY(input);
-        QCOMPARE(PartnerSupplierController::supplierRow(*input), written(supplierStored()));
+        QCOMPARE(input->toRow(), written(supplierStored()));
     }
 
     void guestRoundTrip()
@@ -121,9 +121,9 @@ private Q_SLOTS:
         QCOMPARE(c.receiverContactText->text.value(), u"031-764-1200"_s);
         QCOMPARE(c.deliveryType->value.value(), u"parcel"_s);
         QCOMPARE(c.parcelDetailAddressText->text.value(), u"2층 201호"_s);
-        const std::optional<QVariantMap> input = c.checkInputData();
+        const std::optional<Guest> input = c.checkInputData();
         QVERIFY(input);
-        QCOMPARE(PartnerGuestController::guestRow(*input), written(guestStored()));
+        QCOMPARE(input->toRow(), written(guestStored()));
     }
 
     void searchCopiesFollowTheForm()
@@ -133,7 +133,9 @@ private Q_SLOTS:
         c.bizNameText->text = u"새 이름"_s;
         c.managerNameText->text = u" 윤온누 "_s;
         c.companyMobileText->text = u"010-7777-8888"_s;
-        const QVariantMap row = PartnerGuestController::guestRow(*c.checkInputData());
+        const std::optional<Guest> input = c.checkInputData();
+        QVERIFY(input);
+        const QVariantMap row = input->toRow();
         const QVariantMap search = row.value(u"search"_s).toMap();
         QCOMPARE(search.value(u"biz_name"_s).toString(), u"새 이름"_s);
         QCOMPARE(search.value(u"company_manager_name"_s).toString(), u"윤온누"_s);

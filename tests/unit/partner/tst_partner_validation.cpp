@@ -278,19 +278,19 @@ private Q_SLOTS:
         c.companyFaxText->text = QString();
         c.companyEmailText->text = QString();
         c.companyMemoText->text = u" 월말 정산\n"_s;
-        const std::optional<QVariantMap> input = c.checkInputData();
+        const std::optional<Supplier> input = c.checkInputData();
         QVERIFY(input);
-        QCOMPARE(input->value(u"status"_s).toString(), u"active"_s);
-        const QVariantMap biz = input->value(u"biz"_s).toMap();
-        QCOMPARE(biz.keys(), (QStringList{u"address"_s, u"detailAddress"_s, u"jongmok"_s, u"name"_s, u"no"_s,
-                                          u"postCode"_s, u"rep"_s, u"roadAddress"_s, u"taxEmail"_s,
+        QCOMPARE(input->status, u"active"_s);
+        const QVariantMap biz = input->biz.toRow();
+        QCOMPARE(biz.keys(), (QStringList{u"address"_s, u"detail_address"_s, u"jongmok"_s, u"name"_s, u"no"_s,
+                                          u"post_code"_s, u"rep"_s, u"road_address"_s, u"tax_email"_s,
                                           u"upjong"_s, u"uptae"_s}));
-        QCOMPARE(biz.value(u"no"_s).toString(), u"1248100998"_s);
-        QCOMPARE(biz.value(u"detailAddress"_s).toString(), u"3층"_s);
-        QCOMPARE(biz.value(u"taxEmail"_s).toString(), u"tax@hanbit.example.com"_s);
+        QCOMPARE(input->biz.no, u"1248100998"_s);
+        QCOMPARE(input->biz.place.detailAddress, u"3층"_s);
+        QCOMPARE(input->biz.taxEmail, u"tax@hanbit.example.com"_s);
         // The lookup's address goes in as it came.
-        QCOMPARE(biz.value(u"address"_s).toString(), u" 그대로 "_s);
-        QCOMPARE(input->value(u"company"_s).toMap(),
+        QCOMPARE(input->biz.address, u" 그대로 "_s);
+        QCOMPARE(input->company.toRow(),
                  (QVariantMap{{u"tel"_s, u"021234567"_s}, {u"mobile"_s, u"01034561234"_s},
                               {u"fax"_s, QString()}, {u"email"_s, QString()}, {u"memo"_s, u"월말 정산"_s}}));
     }
@@ -302,20 +302,20 @@ private Q_SLOTS:
         c.parcelPostCodeText->text = u"35233"_s;
         c.parcelRoadAddressText->text = u"대전광역시 서구 둔산로 100"_s;
         c.parcelDetailAddressText->text = u" 2층 "_s;
-        std::optional<QVariantMap> input = c.checkInputData();
+        std::optional<Guest> input = c.checkInputData();
         QVERIFY(input);
-        QVariantMap delivery = input->value(u"delivery"_s).toMap();
+        QVariantMap delivery = input->toRow().value(u"delivery"_s).toMap();
         QCOMPARE(delivery.value(u"type"_s).toString(), u"daesin_freight"_s);
-        QCOMPARE(delivery.value(u"daesinFreight"_s).toMap(), c.daesinBranch.value());
+        QCOMPARE(delivery.value(u"daesin_freight"_s).toMap(), c.daesinBranch.value());
         QCOMPARE(delivery.value(u"parcel"_s).toMap(), PartnerGuestController::emptyParcel());
-        QCOMPARE(delivery.value(u"receiverContact"_s).toString(), u"01066665555"_s);
-        QCOMPARE(input->value(u"company"_s).toMap().value(u"managerContact"_s).toString(), u"01012345678"_s);
+        QCOMPARE(delivery.value(u"receiver_contact"_s).toString(), u"01066665555"_s);
+        QCOMPARE(input->company.managerContact, u"01012345678"_s);
 
         c.deliveryType->value = u"parcel"_s;
         input = c.checkInputData();
         QVERIFY(input);
-        delivery = input->value(u"delivery"_s).toMap();
-        QCOMPARE(delivery.value(u"daesinFreight"_s).toMap(), PartnerGuestController::emptyBranch());
+        delivery = input->toRow().value(u"delivery"_s).toMap();
+        QCOMPARE(delivery.value(u"daesin_freight"_s).toMap(), PartnerGuestController::emptyBranch());
         QCOMPARE(delivery.value(u"parcel"_s).toMap(),
                  (QVariantMap{{u"post_code"_s, u"35233"_s}, {u"road_address"_s, u"대전광역시 서구 둔산로 100"_s},
                               {u"detail_address"_s, u"2층"_s}}));

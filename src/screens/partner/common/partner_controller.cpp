@@ -1,50 +1,154 @@
 #include "partner_controller.h"
 
-#include "partner_columns.h"
 #include "partner_email.h"
-#include "partner_labels.h"
 
+#include "backend/backend_error.h"
 #include "backend/supabase_client.h"
 #include "kit/bound_task.h"
 #include "kit/record_id.h"
-#include "kit/row_values.h"
 #include "utils/digits.h"
 #include "utils/format_contact.h"
 
+#include <QtDebug>
+
+#include <exception>
+
 using namespace Qt::StringLiterals;
-namespace Col = PartnerColumns;
+
+QString duplicateBizNoText()
+{
+    return u"이미 등록된 사업자번호입니다."_s;
+}
+
+RemoteOperation refusingDuplicateBizNo(RemoteOperation operation)
+{
+    operation.query = [query = std::move(operation.query)](RemoteContext ctx) -> QCoro::Task<QueryOutcome> {
+        try {
+            const QueryOutcome outcome = co_await query(std::move(ctx));
+            co_return outcome;
+        } catch (const BackendError &error) {
+            // 23505: unique_violation; only the supplier number is unique in these tables.
+            if (error.code() == u"23505")
+                throw OperationFailure(duplicateBizNoText());
+            throw;
+        }
+    };
+    return operation;
+}
+
+namespace {
+
+// The operation with a failure also written to the console.
+RemoteOperation warningOnFailure(RemoteOperation operation)
+{
+    operation.query = [query = std::move(operation.query),
+                       feature = operation.feature](RemoteContext ctx) -> QCoro::Task<QueryOutcome> {
+        std::exception_ptr failure;
+        try {
+            const QueryOutcome outcome = co_await query(std::move(ctx));
+            co_return outcome;
+        } catch (const std::exception &error) {
+            qWarning("%s 불러오기 실패: %s", qPrintable(feature), error.what());
+            failure = std::current_exception();
+        } catch (...) {
+            qWarning("%s 불러오기 실패", qPrintable(feature));
+            failure = std::current_exception();
+        }
+        std::rethrow_exception(failure);
+    };
+    return operation;
+}
+
+} // namespace
+
+namespace PartnerRules {
+
+bool isCompleteNumber(const QString &number)
+{
+    return number.contains(u'-');
+}
+
+bool isCompleteOrEmpty(const QString &number)
+{
+    return number.isEmpty() || isCompleteNumber(number);
+}
+
+bool isEmailOrEmpty(const QString &text)
+{
+    return text.isEmpty() || isPartnerEmail(text);
+}
+
+bool isTaxEmail(const QString &text)
+{
+    return isPartnerEmail(text);
+}
+
+bool isBizNo(const QString &text)
+{
+    return text.size() == 10;
+}
+
+QString shownNumber(const QString &stored)
+{
+    return formatContact(stored);
+}
+
+QString storedNumber(const QString &shown)
+{
+    return digitsOnly(shown);
+}
+
+} // namespace PartnerRules
 
 PartnerController::PartnerController(PartnerTable table, QObject *parent)
     : Controller(parent), m_table(std::move(table))
-{
-}
+{}
 
 PartnerController::~PartnerController() = default;
 
 void PartnerController::onInit()
 {
     // Subscribe, then read: no change can fall between the read and the subscription.
-    watchListChanges();
-    runFor(this, fetchList());
+    records().watchList();
+    runFor(this, records().fetchList());
 }
 
-TextFieldState *PartnerController::textField()
+RecordConfig PartnerController::recordConfig(QProperty<QList<QVariantMap>> *list, QProperty<QVariantMap> *record,
+                                             std::function<std::optional<QVariantMap>()> checkInput,
+                                             std::function<void(const QVariantMap &)> fillForm,
+                                             std::function<void()> clearForm, QString listColumns)
 {
-    auto *text = field<TextFieldState>();
-    m_texts.append(text);
-    return text;
+    return {
+        .feature = m_table.feature,
+        .table = m_table.table,
+        .listColumns = std::move(listColumns),
+        // Newest first.
+        .order = {{PartnerRecord::createdAtKey(), false}},
+        .list = list,
+        .record = record,
+        .checkInput = std::move(checkInput),
+        .fillForm = std::move(fillForm),
+        .clearForm = std::move(clearForm),
+        .adapt = [warn = m_table.warnOnLoadFailure](RemoteOperation operation) {
+            if (operation.kind == RemoteKind::Insert || operation.kind == RemoteKind::Update)
+                return refusingDuplicateBizNo(std::move(operation));
+            if (operation.kind == RemoteKind::Fetch && warn)
+                return warningOnFailure(std::move(operation));
+            return operation;
+        },
+    };
 }
 
-bool PartnerController::isNew() const
+bool PartnerController::isNew()
 {
-    return !hasRecordId(partner.value());
+    return !records().recordId();
 }
 
-QString PartnerController::storedBizNo() const
+QString PartnerController::storedBizNo()
 {
     if (isNew())
         return {};
-    return partner.value().value(Col::biz).toMap().value(Col::bizNumber).toString();
+    return PartnerRecord::bizNoOf(records().record().value());
 }
 
 QCoro::Task<std::optional<bool>> PartnerController::isExistedBizNo(QString bizNo)
@@ -65,189 +169,13 @@ QCoro::Task<std::optional<bool>> PartnerController::isExistedBizNo(QString bizNo
 
 void PartnerController::applyLookup(const QVariantMap &biz)
 {
-    bizNoText->text = biz.value(Col::bizNumber).toString();
-    bizNameText->text = biz.value(Col::bizName).toString();
-    bizRepText->text = biz.value(Col::bizRep).toString();
-    bizUptaeText->text = biz.value(Col::bizUptae).toString();
-    bizJongmokText->text = biz.value(Col::bizJongmok).toString();
-    bizUpjongText->text = biz.value(Col::bizUpjong).toString();
-    bizAddress = biz.value(Col::bizAddress).toString();
+    const BizData found = BizData::fromRow(biz);
+    bizNoText->text = found.no;
+    bizNameText->text = found.name;
+    bizRepText->text = found.rep;
+    bizUptaeText->text = found.uptae;
+    bizJongmokText->text = found.jongmok;
+    bizUpjongText->text = found.upjong;
+    bizAddress = found.address;
     searchBizNoText->clearError();
-}
-
-QList<QProperty<QString> *> PartnerController::errorFields()
-{
-    return {&statusError(),      &searchBizNoError(),  &postCodeError(),
-            &roadAddressError(), &taxEmailError(),     &companyTelError(),
-            &companyMobileError(), &companyFaxError(), &companyEmailError()};
-}
-
-void PartnerController::clearPartnerFields()
-{
-    partner = QVariantMap();
-    status->load(u"active"_s);
-    bizAddress = QString();
-    for (TextFieldState *text : std::as_const(m_texts))
-        text->clear();
-    clearErrors();
-}
-
-void PartnerController::clearErrors()
-{
-    for (QProperty<QString> *error : errorFields())
-        *error = QString();
-}
-
-std::optional<QVariantMap> PartnerController::failAt(QProperty<QString> &error, const QString &message)
-{
-    for (QProperty<QString> *field : errorFields())
-        *field = field == &error ? message : QString();
-    return std::nullopt;
-}
-
-namespace {
-// A telephone field passes empty or once the contact formatter has hyphenated a complete number.
-bool isCompleteOrEmpty(const QString &number)
-{
-    return number.isEmpty() || number.contains(u'-');
-}
-} // namespace
-
-bool PartnerController::passesBizRules()
-{
-    const auto fail = [this](QProperty<QString> &error, const QString &message) {
-        failAt(error, message);
-        return false;
-    };
-    if (!partnerStatusLabels().contains(status->value.value()))
-        return fail(statusError(), u"거래상태를 선택해주세요."_s);
-    if (bizNoText->trimmed().size() != 10)
-        return fail(searchBizNoError(), u"사업자를 조회해주세요"_s);
-    if (postCodeText->trimmed().isEmpty())
-        return fail(postCodeError(), u"사업장 주소를 입력해주세요"_s);
-    if (roadAddressText->trimmed().isEmpty())
-        return fail(roadAddressError(), u"사업장 주소를 입력해주세요"_s);
-    if (!isPartnerEmail(taxEmailText->trimmed()))
-        return fail(taxEmailError(), u"이메일을 올바르게 입력해주세요"_s);
-    return true;
-}
-
-bool PartnerController::passesCompanyRules()
-{
-    const auto fail = [this](QProperty<QString> &error, const QString &message) {
-        failAt(error, message);
-        return false;
-    };
-    if (!isCompleteOrEmpty(companyTelText->trimmed()))
-        return fail(companyTelError(), u"회사 TEL를 올바르게 입력해주세요"_s);
-    if (!isCompleteOrEmpty(companyMobileText->trimmed()))
-        return fail(companyMobileError(), u"회사 모바일을 올바르게 입력해주세요"_s);
-    if (!isCompleteOrEmpty(companyFaxText->trimmed()))
-        return fail(companyFaxError(), u"회사 FAX를 올바르게 입력해주세요"_s);
-    const QString email = companyEmailText->trimmed();
-    if (!email.isEmpty() && !isPartnerEmail(email))
-        return fail(companyEmailError(), u"회사 이메일을 올바르게 입력해주세요"_s);
-    return true;
-}
-
-QVariantMap PartnerController::bizInput() const
-{
-    return {
-        {u"no"_s, bizNoText->trimmed()},
-        {u"name"_s, bizNameText->trimmed()},
-        {u"rep"_s, bizRepText->trimmed()},
-        {u"uptae"_s, bizUptaeText->trimmed()},
-        {u"jongmok"_s, bizJongmokText->trimmed()},
-        {u"upjong"_s, bizUpjongText->trimmed()},
-        {u"address"_s, bizAddress.value()},
-        {u"postCode"_s, postCodeText->trimmed()},
-        {u"roadAddress"_s, roadAddressText->trimmed()},
-        {u"detailAddress"_s, detailAddressText->trimmed()},
-        {u"taxEmail"_s, taxEmailText->trimmed()},
-    };
-}
-
-QVariantMap PartnerController::bizRow(const QVariantMap &biz)
-{
-    return {
-        {Col::bizNumber, biz.value(u"no"_s)},
-        {Col::bizName, biz.value(u"name"_s)},
-        {Col::bizRep, biz.value(u"rep"_s)},
-        {Col::bizUptae, biz.value(u"uptae"_s)},
-        {Col::bizJongmok, biz.value(u"jongmok"_s)},
-        {Col::bizUpjong, biz.value(u"upjong"_s)},
-        {Col::bizAddress, biz.value(u"address"_s)},
-        {Col::postCode, biz.value(u"postCode"_s)},
-        {Col::roadAddress, biz.value(u"roadAddress"_s)},
-        {Col::detailAddress, biz.value(u"detailAddress"_s)},
-        {Col::taxEmail, biz.value(u"taxEmail"_s)},
-    };
-}
-
-QVariantMap PartnerController::companyRow(const QVariantMap &company)
-{
-    return {
-        {Col::tel, company.value(u"tel"_s)},
-        {Col::mobile, company.value(u"mobile"_s)},
-        {Col::fax, company.value(u"fax"_s)},
-        {Col::email, company.value(u"email"_s)},
-        {Col::memo, company.value(u"memo"_s)},
-    };
-}
-
-QVariantMap PartnerController::searchRow(const QVariantMap &biz, const QVariantMap &company)
-{
-    return {
-        {Col::searchBizName, biz.value(u"name"_s)},
-        {Col::searchBizRep, biz.value(u"rep"_s)},
-        {Col::searchCompanyTel, company.value(u"tel"_s)},
-        {Col::searchCompanyMobile, company.value(u"mobile"_s)},
-    };
-}
-
-void PartnerController::fillBiz(const QVariantMap &row)
-{
-    // 1. The record and its status; an unknown status reads as the new-partner default.
-    partner = row;
-    status->load(rowChoice(row, Col::status, partnerStatusLabels(), u"active"_s));
-    // 2. A fresh lookup field.
-    searchBizNoText->clear();
-    // 3. The business data.
-    const QVariantMap biz = rowObject(row, Col::biz);
-    const auto bizText = [&biz](const QString &key) { return rowText(biz, key); };
-    bizNoText->load(bizText(Col::bizNumber));
-    bizNameText->load(bizText(Col::bizName));
-    bizRepText->load(bizText(Col::bizRep));
-    bizUptaeText->load(bizText(Col::bizUptae));
-    bizJongmokText->load(bizText(Col::bizJongmok));
-    bizUpjongText->load(bizText(Col::bizUpjong));
-    bizAddress = bizText(Col::bizAddress);
-    // 4. The business place and the tax-invoice e-mail.
-    postCodeText->load(bizText(Col::postCode));
-    roadAddressText->load(bizText(Col::roadAddress));
-    detailAddressText->load(bizText(Col::detailAddress));
-    taxEmailText->load(bizText(Col::taxEmail));
-}
-
-void PartnerController::fillCompany(const QVariantMap &row)
-{
-    // Numbers as the contact formatter shows them; a missing one is empty.
-    const QVariantMap company = rowObject(row, Col::company);
-    companyTelText->load(formatContact(company.value(Col::tel)));
-    companyMobileText->load(formatContact(company.value(Col::mobile)));
-    companyFaxText->load(formatContact(company.value(Col::fax)));
-    // E-mail and memo.
-    companyEmailText->load(rowText(company, Col::email));
-    companyMemoText->load(rowText(company, Col::memo));
-}
-
-QVariantMap PartnerController::companyInput() const
-{
-    return {
-        {u"tel"_s, digitsOnly(companyTelText->trimmed())},
-        {u"mobile"_s, digitsOnly(companyMobileText->trimmed())},
-        {u"fax"_s, digitsOnly(companyFaxText->trimmed())},
-        {u"email"_s, companyEmailText->trimmed()},
-        {u"memo"_s, companyMemoText->trimmed()},
-    };
 }

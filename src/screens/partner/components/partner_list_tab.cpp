@@ -1,8 +1,8 @@
 #include "partner_list_tab.h"
 
 #include "partner_chip_delegate.h"
-#include "partner_columns.h"
 #include "partner_controller.h"
+#include "partner_records.h"
 #include "partner_routes.h"
 
 #include "kit/bound_task.h"
@@ -15,13 +15,11 @@
 #include <QTableView>
 
 using namespace Qt::StringLiterals;
-namespace Col = PartnerColumns;
-
 namespace {
 
 QString searchValue(const QVariantMap &row, const QString &key)
 {
-    return row.value(Col::search).toMap().value(key).toString();
+    return PartnerRecord::searchText(row, key);
 }
 
 QString twoLines(const QString &first, const QString &second)
@@ -36,19 +34,19 @@ QList<PartnerColumn> partnerColumns(PartnerColumn bizNo, std::optional<PartnerCo
         bizNo,
         {u"회사명"_s, 0,
          [](const QVariantMap &row) {
-             return u"%1\n(%2)"_s.arg(searchValue(row, Col::searchBizName),
-                                      searchValue(row, Col::searchBizRep));
+             return u"%1\n(%2)"_s.arg(searchValue(row, PartnerRecord::searchBizNameKey()),
+                                      searchValue(row, PartnerRecord::searchBizRepKey()));
          }},
         {u"회사 연락처"_s, 140,
          [](const QVariantMap &row) {
-             return twoLines(formatContact(searchValue(row, Col::searchCompanyTel)),
-                             formatContact(searchValue(row, Col::searchCompanyMobile)));
+             return twoLines(formatContact(searchValue(row, PartnerRecord::searchCompanyTelKey())),
+                             formatContact(searchValue(row, PartnerRecord::searchCompanyMobileKey())));
          }},
     };
     if (manager)
         columns.append(*manager);
     columns.append({u"등록일"_s, 120, [](const QVariantMap &row) {
-                        return formatRelativeDateTime(row.value(Col::createdAt));
+                        return formatRelativeDateTime(row.value(PartnerRecord::createdAtKey()));
                     }});
     columns.append({QString(), 100, {}, true});
     return columns;
@@ -94,7 +92,7 @@ PartnerListShape supplierListShape()
         .emptyText = u"데이터가 없습니다."_s,
         .columns = partnerColumns(
             {u"사업자번호"_s, 130,
-             [](const QVariantMap &row) { return formatBizNo(row.value(Col::bizNo)); }},
+             [](const QVariantMap &row) { return formatBizNo(row.value(Supplier::bizNoKey())); }},
             std::nullopt),
         .searchFields = supplierSearchFields(),
         .formRoute = partnerSupplierFormRoute.toString(),
@@ -110,13 +108,13 @@ PartnerListShape guestListShape()
         .columns = partnerColumns(
             {u"사업자번호"_s, 130,
              [](const QVariantMap &row) {
-                 return formatBizNo(searchValue(row, Col::searchBizNo));
+                 return formatBizNo(searchValue(row, PartnerRecord::searchBizNoKey()));
              }},
             PartnerColumn{u"담당자"_s, 140,
                           [](const QVariantMap &row) {
                               return twoLines(
-                                  searchValue(row, Col::searchManagerName),
-                                  formatContact(searchValue(row, Col::searchManagerContact)));
+                                  searchValue(row, PartnerRecord::searchManagerNameKey()),
+                                  formatContact(searchValue(row, PartnerRecord::searchManagerContactKey())));
                           }}),
         .searchFields = guestSearchFields(),
         .formRoute = partnerGuestFormRoute.toString(),
@@ -135,10 +133,10 @@ PartnerListTab::PartnerListTab(PartnerListShape shape, PartnerController *contro
             tableView()->setItemDelegateForColumn(c, chips);
     if (!controller)
         return;
-    setRows(controller->partnerList.value());
-    m_listWatch = controller->partnerList.addNotifier([this] {
+    setRows(controller->records().list().value());
+    m_listWatch = controller->records().list().addNotifier([this] {
         if (m_controller)
-            setRows(m_controller->partnerList.value());
+            setRows(m_controller->records().list().value());
     });
 }
 
@@ -152,7 +150,7 @@ void PartnerListTab::openRow(const QVariantMap &record)
     if (!m_controller)
         return;
     // The form opens only on a record that loaded; a failure has shown its own snackbar.
-    runFor(this, m_controller->fetchRecord(recordId(record)), [route = m_formRoute](bool loaded) {
+    runFor(this, m_controller->records().fetchRecord(recordId(record)), [route = m_formRoute](bool loaded) {
         if (loaded)
             runDetached(Navigator::instance().pushNamed(route));
     });

@@ -1,6 +1,6 @@
 #include "partner_search.h"
 
-#include "partner_columns.h"
+#include "partner_records.h"
 
 #include "utils/digits.h"
 
@@ -16,11 +16,9 @@ QString valueAt(const QVariantMap &row, const QStringList &path)
     return value.toString();
 }
 
-namespace Col = PartnerColumns;
-
 QString inSearch(const QString &key)
 {
-    return Col::search + u'.' + key;
+    return PartnerRecord::searchKey() + u'.' + key;
 }
 
 // The digits of a query made of digits, hyphens and spaces only; empty for anything else, so
@@ -39,10 +37,10 @@ QString numberQuery(const QString &query)
 const QList<PartnerSearchField> &supplierSearchFields()
 {
     static const QList<PartnerSearchField> fields{
-        {u"사업자번호"_s, {Col::bizNo}, true},
-        {u"회사명"_s, {inSearch(Col::searchBizName)}, false},
-        {u"대표자명"_s, {inSearch(Col::searchBizRep)}, false},
-        {u"회사연락처"_s, {inSearch(Col::searchCompanyTel), inSearch(Col::searchCompanyMobile)}, true},
+        {u"사업자번호"_s, {Supplier::bizNoKey()}, true},
+        {u"회사명"_s, {inSearch(PartnerRecord::searchBizNameKey())}, false},
+        {u"대표자명"_s, {inSearch(PartnerRecord::searchBizRepKey())}, false},
+        {u"회사연락처"_s, {inSearch(PartnerRecord::searchCompanyTelKey()), inSearch(PartnerRecord::searchCompanyMobileKey())}, true},
     };
     return fields;
 }
@@ -52,9 +50,9 @@ const QList<PartnerSearchField> &guestSearchFields()
     // The supplier's four, the number from search, then the contact person.
     static const QList<PartnerSearchField> fields = [] {
         QList<PartnerSearchField> guest = supplierSearchFields();
-        guest.first().paths = QStringList{inSearch(Col::searchBizNo)};
-        guest.append({u"담당자명"_s, {inSearch(Col::searchManagerName)}, false});
-        guest.append({u"담당자연락처"_s, {inSearch(Col::searchManagerContact)}, true});
+        guest.first().paths = QStringList{inSearch(PartnerRecord::searchBizNoKey())};
+        guest.append({u"담당자명"_s, {inSearch(PartnerRecord::searchManagerNameKey())}, false});
+        guest.append({u"담당자연락처"_s, {inSearch(PartnerRecord::searchManagerContactKey())}, true});
         return guest;
     }();
     return fields;

@@ -1,6 +1,6 @@
 #include "partner_table_model.h"
 
-#include "partner_columns.h"
+#include "partner_records.h"
 #include "partner_labels.h"
 
 using namespace Qt::StringLiterals;
@@ -25,7 +25,7 @@ QVariant PartnerTableModel::data(const QModelIndex &index, int role) const
     case Qt::ToolTipRole:
     case Qt::AccessibleTextRole: {
         const QVariantMap row = record(index.row());
-        const QString status = row.value(PartnerColumns::status).toString();
+        const QString status = row.value(PartnerRecord::statusKey()).toString();
         QString text = column.chip ? partnerStatusLabels().label(status) : column.text(row);
         if (role == Qt::ToolTipRole && column.chip)
             return {};
@@ -38,7 +38,7 @@ QVariant PartnerTableModel::data(const QModelIndex &index, int role) const
     case ChipKindRole:
         if (!column.chip)
             return {};
-        return partnerStatusChipKind(record(index.row()).value(PartnerColumns::status).toString());
+        return partnerStatusChipKind(record(index.row()).value(PartnerRecord::statusKey()).toString());
     case RecordRole:
         return record(index.row());
     default:

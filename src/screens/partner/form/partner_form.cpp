@@ -1,7 +1,6 @@
 #include "partner_form.h"
 
 #include "partner_controller.h"
-#include "partner_form_fields.h"
 
 #include <QTabWidget>
 
@@ -13,19 +12,7 @@ PartnerForm::PartnerForm(PartnerController *controller, const QString &namePrefi
       m_controller(controller)
 {}
 
-QList<QProperty<QString> *> PartnerForm::bizErrors(PartnerController *c)
-{
-    return {&c->statusError(), &c->searchBizNoError(), &c->postCodeError(), &c->roadAddressError(),
-            &c->taxEmailError()};
-}
-
-QList<QProperty<QString> *> PartnerForm::companyErrors(PartnerController *c)
-{
-    return {&c->companyTelError(), &c->companyMobileError(), &c->companyFaxError(),
-            &c->companyEmailError()};
-}
-
-void PartnerForm::setUpActions(const QList<QList<QProperty<QString> *>> &errorsByTab)
+void PartnerForm::setUpActions()
 {
     PartnerController *c = m_controller;
     const QPointer<QTabWidget> tabs(tabWidget());
@@ -35,17 +22,20 @@ void PartnerForm::setUpActions(const QList<QList<QProperty<QString> *>> &errorsB
     setActions({
         .owner = c,
         .submit =
-            [self = QPointer(this), c, editing, tabs, errorsByTab] {
+            [self = QPointer(this), c, editing, tabs] {
                 if (self)
                     self->commitTyping();
                 // Validation runs before the operation first waits, so its errors are known here.
-                QCoro::Task<bool> write = editing ? c->updateRecord() : c->insertRecord();
-                PartnerFormFields::revealFirstError(tabs, errorsByTab);
+                QCoro::Task<bool> write = editing ? c->records().update() : c->records().insert();
+                // The tab of the first field in error, so the user sees why.
+                const std::optional<int> tab = c->tabInError();
+                if (tabs && tab && *tab < tabs->count())
+                    tabs->setCurrentIndex(*tab);
                 return write;
             },
-        .remove = [c] { return c->deleteRecord(); },
-        .refresh = [c] { return c->fetchList(); },
+        .remove = [c] { return c->records().remove(); },
+        .refresh = [c] { return c->records().fetchList(); },
         .table = c->table().table,
-        .record = [c] { return c->partner.value(); },
+        .record = [c] { return c->records().record().value(); },
     });
 }

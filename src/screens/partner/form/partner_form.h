@@ -2,9 +2,7 @@
 
 #include "kit/form_scaffold.h"
 
-#include <QList>
 #include <QPointer>
-#include <QProperty>
 #include <QString>
 
 class PartnerController;
@@ -21,15 +19,11 @@ protected:
     PartnerForm(PartnerController *controller, const QString &namePrefix, const QString &addTitle,
                 const QString &editTitle, QWidget *parent);
 
-    // After the tabs are added; errorsByTab[i] are the error texts tab i shows, in rule order.
-    void setUpActions(const QList<QList<QProperty<QString> *>> &errorsByTab);
+    // After the tabs are added (in the order of the controller's field tabs).
+    void setUpActions();
 
     // Runs before every save's validation: a field that applies its text only when left.
     virtual void commitTyping() {}
-
-    // The errors of the "사업자" tab and of the company's own fields.
-    static QList<QProperty<QString> *> bizErrors(PartnerController *controller);
-    static QList<QProperty<QString> *> companyErrors(PartnerController *controller);
 
 private:
     QPointer<PartnerController> m_controller;

@@ -18,7 +18,6 @@
 
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTabWidget>
 
 using namespace Qt::StringLiterals;
 
@@ -113,20 +112,6 @@ void addCompanyFields(FormBody *body, PartnerController *c)
     makeContactField(body->addLineEdit(u"CompanyFax"_s, u" 회사 팩스"_s, c->companyFaxText, numberHint));
     body->addLineEdit(u"CompanyEmail"_s, u" 회사 이메일"_s, c->companyEmailText, u"이메일을 입력해주세요"_s);
     body->addTextArea(u"CompanyMemo"_s, u" 메모"_s, c->companyMemoText, QString(), 2);
-}
-
-void revealFirstError(QTabWidget *tabs, const QList<QList<QProperty<QString> *>> &errorsByTab)
-{
-    if (!tabs)
-        return;
-    for (qsizetype tab = 0; tab < errorsByTab.size() && tab < tabs->count(); ++tab) {
-        for (QProperty<QString> *error : errorsByTab.at(tab)) {
-            if (error && !error->value().isEmpty()) {
-                tabs->setCurrentIndex(int(tab));
-                return;
-            }
-        }
-    }
 }
 
 } // namespace PartnerFormFields

@@ -1,14 +1,11 @@
 #pragma once
 
-#include <QList>
-#include <QProperty>
 #include <QString>
 
 class FormBody;
 class PartnerController;
 class QLineEdit;
 class QPushButton;
-class QTabWidget;
 class QWidget;
 
 // The pieces both partner forms are made of, on the kit's form bodies. Widget names come from
@@ -31,9 +28,5 @@ void makeContactField(QLineEdit *edit);
 
 // A button with the search icon ("조회", "주소 검색"), named <prefix><key>Button.
 QPushButton *searchButton(const QString &text, const QString &objectName);
-
-// After a save that failed validation: shows the first tab that holds an error, so the user
-// sees why. errorsByTab[i] are the error texts of tab i.
-void revealFirstError(QTabWidget *tabs, const QList<QList<QProperty<QString> *>> &errorsByTab);
 
 } // namespace PartnerFormFields

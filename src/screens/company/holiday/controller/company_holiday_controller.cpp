@@ -7,7 +7,7 @@ using namespace Qt::StringLiterals;
 CompanyHolidayController::CompanyHolidayController(QObject *parent)
     : Controller(parent),
       m_records(this, {
-                          .feature = featureName(),
+                          .feature = featureName.toString(),
                           .table = Holiday::table(),
                           .order = {{Holiday::dateKey(), false}},
                           .list = &holidayList,

@@ -50,7 +50,7 @@ public:
     QCoro::Task<bool> deleteHoliday() { return m_records.remove(); }
 
     // Snackbar title and start of the overlay texts.
-    static QString featureName() { return QStringLiteral("휴무일"); }
+    static constexpr QStringView featureName = u"휴무일";
 
 private:
     // In the order they are checked: the date first, then the content.

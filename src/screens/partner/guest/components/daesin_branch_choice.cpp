@@ -1,23 +1,14 @@
 #include "daesin_branch_choice.h"
 
-#include "partner_columns.h"
-#include "partner_guest_controller.h"
-
-#include "kit/record_id.h"
+#include "partner_records.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-QString textOf(const QVariantMap &row, const QString &key)
-{
-    const QVariant value = row.value(key);
-    return isBlankValue(value) ? QString() : value.toString();
-}
-
 QString nameOf(const QVariantMap &row)
 {
-    return textOf(row, PartnerColumns::branchName);
+    return DaesinBranch::fromRow(row).name;
 }
 
 } // namespace
@@ -26,9 +17,7 @@ namespace DaesinBranchChoice {
 
 QVariantMap fromRow(const QVariantMap &branchRow)
 {
-    return {{PartnerColumns::branchId, textOf(branchRow, PartnerColumns::branchId)},
-            {PartnerColumns::branchCode, textOf(branchRow, PartnerColumns::branchCode)},
-            {PartnerColumns::branchName, nameOf(branchRow)}};
+    return DaesinBranch::fromRow(branchRow).toRow();
 }
 
 QList<int> options(const QString &text, const QList<QVariantMap> &branches)
@@ -56,7 +45,7 @@ Leave onLeave(const QString &text, const QVariantMap &chosen, const QList<QVaria
     }
     if (matches == 1)
         return {fromRow(branches.at(match)), text};
-    return {PartnerGuestController::emptyBranch(), QString()};
+    return {DaesinBranch().toRow(), QString()};
 }
 
 } // namespace DaesinBranchChoice

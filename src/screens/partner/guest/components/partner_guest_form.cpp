@@ -26,13 +26,7 @@ PartnerGuestForm::PartnerGuestForm(PartnerGuestController *c, QWidget *parent)
     connect(tabWidget(), &QTabWidget::currentChanged, this,
             &PartnerGuestForm::buildDeliveryTabOnce);
 
-    setUpActions({
-        bizErrors(c),
-        QList<QProperty<QString> *>{&c->managerNameError(), &c->managerContactError()}
-            + companyErrors(c),
-        {&c->receiverNameError(), &c->receiverContactError(), &c->deliveryTypeError(),
-         &c->daesinBranchError, &c->parcelPostCodeError(), &c->parcelRoadAddressError()},
-    });
+    setUpActions();
 }
 
 void PartnerGuestForm::buildDeliveryTabOnce(int shownTab)

@@ -1,168 +1,78 @@
 #include "partner_guest_controller.h"
 
-#include "partner_columns.h"
-#include "partner_labels.h"
-
-#include "kit/row_values.h"
-#include "utils/digits.h"
-#include "utils/format_contact.h"
-
 using namespace Qt::StringLiterals;
-namespace Col = PartnerColumns;
 
 PartnerGuestController::PartnerGuestController(QObject *parent)
     : PartnerController({.feature = featureName.toString(),
-                         .table = Col::guests,
-                         .listColumns = Col::guestList,
-                         .bizNoColumn = Col::guestBizNo,
-                         .warnOnLoadFailure = true,
-                         .rowFor = &guestRow},
-                        parent)
-{
-}
+                         .table = Guest::table(),
+                         .bizNoColumn = Guest::bizNoColumn(),
+                         .warnOnLoadFailure = true},
+                        parent),
+      m_fields(fieldRows()),
+      m_records(this, recordConfig(
+                          &guestList, &guest,
+                          [this]() -> std::optional<QVariantMap> {
+                              const std::optional<Guest> checked = checkInputData();
+                              if (!checked)
+                                  return std::nullopt;
+                              return checked->toRow();
+                          },
+                          [this](const QVariantMap &row) {
+                              // A fresh lookup field.
+                              searchBizNoText->clear();
+                              m_fields.fill(Guest::fromRow(row));
+                          },
+                          [this] {
+                              searchBizNoText->clear();
+                              m_fields.clear();
+                          },
+                          Guest::listColumns()))
+{}
 
 PartnerGuestController::~PartnerGuestController() = default;
 
-QVariantMap PartnerGuestController::emptyBranch()
+QList<RecordField<Guest>> PartnerGuestController::fieldRows() const
 {
-    return {{Col::branchId, QString()}, {Col::branchCode, QString()}, {Col::branchName, QString()}};
-}
-
-QVariantMap PartnerGuestController::emptyParcel()
-{
-    return {{Col::postCode, QString()}, {Col::roadAddress, QString()}, {Col::detailAddress, QString()}};
-}
-
-QList<QProperty<QString> *> PartnerGuestController::errorFields()
-{
-    QList<QProperty<QString> *> fields = PartnerController::errorFields();
-    fields << &managerNameError() << &managerContactError() << &receiverNameError()
-           << &receiverContactError() << &deliveryTypeError() << &daesinBranchError
-           << &parcelPostCodeError() << &parcelRoadAddressError();
-    return fields;
-}
-
-void PartnerGuestController::clearGuest()
-{
-    clearPartnerFields();
-    deliveryType->load(u"daesin_freight"_s);
-    daesinBranch = emptyBranch();
-}
-
-std::optional<QVariantMap> PartnerGuestController::checkInputData()
-{
-    if (!passesBizRules())
-        return std::nullopt;
-    const QString managerName = managerNameText->trimmed();
-    const QString managerContact = managerContactText->trimmed();
-    if (managerName.isEmpty())
-        return failAt(managerNameError(), u"담당자명을 입력해주세요"_s);
-    if (!managerContact.contains(u'-'))
-        return failAt(managerContactError(), u"담당자 연락처를 올바르게 입력해주세요"_s);
-    if (!passesCompanyRules())
-        return std::nullopt;
-    const QString receiverName = receiverNameText->trimmed();
-    const QString receiverContact = receiverContactText->trimmed();
-    const QString type = deliveryType->value.value();
-    const QVariantMap branch = daesinBranch.value();
-    const bool daesin = type == u"daesin_freight"_s;
-    const bool parcel = type == u"parcel"_s;
-    if (receiverName.isEmpty())
-        return failAt(receiverNameError(), u"수신자명을 입력해주세요"_s);
-    if (!receiverContact.contains(u'-'))
-        return failAt(receiverContactError(), u"수신자 연락처를 올바르게 입력해주세요"_s);
-    if (!deliveryTypeLabels().contains(type))
-        return failAt(deliveryTypeError(), u"배송유형을 올바르게 선택해주세요"_s);
-    if (daesin
-        && (branch.value(u"id"_s).toString().isEmpty() || branch.value(u"code"_s).toString().isEmpty()
-            || branch.value(u"branch"_s).toString().isEmpty()))
-        return failAt(daesinBranchError, u"대신화물 영업소를 선택해주세요"_s);
-    if (parcel && parcelPostCodeText->trimmed().isEmpty())
-        return failAt(parcelPostCodeError(), u"배송지를 입력해주세요"_s);
-    if (parcel && parcelRoadAddressText->trimmed().isEmpty())
-        return failAt(parcelRoadAddressError(), u"배송지를 입력해주세요"_s);
-    clearErrors();
-
-    // Only the chosen delivery kind is kept; the other is stored empty.
-    const QVariantMap daesinFreight =
-        daesin ? QVariantMap{{Col::branchId, branch.value(Col::branchId).toString()},
-                             {Col::branchCode, branch.value(Col::branchCode).toString()},
-                             {Col::branchName, branch.value(Col::branchName).toString()}}
-               : emptyBranch();
-    const QVariantMap parcelAddress =
-        parcel ? QVariantMap{{Col::postCode, parcelPostCodeText->trimmed()},
-                             {Col::roadAddress, parcelRoadAddressText->trimmed()},
-                             {Col::detailAddress, parcelDetailAddressText->trimmed()}}
-               : emptyParcel();
-    QVariantMap company = companyInput();
-    company.insert(u"managerName"_s, managerName);
-    company.insert(u"managerContact"_s, digitsOnly(managerContact));
-    return QVariantMap{
-        {u"status"_s, status->value.value()},
-        {u"biz"_s, bizInput()},
-        {u"company"_s, company},
-        {u"delivery"_s,
-         QVariantMap{
-             {u"receiverName"_s, receiverName},
-             {u"receiverContact"_s, digitsOnly(receiverContact)},
-             {u"type"_s, type},
-             {u"daesinFreight"_s, daesinFreight},
-             {u"parcel"_s, parcelAddress},
-         }},
+    const auto delivery = [](QString Delivery::*member) { return memberAt<Guest>(&Guest::delivery, member); };
+    const auto parcel = [](QString PostalAddress::*member) {
+        return memberAt<Guest>(&Guest::delivery, &Delivery::parcel, member);
     };
+    const auto isType = [](QString type) {
+        return [type](const Guest &checked) { return checked.delivery.type == type; };
+    };
+    const QString parcelError = u"배송지를 입력해주세요"_s;
+    const QList<RecordField<Guest>> manager{
+        {.state = managerNameText, .errorText = u"담당자명을 입력해주세요"_s,
+         .at = memberAt<Guest>(&Guest::company, &GuestCompany::managerName), .section = 1},
+        contactField<Guest>(memberAt<Guest>(&Guest::company, &GuestCompany::managerContact), managerContactText,
+                            u"담당자 연락처를 올바르게 입력해주세요"_s, 1, true),
+    };
+    const QList<RecordField<Guest>> deliveryRows{
+        {.state = receiverNameText, .errorText = u"수신자명을 입력해주세요"_s,
+         .at = delivery(&Delivery::receiverName), .section = 2},
+        contactField<Guest>(delivery(&Delivery::receiverContact), receiverContactText,
+                            u"수신자 연락처를 올바르게 입력해주세요"_s, 2, true),
+        {.choice = deliveryType, .choices = &deliveryTypeLabels(), .fallback = Delivery::daesinFreightType(),
+         .errorText = u"배송유형을 올바르게 선택해주세요"_s, .at = delivery(&Delivery::type), .section = 2},
+        {.errorText = u"대신화물 영업소를 선택해주세요"_s, .section = 2,
+         .when = isType(Delivery::daesinFreightType()), .part = &m_branch},
+        {.state = parcelPostCodeText, .errorText = parcelError, .at = parcel(&PostalAddress::postCode),
+         .section = 2, .when = isType(Delivery::parcelType())},
+        {.state = parcelRoadAddressText, .errorText = parcelError, .at = parcel(&PostalAddress::roadAddress),
+         .section = 2, .when = isType(Delivery::parcelType())},
+        {.state = parcelDetailAddressText, .accepts = anyText, .at = parcel(&PostalAddress::detailAddress),
+         .section = 2, .when = isType(Delivery::parcelType())},
+    };
+    // The contact person is checked before the company's numbers.
+    return bizFields<Guest>(&m_bizAddress) + manager + companyFields<Guest>(1) + deliveryRows;
 }
 
-QVariantMap PartnerGuestController::guestRow(const QVariantMap &input)
+bool PartnerGuestController::hasUnsavedChanges() const
 {
-    const QVariantMap biz = input.value(u"biz"_s).toMap();
-    const QVariantMap company = input.value(u"company"_s).toMap();
-    const QVariantMap delivery = input.value(u"delivery"_s).toMap();
-    // A guest's number and contact person are in search and company too.
-    QVariantMap search = searchRow(biz, company);
-    search.insert(Col::searchBizNo, biz.value(u"no"_s));
-    search.insert(Col::searchManagerName, company.value(u"managerName"_s));
-    search.insert(Col::searchManagerContact, company.value(u"managerContact"_s));
-    QVariantMap storedCompany = companyRow(company);
-    storedCompany.insert(Col::managerName, company.value(u"managerName"_s));
-    storedCompany.insert(Col::managerContact, company.value(u"managerContact"_s));
-    return {
-        {Col::status, input.value(u"status"_s)},
-        {Col::search, search},
-        {Col::biz, bizRow(biz)},
-        {Col::company, storedCompany},
-        {Col::delivery,
-         QVariantMap{
-             {Col::receiverName, delivery.value(u"receiverName"_s)},
-             {Col::receiverContact, delivery.value(u"receiverContact"_s)},
-             {Col::deliveryType, delivery.value(u"type"_s)},
-             {Col::daesinFreight, delivery.value(u"daesinFreight"_s)},
-             {Col::parcel, delivery.value(u"parcel"_s)},
-         }},
-    };
+    return m_fields.isModified() || searchBizNoText->isModified();
 }
 
-void PartnerGuestController::fillGuest(const QVariantMap &row)
+std::optional<Guest> PartnerGuestController::checkInputData()
 {
-    fillBiz(row);
-    const QVariantMap company = rowObject(row, Col::company);
-    managerNameText->load(rowText(company, Col::managerName));
-    // Numbers may be missing: they show empty.
-    managerContactText->load(formatContact(company.value(Col::managerContact)));
-    fillCompany(row);
-
-    const QVariantMap delivery = rowObject(row, Col::delivery);
-    receiverNameText->load(rowText(delivery, Col::receiverName));
-    receiverContactText->load(formatContact(delivery.value(Col::receiverContact)));
-    deliveryType->load(rowChoice(delivery, Col::deliveryType, deliveryTypeLabels(), u"daesin_freight"_s));
-    const QVariantMap freight = rowObject(delivery, Col::daesinFreight);
-    daesinBranch = QVariantMap{
-        {Col::branchId, rowText(freight, Col::branchId)},
-        {Col::branchCode, rowText(freight, Col::branchCode)},
-        {Col::branchName, rowText(freight, Col::branchName)},
-    };
-    daesinBranchError = QString();
-    const QVariantMap parcel = rowObject(delivery, Col::parcel);
-    parcelPostCodeText->load(rowText(parcel, Col::postCode));
-    parcelRoadAddressText->load(rowText(parcel, Col::roadAddress));
-    parcelDetailAddressText->load(rowText(parcel, Col::detailAddress));
+    return m_fields.check();
 }

@@ -17,5 +17,5 @@ PartnerSupplierForm::PartnerSupplierForm(PartnerSupplierController *c, QWidget *
     setObjectName(u"supplierForm"_s);
     PartnerSupplierFormBizTab::build(addTab(u"사업자"_s, u"BizTab"_s), c);
     PartnerSupplierFormCompanyTab::build(addTab(u"회사"_s, u"CompanyTab"_s), c);
-    setUpActions({bizErrors(c), companyErrors(c)});
+    setUpActions();
 }

@@ -1,47 +1,39 @@
 #include "partner_supplier_controller.h"
 
-#include "partner_columns.h"
-
-using namespace Qt::StringLiterals;
-namespace Col = PartnerColumns;
-
 PartnerSupplierController::PartnerSupplierController(QObject *parent)
     : PartnerController({.feature = featureName.toString(),
-                         .table = Col::suppliers,
-                         .listColumns = Col::supplierList,
-                         .bizNoColumn = Col::bizNo,
-                         .uniqueBizNo = true,
-                         .rowFor = &supplierRow},
-                        parent)
+                         .table = Supplier::table(),
+                         .bizNoColumn = Supplier::bizNoKey(),
+                         .uniqueBizNo = true},
+                        parent),
+      m_records(this, recordConfig(
+                          &supplierList, &supplier,
+                          [this]() -> std::optional<QVariantMap> {
+                              const std::optional<Supplier> checked = checkInputData();
+                              if (!checked)
+                                  return std::nullopt;
+                              return checked->toRow();
+                          },
+                          [this](const QVariantMap &row) {
+                              // A fresh lookup field.
+                              searchBizNoText->clear();
+                              m_fields.fill(Supplier::fromRow(row));
+                          },
+                          [this] {
+                              searchBizNoText->clear();
+                              m_fields.clear();
+                          },
+                          Supplier::listColumns()))
 {}
 
 PartnerSupplierController::~PartnerSupplierController() = default;
 
-std::optional<QVariantMap> PartnerSupplierController::checkInputData()
+bool PartnerSupplierController::hasUnsavedChanges() const
 {
-    if (!passesBizRules() || !passesCompanyRules())
-        return std::nullopt;
-    clearErrors();
-    return QVariantMap{
-        {u"status"_s, status->value.value()},
-        {u"biz"_s, bizInput()},
-        {u"company"_s, companyInput()},
-    };
+    return m_fields.isModified() || searchBizNoText->isModified();
 }
 
-QVariantMap PartnerSupplierController::supplierRow(const QVariantMap &input)
+std::optional<Supplier> PartnerSupplierController::checkInputData()
 {
-    const QVariantMap biz = input.value(u"biz"_s).toMap();
-    const QVariantMap company = input.value(u"company"_s).toMap();
-    return {
-        {Col::bizNo, biz.value(u"no"_s)},       {Col::status, input.value(u"status"_s)},
-        {Col::search, searchRow(biz, company)}, {Col::biz, bizRow(biz)},
-        {Col::company, companyRow(company)},
-    };
-}
-
-void PartnerSupplierController::fillSupplier(const QVariantMap &row)
-{
-    fillBiz(row);
-    fillCompany(row);
+    return m_fields.check();
 }

@@ -10,8 +10,9 @@
 
 #include <optional>
 
-// The partner factories (거래처(공장)): the partner controller on the suppliers table, whose
-// business number is a column of its own and stored once only.
+// The partner factories (거래처(공장)): the kit's record controller on table "suppliers", whose
+// business number is a column of its own and stored once only, with the form's fields in one
+// table.
 class PartnerSupplierController : public PartnerController
 {
     Q_OBJECT
@@ -20,33 +21,34 @@ public:
     explicit PartnerSupplierController(QObject *parent = nullptr);
     ~PartnerSupplierController() override;
 
-    // id, created_at, biz_no, status and search of every supplier, in the backend's order.
-    QProperty<QList<QVariantMap>> &supplierList = partnerList;
+    // id, created_at, updated_at, biz_no, status and search of every supplier, newest first.
+    QProperty<QList<QVariantMap>> supplierList;
     // The full row being edited; empty while adding.
-    QProperty<QVariantMap> &supplier = partner;
+    QProperty<QVariantMap> supplier;
 
-    void clearSupplier() { clearPartnerFields(); }
-    // {status, biz, company} with trimmed texts and digits-only numbers, or nothing after
-    // marking the first field that fails.
-    std::optional<QVariantMap> checkInputData();
-    QCoro::Task<std::optional<bool>> isExistedSupplier(QString bizNo)
-    {
-        return isExistedBizNo(std::move(bizNo));
-    }
+    RecordController &records() override { return m_records; }
+    std::optional<int> tabInError() const override { return m_fields.sectionInError(); }
+    bool hasUnsavedChanges() const override;
 
-    QCoro::Task<bool> fetchSupplierList() { return fetchList(); }
-    QCoro::Task<bool> fetchSupplier(QString id) { return fetchRecord(std::move(id)); }
-    QCoro::Task<bool> insertSupplier() { return insertRecord(); }
-    QCoro::Task<bool> updateSupplier() { return updateRecord(); }
-    QCoro::Task<bool> deleteSupplier() { return deleteRecord(); }
+    void clearSupplier() { m_records.clear(); }
+    // The supplier with trimmed texts and digits-only numbers, or nothing after marking the
+    // first field that fails.
+    std::optional<Supplier> checkInputData();
+    QCoro::Task<std::optional<bool>> isExistedSupplier(QString bizNo) { return isExistedBizNo(std::move(bizNo)); }
 
-    // The suppliers row for an input map of checkInputData, without the audit fields.
-    static QVariantMap supplierRow(const QVariantMap &input);
-    void fillSupplier(const QVariantMap &row);
-
-    void clearForm() override { clearSupplier(); }
-    std::optional<QVariantMap> checkInput() override { return checkInputData(); }
-    void fillForm(const QVariantMap &row) override { fillSupplier(row); }
+    QCoro::Task<bool> fetchSupplierList() { return m_records.fetchList(); }
+    QCoro::Task<bool> fetchSupplier(QString id) { return m_records.fetchRecord(std::move(id)); }
+    // Puts a stored row into the form; reads nothing.
+    void fillSupplier(const QVariantMap &row) { m_records.load(row); }
+    QCoro::Task<bool> insertSupplier() { return m_records.insert(); }
+    QCoro::Task<bool> updateSupplier() { return m_records.update(); }
+    QCoro::Task<bool> deleteSupplier() { return m_records.remove(); }
 
     static constexpr QStringView featureName = u"거래처";
+
+private:
+    const RecordPart<Supplier> m_bizAddress = bizAddressPart<Supplier>();
+    // In the order they are checked: the business tab, then the company tab.
+    const FieldTable<Supplier> m_fields{bizFields<Supplier>(&m_bizAddress) + companyFields<Supplier>(1)};
+    RecordController m_records;
 };
