@@ -10,9 +10,9 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QPageLayout>
 #include <QPdfWriter>
 #include <QPointer>
-#include <QPageLayout>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -53,9 +53,10 @@ QString run(const QString &program, const QStringList &arguments, QString *error
 {
     QProcess process;
     process.start(program, arguments);
-    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        *error = program + u" failed (scripts/install-deps.sh installs poppler-utils): "_s + process.errorString()
-                 + u' ' + QString::fromUtf8(process.readAllStandardError());
+    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit
+        || process.exitCode() != 0) {
+        *error = program + u" failed (scripts/install-deps.sh installs poppler-utils): "_s
+            + process.errorString() + u' ' + QString::fromUtf8(process.readAllStandardError());
         return {};
     }
     return QString::fromUtf8(process.readAllStandardOutput());
@@ -121,9 +122,11 @@ private:
         const int count = int(pages.size());
         for (int i = 0; i < count; ++i) {
             const QString number = QString::number(i + 1) + u'/' + QString::number(count);
-            QVERIFY2(hasWord(pages.at(i), number), qPrintable(u"page %1 lacks \"%2\""_s.arg(i + 1).arg(number)));
+            QVERIFY2(hasWord(pages.at(i), number),
+                     qPrintable(u"page %1 lacks \"%2\""_s.arg(i + 1).arg(number)));
             if (i < firstPages)
-                QVERIFY2(hasRow(pages.at(i), header), qPrintable(u"page %1 lacks the table header"_s.arg(i + 1)));
+                QVERIFY2(hasRow(pages.at(i), header),
+                         qPrintable(u"page %1 lacks the table header"_s.arg(i + 1)));
         }
     }
 
@@ -140,34 +143,41 @@ private Q_SLOTS:
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QVERIFY2(pages.size() >= 2, qPrintable(QString::number(pages.size())));
 
-        const QStringList header{u"No"_s, u"품명"_s, u"규격(cm)"_s, u"색상"_s, u"수량"_s, u"청구수량"_s, u"단가"_s, u"금액"_s};
+        const QStringList header{u"No"_s,   u"품명"_s,     u"규격(cm)"_s, u"색상"_s,
+                                 u"수량"_s, u"청구수량"_s, u"단가"_s,     u"금액"_s};
         // The header goes on each page with lines; the totals may have a page of their own.
         const QString last = pages.constLast();
-        const int pagesWithLines = last.contains(order.lines.constLast().name) ? int(pages.size()) : int(pages.size()) - 1;
+        const int pagesWithLines =
+            last.contains(order.lines.constLast().name) ? int(pages.size()) : int(pages.size()) - 1;
         checkPages(pages, header, pagesWithLines);
 
         const QString first = pages.constFirst();
         QVERIFY(first.contains(u"거래명세서"_s));
-        for (const QString &text : {info.companyLegalName, info.businessNumber, info.representativeName,
-                                    info.businessAddress, info.companyTel, order.customer.name,
-                                    order.customer.bizNo, order.customer.rep, order.customer.tel,
-                                    order.customer.managerName, order.orderNo, u"2026-12-18"_s})
+        for (const QString &text :
+             {info.companyLegalName, info.businessNumber, info.representativeName,
+              info.businessAddress, info.companyTel, order.customer.name, order.customer.bizNo,
+              order.customer.rep, order.customer.tel, order.customer.managerName, order.orderNo,
+              u"2026-12-18"_s})
             QVERIFY2(first.contains(text), qPrintable(text));
         for (int i = 1; i < pages.size(); ++i)
-            QVERIFY2(pages.at(i).contains(u"거래명세서 (계속)"_s) && pages.at(i).contains(order.orderNo),
+            QVERIFY2(pages.at(i).contains(u"거래명세서 (계속)"_s)
+                         && pages.at(i).contains(order.orderNo),
                      qPrintable(u"page %1"_s.arg(i + 1)));
 
         int lastPage = 0;
         for (int i = 0; i < order.lines.size(); ++i) {
             const OrderLine &line = order.lines.at(i);
             const QStringList rows = linesWith(pages, line.name);
-            QVERIFY2(rows.size() == 1, qPrintable(line.name + u" printed %1 times"_s.arg(rows.size())));
-            const QString size = line.unit == u"sqm"_s ? cm(*line.widthTenths) + u" × "_s + cm(*line.heightTenths)
-                                 : line.unit == u"m"_s ? cm(*line.widthTenths)
-                                                       : u"-"_s;
-            QVERIFY2(hasRow(rows.constFirst(), {QString::number(i + 1), line.name, size, line.color,
-                                                QString::number(line.qty), billed(line), won(line.unitPrice),
-                                                won(line.amount())}),
+            QVERIFY2(rows.size() == 1,
+                     qPrintable(line.name + u" printed %1 times"_s.arg(rows.size())));
+            const QString size = line.unit == u"sqm"_s
+                ? cm(*line.widthTenths) + u" × "_s + cm(*line.heightTenths)
+                : line.unit == u"m"_s ? cm(*line.widthTenths)
+                                      : u"-"_s;
+            QVERIFY2(hasRow(rows.constFirst(),
+                            {QString::number(i + 1), line.name, size, line.color,
+                             QString::number(line.qty), billed(line), won(line.unitPrice),
+                             won(line.amount())}),
                      qPrintable(rows.constFirst()));
             // In order across the pages.
             int page = 0;
@@ -179,8 +189,9 @@ private Q_SLOTS:
 
         const orderFigures::Totals totals = order.totals();
         QVERIFY(totals.supply > 1'000'000);
-        QVERIFY2(hasRow(last, {u"공급가액"_s, won(totals.supply), u"부가세"_s, won(totals.vat), u"합계"_s,
-                               won(totals.total)}),
+        QVERIFY2(hasRow(last,
+                        {u"공급가액"_s, won(totals.supply), u"부가세"_s, won(totals.vat), u"합계"_s,
+                         won(totals.total)}),
                  qPrintable(last));
         QVERIFY(hasWord(first, won(totals.total)));
         QVERIFY(last.contains(u"인수자"_s) && last.contains(u"(서명 또는 인)"_s));
@@ -195,32 +206,37 @@ private Q_SLOTS:
         const QStringList pages = pdfPages(path(u"work.pdf"_s), &error);
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QVERIFY2(pages.size() >= 2, qPrintable(QString::number(pages.size())));
-        const QStringList header{u"No"_s, u"품명"_s, u"코드"_s, u"색상"_s, u"가로(cm)"_s, u"세로(cm)"_s,
-                                 u"수량"_s, u"옵션"_s, u"확인"_s};
+        const QStringList header{u"No"_s,       u"품명"_s, u"코드"_s, u"색상"_s, u"가로(cm)"_s,
+                                 u"세로(cm)"_s, u"수량"_s, u"옵션"_s, u"확인"_s};
         const QString last = pages.constLast();
-        const int pagesWithLines = last.contains(order.lines.constLast().name) ? int(pages.size()) : int(pages.size()) - 1;
+        const int pagesWithLines =
+            last.contains(order.lines.constLast().name) ? int(pages.size()) : int(pages.size()) - 1;
         checkPages(pages, header, pagesWithLines);
 
         const QString first = pages.constFirst();
-        for (const QString &text : {u"작업지시서"_s, order.orderNo, u"2026-12-18 10:32"_s, u"2026-12-21"_s,
-                                    order.customer.name, order.customer.managerName, u"대신화물"_s,
-                                    u"강서지점 (A12)"_s, order.delivery.receiverName,
-                                    order.delivery.receiverContact, order.memo})
+        for (const QString &text :
+             {u"작업지시서"_s, order.orderNo, u"2026-12-18 10:32"_s, u"2026-12-21"_s,
+              order.customer.name, order.customer.managerName, u"대신화물"_s, u"강서지점 (A12)"_s,
+              order.delivery.receiverName, order.delivery.receiverContact, order.memo})
             QVERIFY2(first.contains(text), qPrintable(text));
 
         for (int i = 0; i < order.lines.size(); ++i) {
             const OrderLine &line = order.lines.at(i);
             const QStringList rows = linesWith(pages, line.name);
-            QVERIFY2(rows.size() == 1, qPrintable(line.name + u" printed %1 times"_s.arg(rows.size())));
+            QVERIFY2(rows.size() == 1,
+                     qPrintable(line.name + u" printed %1 times"_s.arg(rows.size())));
             const QString width = line.widthTenths ? cm(*line.widthTenths) : u"-"_s;
             const QString height = line.heightTenths ? cm(*line.heightTenths) : u"-"_s;
-            QStringList words{QString::number(i + 1), line.name, line.code, line.color, width, height,
-                              QString::number(line.qty)};
+            QStringList words{
+                QString::number(i + 1),   line.name, line.code, line.color, width, height,
+                QString::number(line.qty)};
             if (!line.option.isEmpty())
                 words << line.option;
             QVERIFY2(hasRow(rows.constFirst(), words), qPrintable(rows.constFirst()));
         }
-        QVERIFY2(hasRow(last, {u"품목"_s, u"60건"_s, u"총 수량"_s, won(order.totals().pieces) + u"개"_s}), qPrintable(last));
+        QVERIFY2(hasRow(last,
+                        {u"품목"_s, u"60건"_s, u"총 수량"_s, won(order.totals().pieces) + u"개"_s}),
+                 qPrintable(last));
 
         // No prices anywhere.
         const QString all = pages.join(u'\n');
@@ -237,7 +253,7 @@ private Q_SLOTS:
     void oneLine_data()
     {
         QTest::addColumn<QString>("unit");
-        QTest::addColumn<int>("width");  // tenths of a cm, 0: none
+        QTest::addColumn<int>("width"); // tenths of a cm, 0: none
         QTest::addColumn<int>("height"); // tenths of a cm, 0: none
         QTest::addColumn<int>("qty");
         QTest::addColumn<int>("price");
@@ -245,27 +261,30 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("workRow");
         QTest::addColumn<QStringList>("totals");
 
-        QTest::newRow("area rounded up") << u"sqm"_s << 1205 << 2000 << 2 << 35000
-                                         << QStringList{u"120.5 × 200"_s, u"2"_s, u"2.5㎡"_s, u"35,000"_s, u"175,000"_s}
-                                         << QStringList{u"120.5"_s, u"200"_s, u"2"_s}
-                                         << QStringList{u"175,000"_s, u"17,500"_s, u"192,500"_s};
-        QTest::newRow("area below the minimum") << u"sqm"_s << 500 << 600 << 3 << 28500
-                                                << QStringList{u"50 × 60"_s, u"3"_s, u"1.0㎡"_s, u"28,500"_s, u"85,500"_s}
-                                                << QStringList{u"50"_s, u"60"_s, u"3"_s}
-                                                << QStringList{u"85,500"_s, u"8,550"_s, u"94,050"_s};
+        QTest::newRow("area rounded up")
+            << u"sqm"_s << 1205 << 2000 << 2 << 35000
+            << QStringList{u"120.5 × 200"_s, u"2"_s, u"2.5㎡"_s, u"35,000"_s, u"175,000"_s}
+            << QStringList{u"120.5"_s, u"200"_s, u"2"_s}
+            << QStringList{u"175,000"_s, u"17,500"_s, u"192,500"_s};
+        QTest::newRow("area below the minimum")
+            << u"sqm"_s << 500 << 600 << 3 << 28500
+            << QStringList{u"50 × 60"_s, u"3"_s, u"1.0㎡"_s, u"28,500"_s, u"85,500"_s}
+            << QStringList{u"50"_s, u"60"_s, u"3"_s}
+            << QStringList{u"85,500"_s, u"8,550"_s, u"94,050"_s};
         QTest::newRow("length") << u"m"_s << 3005 << 0 << 4 << 12345
-                                << QStringList{u"300.5"_s, u"4"_s, u"3.1m"_s, u"12,345"_s, u"153,078"_s}
+                                << QStringList{u"300.5"_s, u"4"_s, u"3.1m"_s, u"12,345"_s,
+                                               u"153,078"_s}
                                 << QStringList{u"300.5"_s, u"-"_s, u"4"_s}
                                 << QStringList{u"153,078"_s, u"15,307"_s, u"168,385"_s};
         QTest::newRow("pieces") << u"ea"_s << 0 << 0 << 12 << 4550
                                 << QStringList{u"-"_s, u"12"_s, u"1.0개"_s, u"4,550"_s, u"54,600"_s}
                                 << QStringList{u"-"_s, u"-"_s, u"12"_s}
                                 << QStringList{u"54,600"_s, u"5,460"_s, u"60,060"_s};
-        QTest::newRow("999 large pieces") << u"sqm"_s << 10000 << 5000 << 999 << 99000
-                                          << QStringList{u"1000 × 500"_s, u"999"_s, u"50.0㎡"_s, u"99,000"_s,
-                                                         u"4,945,050,000"_s}
-                                          << QStringList{u"1000"_s, u"500"_s, u"999"_s}
-                                          << QStringList{u"4,945,050,000"_s, u"494,505,000"_s, u"5,439,555,000"_s};
+        QTest::newRow("999 large pieces")
+            << u"sqm"_s << 10000 << 5000 << 999 << 99000
+            << QStringList{u"1000 × 500"_s, u"999"_s, u"50.0㎡"_s, u"99,000"_s, u"4,945,050,000"_s}
+            << QStringList{u"1000"_s, u"500"_s, u"999"_s}
+            << QStringList{u"4,945,050,000"_s, u"494,505,000"_s, u"5,439,555,000"_s};
     }
 
     void oneLine()
@@ -306,13 +325,16 @@ private Q_SLOTS:
         QVERIFY(hasWord(work.constFirst(), u"1/1"_s));
 
         const QString row = linesWith(statement, line.name).value(0);
-        QVERIFY2(hasRow(row, QStringList{u"1"_s, line.name} + statementRow.mid(0, 1) + QStringList{line.color}
-                                 + statementRow.mid(1)),
+        QVERIFY2(hasRow(row,
+                        QStringList{u"1"_s, line.name} + statementRow.mid(0, 1)
+                            + QStringList{line.color} + statementRow.mid(1)),
                  qPrintable(row));
         const QString workLine = linesWith(work, line.name).value(0);
-        QVERIFY2(hasRow(workLine, QStringList{u"1"_s, line.name, line.code, line.color} + workRow), qPrintable(workLine));
-        QVERIFY2(hasRow(statement.constFirst(), {u"공급가액"_s, totals.at(0), u"부가세"_s, totals.at(1), u"합계"_s,
-                                                  totals.at(2)}),
+        QVERIFY2(hasRow(workLine, QStringList{u"1"_s, line.name, line.code, line.color} + workRow),
+                 qPrintable(workLine));
+        QVERIFY2(hasRow(statement.constFirst(),
+                        {u"공급가액"_s, totals.at(0), u"부가세"_s, totals.at(1), u"합계"_s,
+                         totals.at(2)}),
                  qPrintable(statement.constFirst()));
     }
 
@@ -320,11 +342,14 @@ private Q_SLOTS:
     void longTextWraps()
     {
         Order order = OrderPrintFixture::order(40);
-        order.lines[35].name = u"프리미엄 원목 우드 블라인드 오크 내추럴 마감 특대형 거실 창호용 주문 제작품"_s;
-        order.lines[35].option = u"좌측 조작 체인 길이 180 하단바 무게추 추가 창틀 안쪽 설치 브래킷 3개"_s;
-        order.memo = u"현장 설치일이 변경될 수 있으니 출고 전날 담당자에게 반드시 전화로 확인할 것. "
-                     u"거실 창 두 개는 같은 높이로 맞추고 하단바는 원목색으로 통일. 포장은 창별로 나누어 "
-                     u"라벨에 설치 위치를 적어주세요. 대신화물 강서지점 도착 후 수령인이 직접 찾으러 갑니다."_s;
+        order.lines[35].name =
+            u"프리미엄 원목 우드 블라인드 오크 내추럴 마감 특대형 거실 창호용 주문 제작품"_s;
+        order.lines[35].option =
+            u"좌측 조작 체인 길이 180 하단바 무게추 추가 창틀 안쪽 설치 브래킷 3개"_s;
+        order.memo =
+            u"현장 설치일이 변경될 수 있으니 출고 전날 담당자에게 반드시 전화로 확인할 것. "
+            u"거실 창 두 개는 같은 높이로 맞추고 하단바는 원목색으로 통일. 포장은 창별로 나누어 "
+            u"라벨에 설치 위치를 적어주세요. 대신화물 강서지점 도착 후 수령인이 직접 찾으러 갑니다."_s;
         for (const Kind kind : {Kind::Statement, Kind::WorkOrder}) {
             QCOMPARE(saved(kind, {order}, path(u"long-text.pdf"_s)), QString());
             QString error;
@@ -350,9 +375,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("type");
         QTest::addColumn<QStringList>("shown");
-        QTest::newRow("freight") << u"daesin_freight"_s << QStringList{u"대신화물"_s, u"강서지점 (A12)"_s};
+        QTest::newRow("freight") << u"daesin_freight"_s
+                                 << QStringList{u"대신화물"_s, u"강서지점 (A12)"_s};
         QTest::newRow("parcel") << u"parcel"_s
-                                << QStringList{u"일반택배"_s, u"(07281) 서울특별시 영등포구 선유로 70 3층 301호"_s};
+                                << QStringList{
+                                       u"일반택배"_s,
+                                       u"(07281) 서울특별시 영등포구 선유로 70 3층 301호"_s};
         QTest::newRow("pickup") << u"pickup"_s << QStringList{u"직접수령"_s};
     }
 
@@ -380,7 +408,8 @@ private Q_SLOTS:
                     QVERIFY2(!page.contains(other), qPrintable(other));
             }
             if (kind == Kind::WorkOrder)
-                QVERIFY(page.contains(order.delivery.receiverName) && page.contains(order.delivery.receiverContact));
+                QVERIFY(page.contains(order.delivery.receiverName)
+                        && page.contains(order.delivery.receiverContact));
         }
     }
 
@@ -403,7 +432,8 @@ private Q_SLOTS:
             QVERIFY(pages.at(0).contains(u"가람커튼"_s) && pages.at(0).contains(u"261218-001"_s));
             QVERIFY(!pages.at(0).contains(large.lines.at(1).name));
             for (int i = 0; i < largePages; ++i) {
-                QVERIFY(hasWord(pages.at(1 + i), QString::number(i + 1) + u'/' + QString::number(largePages)));
+                QVERIFY(hasWord(pages.at(1 + i),
+                                QString::number(i + 1) + u'/' + QString::number(largePages)));
                 QVERIFY(pages.at(1 + i).contains(u"261218-002"_s));
             }
             QVERIFY(pages.at(1).contains(large.customer.name));
@@ -412,15 +442,18 @@ private Q_SLOTS:
 
     void fontsEmbedded()
     {
-        QCOMPARE(saved(Kind::Statement, {OrderPrintFixture::order(3)}, path(u"fonts.pdf"_s)), QString());
+        QCOMPARE(saved(Kind::Statement, {OrderPrintFixture::order(3)}, path(u"fonts.pdf"_s)),
+                 QString());
         QString error;
-        const QStringList lines = run(u"pdffonts"_s, {path(u"fonts.pdf"_s)}, &error).split(u'\n', Qt::SkipEmptyParts);
+        const QStringList lines =
+            run(u"pdffonts"_s, {path(u"fonts.pdf"_s)}, &error).split(u'\n', Qt::SkipEmptyParts);
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QVERIFY(lines.size() > 2);
         int noto = 0;
         for (const QString &line : lines.mid(2)) {
             const QStringList fields = line.split(u' ', Qt::SkipEmptyParts);
-            QVERIFY2(fields.size() >= 7 && fields.at(fields.size() - 5) == u"yes"_s, qPrintable(u"not embedded: "_s + line));
+            QVERIFY2(fields.size() >= 7 && fields.at(fields.size() - 5) == u"yes"_s,
+                     qPrintable(u"not embedded: "_s + line));
             if (line.contains(u"Noto"_s, Qt::CaseInsensitive))
                 ++noto;
         }
@@ -464,7 +497,8 @@ private Q_SLOTS:
         QVERIFY2(error.contains(u"디스크 공간"_s), qPrintable(error));
         QVERIFY(old.open(QIODevice::ReadOnly));
         QCOMPARE(old.readAll(), QByteArray("earlier copy"));
-        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"statement.pdf"_s});
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{u"statement.pdf"_s});
     }
 
     void nothingToPrint()
@@ -492,8 +526,10 @@ private Q_SLOTS:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         std::optional<int> result;
-        runFor(&window, OrderDocuments::preview(Kind::Statement, orders, OrderPrintFixture::company(), &window),
-               [&result](int code) { result = code; });
+        runFor(
+            &window,
+            OrderDocuments::preview(Kind::Statement, orders, OrderPrintFixture::company(), &window),
+            [&result](int code) { result = code; });
 
         QPointer<QPrintPreviewDialog> dialog;
         QTRY_VERIFY((dialog = window.findChild<QPrintPreviewDialog *>()) && dialog->isVisible());

@@ -100,8 +100,9 @@ QString deliveryPlace(const OrderDelivery &delivery)
     if (delivery.type == u"daesin_freight"_s) {
         if (delivery.branch.isEmpty())
             return orShown(delivery.branchCode);
-        return delivery.branchCode.isEmpty() ? delivery.branch
-                                             : delivery.branch + u" ("_s + delivery.branchCode + u')';
+        return delivery.branchCode.isEmpty()
+            ? delivery.branch
+            : delivery.branch + u" ("_s + delivery.branchCode + u')';
     }
     if (delivery.type == u"parcel"_s) {
         QStringList parts;
@@ -170,7 +171,8 @@ Sheet statementSheet(const SheetPainter &sp, const Order &order, const CompanyIn
         {u"상호"_s, info.companyLegalName},
         {u"대표자"_s, info.representativeName},
         {u"주소"_s, info.businessAddress},
-        {u"업태·종목"_s, joined(infoRow(info, u"businessType"_s), infoRow(info, u"businessItem"_s), u" / "_s)},
+        {u"업태·종목"_s,
+         joined(infoRow(info, u"businessType"_s), infoRow(info, u"businessItem"_s), u" / "_s)},
         {u"연락처"_s, contactText(info)},
     };
     const QList<PartyRow> customer{
@@ -179,9 +181,10 @@ Sheet statementSheet(const SheetPainter &sp, const Order &order, const CompanyIn
         {u"대표자"_s, order.customer.rep},
         {u"전화"_s, order.customer.tel},
         {u"담당자"_s, joined(order.customer.managerName, order.customer.managerContact)},
-        {u"배송"_s, order.delivery.type.isEmpty()
-                        ? QString()
-                        : deliveryTypeLabel(order.delivery.type) + u"  "_s + deliveryPlace(order.delivery)},
+        {u"배송"_s,
+         order.delivery.type.isEmpty()
+             ? QString()
+             : deliveryTypeLabel(order.delivery.type) + u"  "_s + deliveryPlace(order.delivery)},
     };
     const QString orderNo = orShown(order.orderNo);
     const QString due = dateText(order.dueDate);
@@ -209,29 +212,27 @@ Sheet statementSheet(const SheetPainter &sp, const Order &order, const CompanyIn
     };
 
     const QList<TableColumn> columns{
-        {u"No"_s, 7, Qt::AlignCenter},
-        {u"품명"_s, 44, Qt::AlignLeft},
-        {u"규격(cm)"_s, 25, Qt::AlignCenter},
-        {u"색상"_s, 19, Qt::AlignLeft},
-        {u"수량"_s, 11, Qt::AlignRight},
-        {u"청구수량"_s, 17, Qt::AlignRight},
-        {u"단가"_s, 18, Qt::AlignRight},
-        {u"금액"_s, 22, Qt::AlignRight},
+        {u"No"_s, 7, Qt::AlignCenter},        {u"품명"_s, 44, Qt::AlignLeft},
+        {u"규격(cm)"_s, 25, Qt::AlignCenter}, {u"색상"_s, 19, Qt::AlignLeft},
+        {u"수량"_s, 11, Qt::AlignRight},      {u"청구수량"_s, 17, Qt::AlignRight},
+        {u"단가"_s, 18, Qt::AlignRight},      {u"금액"_s, 22, Qt::AlignRight},
     };
     const SheetTable table = sp.table(columns);
     sheet.tableHeader = table.headerBlock();
     for (qsizetype i = 0; i < order.lines.size(); ++i) {
         const OrderLine &line = order.lines.at(i);
-        sheet.body.append(table.rowBlock({QString::number(i + 1), orShown(line.name), sizeText(line),
-                                          orShown(line.color), won(line.qty), billedText(line),
-                                          won(line.unitPrice), won(line.amount())}));
+        sheet.body.append(table.rowBlock(
+            {QString::number(i + 1), orShown(line.name), sizeText(line), orShown(line.color),
+             won(line.qty), billedText(line), won(line.unitPrice), won(line.amount())}));
     }
 
     Block sums;
     sums.height = sp.mm(11);
     sums.draw = [=](SheetPainter &p, const QRectF &r) {
         p.figureRow(QRectF(r.left(), r.top() + p.mm(2), r.width(), p.mm(9)),
-                    {{u"공급가액"_s, won(totals.supply)}, {u"부가세"_s, won(totals.vat)}, {u"합계"_s, won(totals.total)}});
+                    {{u"공급가액"_s, won(totals.supply)},
+                     {u"부가세"_s, won(totals.vat)},
+                     {u"합계"_s, won(totals.total)}});
     };
     if (!sheet.body.isEmpty())
         sheet.body.last().keepWithNext = true;
@@ -239,13 +240,13 @@ Sheet statementSheet(const SheetPainter &sp, const Order &order, const CompanyIn
 
     if (!info.bankAccount.isEmpty()) {
         const QString account = info.bankHolder.isEmpty()
-                                    ? info.bankAccount
-                                    : info.bankAccount + u"  (예금주 "_s + info.bankHolder + u')';
+            ? info.bankAccount
+            : info.bankAccount + u"  (예금주 "_s + info.bankHolder + u')';
         Block bank;
         bank.height = sp.mm(8);
         bank.draw = [=](SheetPainter &p, const QRectF &r) {
-            p.text(QRectF(r.left(), r.top() + p.mm(2), r.width(), p.mm(6)), u"입금계좌  "_s + account, p.font(9),
-                   Qt::AlignLeft | Qt::AlignVCenter);
+            p.text(QRectF(r.left(), r.top() + p.mm(2), r.width(), p.mm(6)),
+                   u"입금계좌  "_s + account, p.font(9), Qt::AlignLeft | Qt::AlignVCenter);
         };
         closing.append(bank);
     }
@@ -255,10 +256,11 @@ Sheet statementSheet(const SheetPainter &sp, const Order &order, const CompanyIn
     signature.draw = [=](SheetPainter &p, const QRectF &r) {
         const QRectF area(r.left(), r.top() + p.mm(4), r.width(), p.mm(22));
         p.text(QRectF(area.left(), area.top(), area.width() * 0.5, area.height()),
-               u"위와 같이 공급합니다.\n"_s + dayText, p.font(9.5), Qt::AlignLeft | Qt::AlignVCenter);
+               u"위와 같이 공급합니다.\n"_s + dayText, p.font(9.5),
+               Qt::AlignLeft | Qt::AlignVCenter);
         const qreal boxWidth = p.mm(82);
-        p.signatureBox(QRectF(area.right() - boxWidth, area.top(), boxWidth, area.height()), u"인수자"_s,
-                       u"(서명 또는 인)"_s);
+        p.signatureBox(QRectF(area.right() - boxWidth, area.top(), boxWidth, area.height()),
+                       u"인수자"_s, u"(서명 또는 인)"_s);
     };
     closing.append(signature);
     sheet.body.append(stacked(closing));
@@ -299,7 +301,8 @@ Sheet workOrderSheet(const SheetPainter &sp, const Order &order, const CompanyIn
         const QRectF meta(r.left(), r.top() + p.mm(16), r.width(), p.mm(6));
         p.text(meta, u"주문번호  "_s + orderNo + u"     접수일시  "_s + taken, p.font(9),
                Qt::AlignLeft | Qt::AlignVCenter);
-        p.text(meta, u"출고예정일  "_s + due, p.font(10.5, true), Qt::AlignRight | Qt::AlignVCenter);
+        p.text(meta, u"출고예정일  "_s + due, p.font(10.5, true),
+               Qt::AlignRight | Qt::AlignVCenter);
         const qreal gap = p.mm(3);
         const qreal boxWidth = (r.width() - gap) / 2;
         const QRectF boxes(r.left(), r.top() + p.mm(23), boxWidth, p.mm(30));
@@ -313,14 +316,10 @@ Sheet workOrderSheet(const SheetPainter &sp, const Order &order, const CompanyIn
     };
 
     const QList<TableColumn> columns{
-        {u"No"_s, 7, Qt::AlignCenter},
-        {u"품명"_s, 38, Qt::AlignLeft},
-        {u"코드"_s, 17, Qt::AlignLeft},
-        {u"색상"_s, 20, Qt::AlignLeft},
-        {u"가로(cm)"_s, 14, Qt::AlignRight},
-        {u"세로(cm)"_s, 14, Qt::AlignRight},
-        {u"수량"_s, 10, Qt::AlignRight},
-        {u"옵션"_s, 34, Qt::AlignLeft},
+        {u"No"_s, 7, Qt::AlignCenter},       {u"품명"_s, 38, Qt::AlignLeft},
+        {u"코드"_s, 17, Qt::AlignLeft},      {u"색상"_s, 20, Qt::AlignLeft},
+        {u"가로(cm)"_s, 14, Qt::AlignRight}, {u"세로(cm)"_s, 14, Qt::AlignRight},
+        {u"수량"_s, 10, Qt::AlignRight},     {u"옵션"_s, 34, Qt::AlignLeft},
         {u"확인"_s, 9, Qt::AlignCenter},
     };
     // The memo in full above the lines, however long: the workshop reads it before it starts.
@@ -332,9 +331,9 @@ Sheet workOrderSheet(const SheetPainter &sp, const Order &order, const CompanyIn
     sheet.tableHeader = table.headerBlock();
     for (qsizetype i = 0; i < order.lines.size(); ++i) {
         const OrderLine &line = order.lines.at(i);
-        sheet.body.append(table.rowBlock({QString::number(i + 1), orShown(line.name), orShown(line.code),
-                                          orShown(line.color), widthText(line), heightText(line),
-                                          won(line.qty), line.option.trimmed(), QString()}));
+        sheet.body.append(table.rowBlock(
+            {QString::number(i + 1), orShown(line.name), orShown(line.code), orShown(line.color),
+             widthText(line), heightText(line), won(line.qty), line.option.trimmed(), QString()}));
     }
 
     const qint64 pieces = order.totals().pieces;
@@ -343,7 +342,8 @@ Sheet workOrderSheet(const SheetPainter &sp, const Order &order, const CompanyIn
     sums.height = sp.mm(11);
     sums.draw = [=](SheetPainter &p, const QRectF &r) {
         p.figureRow(QRectF(r.left(), r.top() + p.mm(2), r.width(), p.mm(9)),
-                    {{u"품목"_s, won(lineCount) + u"건"_s}, {u"총 수량"_s, won(pieces) + u"개"_s},
+                    {{u"품목"_s, won(lineCount) + u"건"_s},
+                     {u"총 수량"_s, won(pieces) + u"개"_s},
                      {u"출고예정일"_s, due}});
     };
 
@@ -352,7 +352,8 @@ Sheet workOrderSheet(const SheetPainter &sp, const Order &order, const CompanyIn
     checks.draw = [=](SheetPainter &p, const QRectF &r) {
         const QRectF area(r.left(), r.top() + p.mm(4), r.width(), p.mm(22));
         p.text(QRectF(area.left(), area.top(), area.width() * 0.5, area.height()),
-               u"치수와 색상, 옵션을 확인한 뒤 제작해주세요."_s, p.font(9), Qt::AlignLeft | Qt::AlignVCenter);
+               u"치수와 색상, 옵션을 확인한 뒤 제작해주세요."_s, p.font(9),
+               Qt::AlignLeft | Qt::AlignVCenter);
         p.checkBoxes(QRectF(area.right() - p.mm(75), area.top(), p.mm(75), area.height()),
                      {u"작업"_s, u"검수"_s, u"출고"_s});
     };
@@ -377,7 +378,8 @@ QString title(Kind kind)
     return kind == Kind::Statement ? u"거래명세서"_s : u"작업지시서"_s;
 }
 
-int render(Kind kind, const QList<Order> &orders, const CompanyInfo &info, QPagedPaintDevice *device)
+int render(Kind kind, const QList<Order> &orders, const CompanyInfo &info,
+           QPagedPaintDevice *device)
 {
     if (!device || orders.isEmpty())
         return 0;
@@ -388,7 +390,8 @@ int render(Kind kind, const QList<Order> &orders, const CompanyInfo &info, QPage
     SheetPainter sp(&painter, device);
     int pages = 0;
     for (const Order &order : orders) {
-        const Sheet sheet = kind == Kind::Statement ? statementSheet(sp, order, info) : workOrderSheet(sp, order, info);
+        const Sheet sheet = kind == Kind::Statement ? statementSheet(sp, order, info)
+                                                    : workOrderSheet(sp, order, info);
         const int drawn = sp.paint(sheet, pages > 0);
         if (drawn == 0)
             break;
@@ -426,7 +429,8 @@ QString savePdf(Kind kind, const QList<Order> &orders, const CompanyInfo &info, 
     // Written beside the target and renamed over it at the end: a failure never leaves half a file.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return u"PDF 파일을 저장하지 못했습니다. 폴더에 쓸 수 있는지 확인해주세요. 파일 위치: %1"_s.arg(shown);
+        return u"PDF 파일을 저장하지 못했습니다. 폴더에 쓸 수 있는지 확인해주세요. 파일 위치: %1"_s
+            .arg(shown);
     int pages = 0;
     {
         QPdfWriter writer(&file);
@@ -439,11 +443,13 @@ QString savePdf(Kind kind, const QList<Order> &orders, const CompanyInfo &info, 
         return u"PDF 파일을 만들지 못했습니다. 파일 위치: %1"_s.arg(shown);
     }
     if (!file.commit())
-        return u"PDF 파일을 저장하지 못했습니다. 디스크 공간을 확인해주세요. 파일 위치: %1"_s.arg(shown);
+        return u"PDF 파일을 저장하지 못했습니다. 디스크 공간을 확인해주세요. 파일 위치: %1"_s.arg(
+            shown);
     return {};
 }
 
-QCoro::Task<int> preview(Kind kind, const QList<Order> &orders, const CompanyInfo &info, QWidget *parent)
+QCoro::Task<int> preview(Kind kind, const QList<Order> &orders, const CompanyInfo &info,
+                         QWidget *parent)
 {
     auto *dialog = new QPrintPreviewDialog(parent ? parent->window() : nullptr);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -454,8 +460,9 @@ QCoro::Task<int> preview(Kind kind, const QList<Order> &orders, const CompanyInf
     dialog->printer()->setDocName(suggestedFileName(kind, orders).chopped(4));
     dialog->printer()->setPageLayout(a4Layout());
     // Copies: the preview paints again whenever its printer settings change.
-    QObject::connect(dialog, &QPrintPreviewDialog::paintRequested, dialog,
-                     [kind, orders, info](QPrinter *printer) { render(kind, orders, info, printer); });
+    QObject::connect(
+        dialog, &QPrintPreviewDialog::paintRequested, dialog,
+        [kind, orders, info](QPrinter *printer) { render(kind, orders, info, printer); });
     return DialogAnswer::open(dialog);
 }
 

@@ -25,17 +25,20 @@ QString title(Kind kind);
 // pages painted; 0 when there was nothing to paint or the device could not be painted on.
 int renderStatement(const QList<Order> &orders, const CompanyInfo &info, QPagedPaintDevice *device);
 int renderWorkOrder(const QList<Order> &orders, const CompanyInfo &info, QPagedPaintDevice *device);
-int render(Kind kind, const QList<Order> &orders, const CompanyInfo &info, QPagedPaintDevice *device);
+int render(Kind kind, const QList<Order> &orders, const CompanyInfo &info,
+           QPagedPaintDevice *device);
 
 // A file name to offer: "거래명세서_260105-001.pdf" (with "외 2건" for several orders).
 QString suggestedFileName(Kind kind, const QList<Order> &orders);
 
 // Writes the PDF at `path` in one step (a failed write leaves no file and keeps an existing one).
 // Answers an empty text on success, else what went wrong, to show to the user.
-QString savePdf(Kind kind, const QList<Order> &orders, const CompanyInfo &info, const QString &path);
+QString savePdf(Kind kind, const QList<Order> &orders, const CompanyInfo &info,
+                const QString &path);
 
 // Opens the print preview (window-modal over `parent`'s window); its print button leads to the
 // platform's print dialog. Answers the preview's result code when it closes.
-QCoro::Task<int> preview(Kind kind, const QList<Order> &orders, const CompanyInfo &info, QWidget *parent);
+QCoro::Task<int> preview(Kind kind, const QList<Order> &orders, const CompanyInfo &info,
+                         QWidget *parent);
 
 } // namespace OrderDocuments

@@ -47,7 +47,9 @@ Block SheetTable::headerBlock() const
     QStringList titles;
     for (const TableColumn &column : columns)
         titles << column.title;
-    block.draw = [=](SheetPainter &p, const QRectF &r) { p.cells(r, widths, titles, columns, true); };
+    block.draw = [=](SheetPainter &p, const QRectF &r) {
+        p.cells(r, widths, titles, columns, true);
+    };
     return block;
 }
 
@@ -65,12 +67,16 @@ Block SheetTable::rowBlock(const QStringList &cells) const
     block.height = height;
     const QList<TableColumn> columns = m_columns;
     const QList<qreal> widths = m_widths;
-    block.draw = [=](SheetPainter &p, const QRectF &r) { p.cells(r, widths, cells, columns, false); };
+    block.draw = [=](SheetPainter &p, const QRectF &r) {
+        p.cells(r, widths, cells, columns, false);
+    };
     return block;
 }
 
 SheetPainter::SheetPainter(QPainter *painter, QPagedPaintDevice *device)
-    : m_painter(painter), m_device(device), m_dotsPerMm(device->logicalDpiX() / 25.4)
+    : m_painter(painter),
+      m_device(device),
+      m_dotsPerMm(device->logicalDpiX() / 25.4)
 {
     m_painter->setRenderHint(QPainter::Antialiasing, true);
     m_painter->setRenderHint(QPainter::TextAntialiasing, true);
@@ -105,7 +111,8 @@ qreal SheetPainter::height() const
 qreal SheetPainter::textHeight(const QString &text, const QFont &font, qreal width) const
 {
     const QFontMetricsF metrics(font, m_device);
-    const QRectF need = metrics.boundingRect(QRectF(0, 0, std::max<qreal>(width, 1), 1e9), Qt::TextWordWrap, text);
+    const QRectF need =
+        metrics.boundingRect(QRectF(0, 0, std::max<qreal>(width, 1), 1e9), Qt::TextWordWrap, text);
     return std::max(need.height(), metrics.height());
 }
 
@@ -190,16 +197,16 @@ int SheetPainter::paint(const Sheet &sheet, bool startOnNewPage)
     return count;
 }
 
-void SheetPainter::text(const QRectF &rect, const QString &text, const QFont &font, Qt::Alignment align,
-                        const QColor &color)
+void SheetPainter::text(const QRectF &rect, const QString &text, const QFont &font,
+                        Qt::Alignment align, const QColor &color)
 {
     m_painter->setPen(color);
     m_painter->setFont(font);
     m_painter->drawText(rect, int(align) | Qt::TextWordWrap, text);
 }
 
-void SheetPainter::fittedText(const QRectF &rect, const QString &text, QFont font, Qt::Alignment align,
-                              qreal minPoints)
+void SheetPainter::fittedText(const QRectF &rect, const QString &text, QFont font,
+                              Qt::Alignment align, qreal minPoints)
 {
     // One line, smaller if need be; wrapped only when even the smallest size is too wide.
     const qreal start = font.pointSizeF();
@@ -212,7 +219,8 @@ void SheetPainter::fittedText(const QRectF &rect, const QString &text, QFont fon
     }
     for (qreal points = start; points >= minPoints; points -= 0.5) {
         font.setPointSizeF(points);
-        const QRectF need = QFontMetricsF(font, m_device).boundingRect(rect, int(align) | Qt::TextWordWrap, text);
+        const QRectF need =
+            QFontMetricsF(font, m_device).boundingRect(rect, int(align) | Qt::TextWordWrap, text);
         if (need.height() <= rect.height() && need.width() <= rect.width())
             break;
     }
@@ -258,7 +266,8 @@ void SheetPainter::party(const QRectF &rect, const QString &caption, const QList
     const qreal labelWidth = mm(17);
     const QRectF captionCell(rect.left(), rect.top(), captionWidth, rect.height());
     frame(captionCell, 0.15, kShade);
-    text(captionCell, caption.split(QString(), Qt::SkipEmptyParts).join(u'\n'), font(9.5, true), Qt::AlignCenter);
+    text(captionCell, caption.split(QString(), Qt::SkipEmptyParts).join(u'\n'), font(9.5, true),
+         Qt::AlignCenter);
     const qreal rowHeight = rows.isEmpty() ? rect.height() : rect.height() / rows.size();
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const qreal top = rect.top() + i * rowHeight;
@@ -273,15 +282,19 @@ void SheetPainter::party(const QRectF &rect, const QString &caption, const QList
     frame(rect, 0.4);
 }
 
-void SheetPainter::sumBox(const QRectF &rect, const QString &label, const QString &value, const QString &note)
+void SheetPainter::sumBox(const QRectF &rect, const QString &label, const QString &value,
+                          const QString &note)
 {
     const QRectF labelCell(rect.left(), rect.top(), mm(62), rect.height());
-    const QRectF valueCell(labelCell.right(), rect.top(), rect.right() - labelCell.right(), rect.height());
+    const QRectF valueCell(labelCell.right(), rect.top(), rect.right() - labelCell.right(),
+                           rect.height());
     frame(labelCell, 0.15, kShade);
     frame(valueCell, 0.15);
     text(labelCell, label, font(10, true), Qt::AlignCenter);
-    text(valueCell.adjusted(mm(3), 0, -mm(4), 0), note, font(8), Qt::AlignLeft | Qt::AlignVCenter, kMuted);
-    text(valueCell.adjusted(mm(3), 0, -mm(4), 0), value, font(13, true), Qt::AlignRight | Qt::AlignVCenter);
+    text(valueCell.adjusted(mm(3), 0, -mm(4), 0), note, font(8), Qt::AlignLeft | Qt::AlignVCenter,
+         kMuted);
+    text(valueCell.adjusted(mm(3), 0, -mm(4), 0), value, font(13, true),
+         Qt::AlignRight | Qt::AlignVCenter);
     frame(rect, 0.4);
 }
 
@@ -308,8 +321,10 @@ void SheetPainter::signatureBox(const QRectF &rect, const QString &label, const 
     const QRectF labelCell(rect.left(), rect.top(), mm(18), rect.height());
     frame(labelCell, 0.15, kShade);
     text(labelCell, label, font(9.5, true), Qt::AlignCenter);
-    const QRectF space(labelCell.right(), rect.top(), rect.right() - labelCell.right(), rect.height());
-    text(space.adjusted(mm(2), mm(1), -mm(3), -mm(2)), note, font(8), Qt::AlignRight | Qt::AlignBottom, kMuted);
+    const QRectF space(labelCell.right(), rect.top(), rect.right() - labelCell.right(),
+                       rect.height());
+    text(space.adjusted(mm(2), mm(1), -mm(3), -mm(2)), note, font(8),
+         Qt::AlignRight | Qt::AlignBottom, kMuted);
     frame(rect, 0.4);
 }
 
@@ -335,10 +350,12 @@ void SheetPainter::cells(const QRectF &rect, const QList<qreal> &widths, const Q
     for (qsizetype i = 0; i < widths.size(); ++i) {
         const QRectF cell(x, rect.top(), widths.at(i), rect.height());
         frame(cell, 0.15, header ? kShade : QColor(Qt::transparent));
-        const Qt::Alignment align = header ? Qt::AlignCenter : (columns.at(i).align | Qt::AlignVCenter);
+        const Qt::Alignment align =
+            header ? Qt::AlignCenter : (columns.at(i).align | Qt::AlignVCenter);
         if (i < texts.size())
-            text(cell.adjusted(mm(kCellPadXMm), mm(kCellPadYMm), -mm(kCellPadXMm), -mm(kCellPadYMm)), texts.at(i),
-                 cellFont, align);
+            text(
+                cell.adjusted(mm(kCellPadXMm), mm(kCellPadYMm), -mm(kCellPadXMm), -mm(kCellPadYMm)),
+                texts.at(i), cellFont, align);
         x += widths.at(i);
     }
     if (header) {

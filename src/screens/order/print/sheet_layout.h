@@ -86,11 +86,13 @@ public:
     void text(const QRectF &rect, const QString &text, const QFont &font, Qt::Alignment align,
               const QColor &color = ink());
     // Wrapped, and smaller down to `minPoints` until it fits.
-    void fittedText(const QRectF &rect, const QString &text, QFont font, Qt::Alignment align, qreal minPoints);
+    void fittedText(const QRectF &rect, const QString &text, QFont font, Qt::Alignment align,
+                    qreal minPoints);
     void title(const QRectF &rect, const QString &text);
     void continuation(const QRectF &rect, const QString &title, const QString &detail);
     void party(const QRectF &rect, const QString &caption, const QList<PartyRow> &rows);
-    void sumBox(const QRectF &rect, const QString &label, const QString &value, const QString &note);
+    void sumBox(const QRectF &rect, const QString &label, const QString &value,
+                const QString &note);
     void figureRow(const QRectF &rect, const QList<PartyRow> &figures);
     void signatureBox(const QRectF &rect, const QString &label, const QString &note);
     void checkBoxes(const QRectF &rect, const QStringList &labels);
