@@ -240,6 +240,28 @@ private Q_SLOTS:
         QCOMPARE(category->count(), 4);
         QCOMPARE(category->itemText(0), u"암막"_s);
         QCOMPARE(category->currentIndex(), -1);
+
+        // Another kind offers its own categories; a category of the other list is dropped.
+        const auto choose = [](QComboBox *box, const QString &label) {
+            const int index = box->findText(label);
+            QVERIFY2(index >= 0, qPrintable(label));
+            box->setCurrentIndex(index);
+            Q_EMIT box->activated(index);
+        };
+        choose(category, u"린넨"_s);
+        choose(kind, u"블라인드"_s);
+        QCOMPARE(category->count(), 11);
+        QCOMPARE(category->currentIndex(), -1);
+        QCOMPARE(m_controller->categoryInput->value.value(), QString());
+
+        // A piece is billed from one: the minimum shows 1.0 and cannot be changed.
+        auto *minimum = TestGui::inDialogAs<QLineEdit>(u"productMinQtyLineEdit"_s);
+        minimum->setText(u"3"_s);
+        choose(TestGui::inDialogAs<QComboBox>(u"productUnitComboBox"_s), u"개"_s);
+        QCOMPARE(minimum->text(), u"1.0"_s);
+        QVERIFY(!minimum->isEnabled());
+        choose(TestGui::inDialogAs<QComboBox>(u"productUnitComboBox"_s), u"m"_s);
+        QVERIFY(minimum->isEnabled());
     }
 };
 
