@@ -440,6 +440,23 @@ private Q_SLOTS:
         }
     }
 
+    // Settings not filled in yet: the statement still prints, with blank cells and no empty
+    // account line.
+    void unsetCompanySheet()
+    {
+        const QString target = path(u"unset.pdf"_s);
+        QCOMPARE(OrderDocuments::savePdf(Kind::Statement, {OrderPrintFixture::order(2)},
+                                         CompanyInfo{}, target),
+                 QString());
+        QString error;
+        const QStringList pages = pdfPages(target, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(pages.size(), 1);
+        QVERIFY(pages.constFirst().contains(u"한빛인테리어"_s));
+        QVERIFY(!pages.constFirst().contains(u"입금계좌"_s));
+        QVERIFY(!pages.constFirst().contains(u"TEL"_s));
+    }
+
     void fontsEmbedded()
     {
         QCOMPARE(saved(Kind::Statement, {OrderPrintFixture::order(3)}, path(u"fonts.pdf"_s)),
