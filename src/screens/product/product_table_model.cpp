@@ -128,15 +128,18 @@ QVariant ProductTableModel::data(const QModelIndex &index, int role) const
 
 QVariant ProductTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal)
-        return {};
-    if (role == Qt::TextAlignmentRole)
-        return QVariant(Qt::AlignCenter);
-    if (role != Qt::DisplayRole)
-        return {};
     static const QStringList headers{u"No"_s, u"분류"_s, u"제품명"_s, u"품번"_s, u"색상"_s, u"단위"_s,
                                      u"단가"_s, u"최소"_s, u"공장"_s, u"상태"_s, u"수정일"_s};
-    return section >= 0 && section < headers.size() ? headers.at(section) : QString();
+    if (orientation != Qt::Horizontal || section < 0 || section >= headers.size())
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+        return headers.at(section);
+    case Qt::TextAlignmentRole:
+        return QVariant(Qt::AlignCenter);
+    default:
+        return {};
+    }
 }
 
 Qt::ItemFlags ProductTableModel::flags(const QModelIndex &index) const
