@@ -323,6 +323,57 @@ private Q_SLOTS:
         QCOMPARE(c.daesinBranch.value().value(u"code"_s).toString(), u"3101"_s);
     }
 
+    // Leaving the form asks while anything it holds differs from what was last loaded: every
+    // field, the branch chosen in the picker and the lookup's address included.
+    void unsavedChanges_data()
+    {
+        QTest::addColumn<Setup>("change");
+        QTest::addColumn<bool>("unsaved");
+        const auto guest = [](std::function<void(PartnerGuestController &)> f) {
+            return Setup([f](PartnerController &c) { f(static_cast<PartnerGuestController &>(c)); });
+        };
+        QTest::newRow("nothing") << Setup([](PartnerController &) {}) << false;
+        QTest::newRow("typed back") << Setup([](PartnerController &c) {
+            c.bizNameText->text = u"다른 이름"_s;
+            c.bizNameText->text = u"하늘인테리어"_s;
+        }) << false;
+        QTest::newRow("an error alone") << Setup([](PartnerController &c) { c.taxEmailError() = u"오류"_s; }) << false;
+        QTest::newRow("memo") << set(u"memo"_s, u"메모"_s) << true;
+        QTest::newRow("status") << Setup([](PartnerController &c) { c.status->value = u"inactive"_s; }) << true;
+        QTest::newRow("lookup field") << set(u"search"_s, u"124-81"_s) << true;
+        QTest::newRow("lookup's address") << Setup([](PartnerController &c) { c.bizAddress = u"다른 주소"_s; }) << true;
+        QTest::newRow("branch") << guest([](PartnerGuestController &c) {
+            c.daesinBranch = QVariantMap{{u"id"_s, u"b-2"_s}, {u"code"_s, u"3102"_s}, {u"branch"_s, u"인천영업소"_s}};
+        }) << true;
+        QTest::newRow("delivery type") << guest([](PartnerGuestController &c) { c.deliveryType->value = u"parcel"_s; })
+                                       << true;
+    }
+
+    void unsavedChanges()
+    {
+        QFETCH(Setup, change);
+        QFETCH(bool, unsaved);
+        PartnerGuestController c;
+        const QVariantMap stored{
+            {u"id"_s, 3},
+            {u"status"_s, u"active"_s},
+            {u"biz"_s, QVariantMap{{u"no"_s, u"1078155843"_s}, {u"name"_s, u"하늘인테리어"_s}, {u"address"_s, u"주소"_s}}},
+            {u"delivery"_s, QVariantMap{{u"type"_s, u"daesin_freight"_s},
+                                        {u"daesin_freight"_s, QVariantMap{{u"id"_s, u"b-1"_s}, {u"code"_s, u"3101"_s},
+                                                                          {u"branch"_s, u"경기 김포영업소"_s}}}}},
+        };
+        c.fillGuest(stored);
+        QVERIFY(!c.hasUnsavedChanges());
+        change(c);
+        QCOMPARE(c.hasUnsavedChanges(), unsaved);
+        // Loading again, or emptying the form, leaves nothing unsaved.
+        c.fillGuest(stored);
+        QVERIFY(!c.hasUnsavedChanges());
+        change(c);
+        c.clearGuest();
+        QVERIFY(!c.hasUnsavedChanges());
+    }
+
     void clearingEmptiesTheForm()
     {
         PartnerGuestController c;
