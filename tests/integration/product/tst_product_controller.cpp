@@ -151,6 +151,12 @@ private Q_SLOTS:
         QCOMPARE(names(m_controller->productList.value()), (QStringList{u"둘째"_s, u"첫째"_s}));
         QTRY_COMPARE(m_controller->supplierName(m_supplier), u"한빛블라인드 공장"_s);
         QCOMPARE(m_controller->supplierName(QString()), QString());
+
+        // Rows of one import share their stamp: the later id is the newer one.
+        m_backend.sql(u"insert into public.products (kind, category, name) values"
+                      " ('blind', 'roll', '가져온 1'), ('blind', 'roll', '가져온 2')"_s);
+        QVERIFY(run(Op::Fetch));
+        QCOMPARE(names(m_controller->productList.value()).mid(0, 2), (QStringList{u"가져온 2"_s, u"가져온 1"_s}));
     }
 
     void insertWritesTheRow()

@@ -16,7 +16,8 @@ ProductController::ProductController(QObject *parent)
       m_records(this, {
                           .feature = featureName(),
                           .table = Product::table(),
-                          .order = {{Product::createdAtKey(), false}},
+                          // Newest first; rows stamped alike (one import) by their id, newest first too.
+                          .order = {{Product::createdAtKey(), false}, {Product::idKey(), false}},
                           .list = &productList,
                           .record = &product,
                           .checkInput = [this] { return checkInputData(); },
