@@ -32,7 +32,7 @@ QString filterText(const QVariant &value)
     case QMetaType::QDate:
         return value.toDate().toString(Qt::ISODate);
     case QMetaType::QDateTime:
-        return value.toDateTime().toString(Qt::ISODateWithMs);
+        return value.toDateTime().toUTC().toString(Qt::ISODateWithMs);
     default:
         return value.toString();
     }
@@ -134,6 +134,28 @@ TableQuery &TableQuery::isNull(const QString &column) &
 {
     m_filters.append({column, u"is.null"_s});
     return *this;
+}
+
+TableQuery &TableQuery::gte(const QString &column, const QVariant &value) &
+{
+    m_filters.append({column, u"gte."_s + filterText(value)});
+    return *this;
+}
+
+TableQuery &&TableQuery::gte(const QString &column, const QVariant &value) &&
+{
+    return std::move(gte(column, value));
+}
+
+TableQuery &TableQuery::lt(const QString &column, const QVariant &value) &
+{
+    m_filters.append({column, u"lt."_s + filterText(value)});
+    return *this;
+}
+
+TableQuery &&TableQuery::lt(const QString &column, const QVariant &value) &&
+{
+    return std::move(lt(column, value));
 }
 
 TableQuery &&TableQuery::isNull(const QString &column) &&

@@ -32,6 +32,11 @@ public:
     TableQuery &&eq(const QString &column, const QVariant &value) &&;
     TableQuery &isNull(const QString &column) &;
     TableQuery &&isNull(const QString &column) &&;
+    // Ranges: column >= value, column < value (a time stamp is sent as UTC).
+    TableQuery &gte(const QString &column, const QVariant &value) &;
+    TableQuery &&gte(const QString &column, const QVariant &value) &&;
+    TableQuery &lt(const QString &column, const QVariant &value) &;
+    TableQuery &&lt(const QString &column, const QVariant &value) &&;
     // Always nulls last; several orders apply in the order given.
     TableQuery &order(const QString &column, bool ascending = false) &;
     TableQuery &&order(const QString &column, bool ascending = false) &&;

@@ -149,6 +149,31 @@ QCoro::Task<void> waitForJoin(QString table)
 
 } // namespace
 
+bool withinRanges(const QVariantMap &row, const QList<RowRange> &ranges)
+{
+    // A bound compares as the backend was sent it: a time as its UTC text.
+    const auto bound = [](const QVariant &value) {
+        if (value.typeId() == QMetaType::QDateTime)
+            return QVariant(value.toDateTime().toUTC().toString(Qt::ISODateWithMs));
+        if (value.typeId() == QMetaType::QDate)
+            return QVariant(value.toDate().toString(Qt::ISODate));
+        return value;
+    };
+    const auto given = [](const QVariant &v) { return v.isValid() && !v.isNull(); };
+    for (const RowRange &range : ranges) {
+        const QVariant value = row.value(range.column);
+        const bool hasFrom = given(range.from);
+        const bool hasUntil = given(range.until);
+        if ((hasFrom || hasUntil) && !given(value))
+            return false;
+        if (hasFrom && compareRowValues(value, bound(range.from)) < 0)
+            return false;
+        if (hasUntil && compareRowValues(value, bound(range.until)) >= 0)
+            return false;
+    }
+    return true;
+}
+
 RowLess columnOrder(QList<std::pair<QString, bool>> columns)
 {
     return [columns = std::move(columns)](const QVariantMap &a, const QVariantMap &b) {

@@ -7,6 +7,7 @@
 #include <QCoroTask>
 #include <QList>
 #include <QString>
+#include <QVariant>
 #include <QVariantMap>
 
 #include <functional>
@@ -14,6 +15,18 @@
 #include <utility>
 
 using RowLess = std::function<bool(const QVariantMap &a, const QVariantMap &b)>;
+
+// The part of one column a list keeps to: from <= value < until, a null bound open. A row without
+// the value is outside (as the backend's filter sees it).
+struct RowRange
+{
+    QString column;
+    QVariant from;
+    QVariant until;
+};
+
+// Whether the row lies within every range (time stamps compare as instants, numbers as numbers).
+bool withinRanges(const QVariantMap &row, const QList<RowRange> &ranges);
 
 // How a list is ordered and which rows it holds, so a changed row finds its place.
 struct LiveListShape

@@ -30,12 +30,12 @@ LiveListShape RecordController::shape() const
 {
     LiveListShape shape{.table = m_config.table,
                         .lessThan = m_config.lessThan ? m_config.lessThan : columnOrder(m_config.order)};
-    if (!m_config.scope.isEmpty()) {
-        shape.belongs = [scope = m_config.scope](const QVariantMap &row) {
+    if (!m_config.scope.isEmpty() || m_config.ranges) {
+        shape.belongs = [scope = m_config.scope, ranges = m_config.ranges](const QVariantMap &row) {
             for (const auto &[column, value] : scope)
                 if (rowText(row, column) != value.toString())
                     return false;
-            return true;
+            return !ranges || withinRanges(row, ranges());
         };
     }
     return shape;
@@ -68,12 +68,20 @@ ListFetch RecordController::listFetch()
         .rows = [table = m_config.table, columns = m_config.listColumns, order = m_config.order,
                  scope = m_config.scope,
                  lessThan = m_config.lessThan,
-                 sortRows = m_config.sortRows]() -> QCoro::Task<QList<QVariantMap>> {
+                 sortRows = m_config.sortRows, ranges = m_config.ranges]() -> QCoro::Task<QList<QVariantMap>> {
             // Built before the first suspension.
             TableQuery query = SupabaseClient::instance().from(table);
             query.select(columns);
             for (const auto &[column, value] : scope)
                 query.eq(column, value);
+            if (ranges) {
+                for (const RowRange &range : ranges()) {
+                    if (range.from.isValid() && !range.from.isNull())
+                        query.gte(range.column, range.from);
+                    if (range.until.isValid() && !range.until.isNull())
+                        query.lt(range.column, range.until);
+                }
+            }
             if (!lessThan) {
                 for (const auto &[column, ascending] : order)
                     query.order(column, ascending);

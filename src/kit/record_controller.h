@@ -32,6 +32,10 @@ struct RecordConfig
     // The feature's rows of a shared table (column = value, e.g. type = "blind"): the list reads
     // and keeps only those, an update or delete touches only those, an insert writes the values.
     QList<std::pair<QString, QVariant>> scope = {};
+    // Ranges the list keeps to that change while it shows (a period): asked at every list read
+    // and every live change, so a row moved out of them leaves the list. Writes ignore them.
+    // The feature reads the list again when it changes them.
+    std::function<QList<RowRange>()> ranges = {};
     // An order the backend cannot give (instead of `order`): the live list keeps it, and a read
     // sorts by sortRows (stable; by lessThan when not given).
     RowLess lessThan = {};

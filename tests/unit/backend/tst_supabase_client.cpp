@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
+#include <QTimeZone>
 #include <QUrlQuery>
 
 #include <QCoroTask>
@@ -146,6 +147,26 @@ private Q_SLOTS:
                })
             << CannedResponse{200, "[]"} << QByteArray("GET")
             << QByteArray("/rest/v1/suppliers?select=%2A&name=eq.%EC%86%94%EB%A7%88%EB%A3%A8%26id%3Dgt.0%2Cx")
+            << u"read"_s << QByteArray();
+        QTest::newRow("range of times, sent as UTC and percent-encoded")
+            << Call([](SupabaseClient &c) {
+                   const QDateTime from(QDate(2026, 12, 18), QTime(0, 0), QTimeZone(9 * 3600));
+                   return discard(c.from(u"orders"_s)
+                                      .gte(u"ordered_at"_s, from)
+                                      .lt(u"ordered_at"_s, from.addDays(1))
+                                      .order(u"ordered_at"_s)
+                                      .list());
+               })
+            << CannedResponse{200, "[]"} << QByteArray("GET")
+            << QByteArray("/rest/v1/orders?select=%2A&ordered_at=gte.2026-12-17T15%3A00%3A00.000Z"
+                          "&ordered_at=lt.2026-12-18T15%3A00%3A00.000Z&order=id.asc&limit=1000")
+            << u"read"_s << QByteArray();
+        QTest::newRow("range of numbers and text with a comma")
+            << Call([](SupabaseClient &c) {
+                   return discard(c.from(u"products"_s).gte(u"unit_price"_s, 1000).lt(u"name"_s, u"a,b&c"_s).list());
+               })
+            << CannedResponse{200, "[]"} << QByteArray("GET")
+            << QByteArray("/rest/v1/products?select=%2A&unit_price=gte.1000&name=lt.a%2Cb%26c&order=id.asc&limit=1000")
             << u"read"_s << QByteArray();
         QTest::newRow("insert")
             << Call([](SupabaseClient &c) {

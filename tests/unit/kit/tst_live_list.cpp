@@ -8,6 +8,7 @@
 #include "kit/record_id.h"
 
 #include <QTest>
+#include <QTimeZone>
 
 #include <algorithm>
 #include <memory>
@@ -84,7 +85,77 @@ private Q_SLOTS:
     void changesDuringAReadGoOnTop();
     void aBurstIsAppliedAsOneByOne();
     void readKeepsWhatArrivedMeanwhile();
+    void rangesKeepTheirRows_data();
+    void rangesKeepTheirRows();
+    void aRowMovedOutOfTheRangeLeaves();
 };
+
+void TestLiveList::rangesKeepTheirRows_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QVariant>("from");
+    QTest::addColumn<QVariant>("until");
+    QTest::addColumn<bool>("within");
+
+    // 2026-12-18 00:00 in Seoul is 2026-12-17 15:00 UTC.
+    const QDateTime from(QDate(2026, 12, 18), QTime(0, 0), QTimeZone(9 * 3600));
+    const QDateTime until = from.addDays(1);
+    const QVariant f(from), u(until), open;
+    QTest::newRow("the first instant is in") << QVariant(u"2026-12-17T15:00:00+00:00"_s) << f << u << true;
+    QTest::newRow("one microsecond before is out")
+        << QVariant(u"2026-12-17T14:59:59.999999+00:00"_s) << f << u << false;
+    QTest::newRow("the same instant in another zone is in")
+        << QVariant(u"2026-12-18T09:30:00+09:00"_s) << f << u << true;
+    QTest::newRow("the end is out") << QVariant(u"2026-12-18T15:00:00+00:00"_s) << f << u << false;
+    QTest::newRow("a null value is out") << QVariant() << f << u << false;
+    QTest::newRow("open above") << QVariant(u"2030-01-01T00:00:00+00:00"_s) << f << open << true;
+    QTest::newRow("open below") << QVariant(u"2000-01-01T00:00:00+00:00"_s) << open << u << true;
+    QTest::newRow("numbers as numbers") << QVariant(900) << QVariant(1000) << QVariant(20000) << false;
+    QTest::newRow("numbers as numbers, in") << QVariant(9000) << QVariant(1000) << QVariant(20000) << true;
+    QTest::newRow("dates") << QVariant(u"2026-12-31"_s) << QVariant(QDate(2026, 12, 1)) << QVariant(QDate(2027, 1, 1))
+                           << true;
+}
+
+void TestLiveList::rangesKeepTheirRows()
+{
+    QFETCH(QVariant, value);
+    QFETCH(QVariant, from);
+    QFETCH(QVariant, until);
+    QFETCH(bool, within);
+
+    QVariantMap row{{u"id"_s, 1}};
+    if (value.isValid())
+        row.insert(u"at"_s, value);
+    QCOMPARE(withinRanges(row, {{u"at"_s, from, until}}), within);
+}
+
+// A live list with a period: a row changed to a time outside leaves, one changed into it comes in.
+void TestLiveList::aRowMovedOutOfTheRangeLeaves()
+{
+    LiveListShape ranged = shape();
+    ranged.belongs = [](const QVariantMap &row) {
+        return withinRanges(row, {{u"at"_s, QVariant(u"2026-12-01T00:00:00Z"_s), QVariant(u"2026-12-08T00:00:00Z"_s)}});
+    };
+    QVariantMap a = rowOf(u"1:a"_s);
+    a.insert(u"at"_s, u"2026-12-02T00:00:00+00:00"_s);
+    QVariantMap b = rowOf(u"2:b"_s);
+    b.insert(u"at"_s, u"2026-12-03T00:00:00+00:00"_s);
+
+    RealtimeChange out;
+    out.table = kTable;
+    out.type = RealtimeChange::Type::Update;
+    out.record = a;
+    out.record.insert(u"at"_s, u"2026-11-30T23:59:59+00:00"_s);
+    QCOMPARE(keysOf(applyLiveChange({a, b}, out, ranged)), QStringList{u"2:b"_s});
+
+    RealtimeChange in = out;
+    in.record.insert(u"at"_s, u"2026-12-07T23:59:59+00:00"_s);
+    QCOMPARE(keysOf(applyLiveChange({b}, in, ranged)), (QStringList{u"1:a"_s, u"2:b"_s}));
+    RealtimeChange inserted = in;
+    inserted.type = RealtimeChange::Type::Insert;
+    inserted.record.insert(u"at"_s, u"2026-12-08T00:00:00+00:00"_s);
+    QCOMPARE(keysOf(applyLiveChange({b}, inserted, ranged)), QStringList{u"2:b"_s});
+}
 
 void TestLiveList::changesDuringAReadGoOnTop_data()
 {
