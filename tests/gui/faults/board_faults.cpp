@@ -70,8 +70,8 @@ QString pickedFile()
 // The notice form's picture of a saved notice, as the image grid loads it.
 QCoro::Task<bool> showSavedImage()
 {
-    const QString address = BoardAttachmentOpener::savedImageAddress(
-        {{u"name"_s, u"현장.png"_s}, {u"path"_s, u"notices/imgs/20261201090000_0_a1b2c3.png"_s}});
+    const QString address = BoardAttachmentOpener::savedImageAddress(NoticeAttachment::fromEntry(
+        {{u"name"_s, u"현장.png"_s}, {u"path"_s, u"notices/imgs/20261201090000_0_a1b2c3.png"_s}}));
     const QSize cell(200, 200);
     const QImage image = co_await loadImage(address, cell);
     co_return !image.isNull();
@@ -134,7 +134,7 @@ QList<FaultOperation> boardFaultOperations()
         .openForm = openNoticeForm,
         .fetch = [] { return notices()->fetchNoticeList(); },
         .insert = [] { return notices()->insertNotice({}, {}); },
-        .update = [] { return notices()->updateNotice({}, {}, {}, {savedFile}); },
+        .update = [] { return notices()->updateNotice({}, {}, {}, {NoticeAttachment::fromEntry(savedFile)}); },
         .remove = [] { return notices()->deleteNotice(); },
     });
     return noticeRows + faqRows
@@ -151,7 +151,7 @@ QList<FaultOperation> boardFaultOperations()
              .limits = 2},
             {.name = u"notice update with a file"_s,
              .prepare = [] { openNoticeForm(true); },
-             .run = [] { return notices()->updateNotice({}, {pickedFile()}, {}, {savedFile}); },
+             .run = [] { return notices()->updateNotice({}, {pickedFile()}, {}, {NoticeAttachment::fromEntry(savedFile)}); },
              .failureSnack = {title, BoardNoticeController::fileUploadFailure.toString()},
              .limits = 2},
             // The grid shows a broken picture in its place: no snackbar.
@@ -161,7 +161,7 @@ QList<FaultOperation> boardFaultOperations()
              .limits = 2},
             {.name = u"notice file download"_s,
              .prepare = [] { openNoticeForm(true); },
-             .run = [] { return BoardAttachmentOpener::openSavedFile(savedFile); },
+             .run = [] { return BoardAttachmentOpener::openSavedFile(NoticeAttachment::fromEntry(savedFile)); },
              .failureSnack = {u"Fail"_s, u"파일 다운로드를 실패했습니다."_s},
              .limits = 2,
              .bytesHaveNoShape = true},

@@ -12,6 +12,8 @@
 #include "kit/registry.h"
 #include "store/box.h"
 #include "store/local_store.h"
+#include "kit/record_id.h"
+#include "ui/snackbar_presenter.h"
 #include "utils/clock.h"
 #include "utils/storage_path.h"
 #include "utils/download_storage.h"
@@ -51,11 +53,11 @@ QStringList names(const QVariantList &entries)
     return out;
 }
 
-QList<QVariantMap> maps(const QVariantList &entries)
+QStringList titlesOf(const QList<QVariantMap> &rows)
 {
-    QList<QVariantMap> out;
-    for (const QVariant &e : entries)
-        out << e.toMap();
+    QStringList out;
+    for (const QVariantMap &row : rows)
+        out << row.value(u"title"_s).toString();
     return out;
 }
 
@@ -344,8 +346,8 @@ private Q_SLOTS:
         const qint64 id = insertWith(u"수정 전"_s, {image(u"A.png"_s), image(u"B.png"_s), image(u"C.png"_s)},
                                      {file(u"f.txt"_s, "f")});
         QVERIFY(run([&] { return m_controller->fetchNotice(id); }));
-        const QList<QVariantMap> stored = maps(m_controller->notice.value().value(u"imgs"_s).toList());
-        const QList<QVariantMap> storedFiles = maps(m_controller->notice.value().value(u"files"_s).toList());
+        const QList<NoticeAttachment> stored = Notice::fromRow(m_controller->notice.value()).imgs;
+        const QList<NoticeAttachment> storedFiles = Notice::fromRow(m_controller->notice.value()).files;
         nextStamp();
         openForm();
         m_controller->titleInput->text = u"수정 후"_s;
@@ -360,7 +362,7 @@ private Q_SLOTS:
         QCOMPARE(row.value(u"updated_by"_s).toString(), m_backend.adminId());
         QCOMPARE(row.value(u"has_updated_at"_s).toBool(), true);
         QCOMPARE(row.value(u"created_by"_s).toString(), m_backend.adminId());
-        QVERIFY(!objects().contains(stored[1].value(u"path"_s).toString()));
+        QVERIFY(!objects().contains(stored[1].path));
         expectConsistentStorage();
     }
 
@@ -378,7 +380,7 @@ private Q_SLOTS:
         QFETCH(bool, remove);
         const qint64 id = insertWith(u"둘이 연 공지"_s, {image(u"A.png"_s), image(u"B.png"_s)}, {});
         QVERIFY(run([&] { return m_controller->fetchNotice(id); }));
-        const QList<QVariantMap> stored = maps(m_controller->notice.value().value(u"imgs"_s).toList());
+        const QList<NoticeAttachment> stored = Notice::fromRow(m_controller->notice.value()).imgs;
         m_backend.sql(u"update public.notices set title = '동료가 고친 공지' where id = %1;"_s.arg(id));
         const QMap<QString, QString> before = objects();
         nextStamp();
@@ -470,7 +472,7 @@ private Q_SLOTS:
     {
         const qint64 id = insertWith(u"그대로"_s, {image(u"A.png"_s), image(u"B.png"_s)}, {});
         QVERIFY(run([&] { return m_controller->fetchNotice(id); }));
-        const QList<QVariantMap> stored = maps(m_controller->notice.value().value(u"imgs"_s).toList());
+        const QList<NoticeAttachment> stored = Notice::fromRow(m_controller->notice.value()).imgs;
         nextStamp();
         QVariantMap stale = LocalStore::instance().box(u"secure"_s)->get(u"admin"_s).toMap();
         stale[u"id"_s] = u"00000000-0000-4000-8000-000000000000"_s;
@@ -500,6 +502,93 @@ private Q_SLOTS:
         QVERIFY(!run([&] { return m_controller->deleteNotice(); }));
         expectSnack(u"존재하지않는 공지사항입니다."_s);
         QCOMPARE(objects().keys(), QStringList{kept});
+    }
+
+    // A save puts the row the backend stored into the list before the success snackbar shows and
+    // before any read: in its place (pinned first, newest first), whole, with its id, audit
+    // fields and uploaded entries. The read the form starts afterwards keeps it once.
+    void saveListsStoredRowBeforeAnyRead_data()
+    {
+        QTest::addColumn<bool>("update");
+        QTest::addColumn<bool>("pinned");
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QStringList>("listedTitles");
+        QTest::newRow("insert, between two") << false << false << u"2031-02-01"_s
+                                             << QStringList{u"고정"_s, u"삼월"_s, u"새 공지"_s, u"일월"_s};
+        QTest::newRow("insert, pinned first") << false << true << u"2030-06-01"_s
+                                              << QStringList{u"새 공지"_s, u"고정"_s, u"삼월"_s, u"일월"_s};
+        QTest::newRow("update, moved last") << true << false << u"2030-12-31"_s
+                                            << QStringList{u"고정"_s, u"일월"_s, u"새 공지"_s};
+    }
+    void saveListsStoredRowBeforeAnyRead()
+    {
+        QFETCH(bool, update);
+        QFETCH(bool, pinned);
+        QFETCH(QString, date);
+        QFETCH(QStringList, listedTitles);
+        m_backend.sql(u"insert into public.notices (date, is_fixed, visibility, title, content) values"
+                      " ('2031-01-01', false, 'public', '일월', 'x'), ('2031-03-01', false, 'public', '삼월', 'x'),"
+                      " ('2030-01-01', true, 'public', '고정', 'x');"_s);
+        QVERIFY(run([&] { return m_controller->fetchNoticeList(); }));
+        const QString edited = notice(u"삼월"_s).value(u"id"_s).toString();
+        if (update) {
+            QVERIFY(run([&] { return m_controller->fetchNotice(edited.toLongLong()); }));
+            QVERIFY(m_controller->isEditing());
+        }
+        openForm();
+        fill(u"새 공지"_s, pinned);
+        m_controller->dateInput->text = date;
+        const QStringList picked{image(u"a.png"_s)};
+        QList<QVariantMap> listedAtSuccess;
+        QMetaObject::Connection atSuccess =
+            connect(&SnackbarPresenter::instance(), &SnackbarPresenter::shown, this,
+                    [&] { listedAtSuccess = m_controller->noticeList.value(); });
+        const bool saved = run([&] {
+            return update ? m_controller->updateNotice(picked, {}, {}, {}) : m_controller->insertNotice(picked, {});
+        });
+        disconnect(atSuccess);
+        QVERIFY(saved);
+
+        QCOMPARE(titlesOf(listedAtSuccess), listedTitles);
+        QVariantMap savedRow;
+        for (const QVariantMap &row : listedAtSuccess)
+            if (row.value(u"title"_s).toString() == u"새 공지"_s)
+                savedRow = row;
+        const QVariantMap storedRow = notice(u"새 공지"_s);
+        QCOMPARE(recordId(savedRow), storedRow.value(u"id"_s).toString());
+        if (update)
+            QCOMPARE(recordId(savedRow), edited);
+        const Notice listed = Notice::fromRow(savedRow);
+        QCOMPARE(listed.isFixed, pinned);
+        QCOMPARE(listed.date, date);
+        QCOMPARE(listed.content, u"본문"_s);
+        QCOMPARE(NoticeAttachment::pathsOf(listed.imgs), paths(storedRow.value(u"imgs"_s).toList()));
+        QCOMPARE(listed.imgs.size(), 1);
+        const QString audit = update ? u"updated_by"_s : u"created_by"_s;
+        QCOMPARE(savedRow.value(audit).toString(), m_backend.adminId());
+
+        QVERIFY(run([&] { return m_controller->fetchNoticeList(); }));
+        QCOMPARE(titlesOf(m_controller->noticeList.value()), listedTitles);
+    }
+
+    // A controller whose list is not watched (built without onInit) lists its save the same way.
+    void saveListsStoredRowWithoutLiveList()
+    {
+        m_backend.sql(u"insert into public.notices (date, is_fixed, visibility, title, content)"
+                      " values ('2031-01-01', false, 'public', '있던 공지', 'x');"_s);
+        BoardNoticeController unwatched;
+        QVERIFY(run([&] { return unwatched.fetchNoticeList(); }));
+        QCOMPARE(unwatched.noticeList.value().size(), 1);
+        openForm();
+        unwatched.visibility->value = u"public"_s;
+        unwatched.dateInput->text = u"2031-02-01"_s;
+        unwatched.titleInput->text = u"새 공지"_s;
+        unwatched.contentInput->text = u"본문"_s;
+        QVERIFY(run([&] { return unwatched.insertNotice({}, {}); }));
+        const QList<QVariantMap> listed = unwatched.noticeList.value();
+        QCOMPARE(titlesOf(listed), (QStringList{u"새 공지"_s, u"있던 공지"_s}));
+        QCOMPARE(recordId(listed.first()), notice(u"새 공지"_s).value(u"id"_s).toString());
+        QCOMPARE(listed.first().value(u"created_by"_s).toString(), m_backend.adminId());
     }
 
     void fileOverTheLimitIsNeverSent()

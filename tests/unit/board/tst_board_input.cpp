@@ -1,8 +1,8 @@
 #include "board_faq_controller.h"
-#include "board_notice_attachments.h"
+#include "board_notice_controller.h"
 #include "board_notice_date.h"
-#include "board_notice_input.h"
 #include "board_visibility.h"
+#include "notice.h"
 
 #include <QTest>
 
@@ -10,9 +10,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QVariantMap entry(const QString &path)
+NoticeAttachment entry(const QString &path)
 {
-    return {{u"name"_s, path.section(u'/', -1)}, {u"url"_s, QString(u"http://x/"_s + path)}, {u"path"_s, path}};
+    return NoticeAttachment::fromEntry(
+        {{u"name"_s, path.section(u'/', -1)}, {u"url"_s, QString(u"http://x/"_s + path)}, {u"path"_s, path}});
 }
 
 } // namespace
@@ -65,17 +66,25 @@ private Q_SLOTS:
         QFETCH(QString, title);
         QFETCH(QString, content);
         QFETCH(QStringList, errors);
-        const BoardNoticeInputCheck check = checkBoardNoticeInput(true, visibility, date, title, content);
-        QCOMPARE((QStringList{check.visibilityError, check.dateError, check.titleError, check.contentError}),
+        BoardNoticeController controller;
+        controller.isFixed->checked = true;
+        controller.visibility->value = visibility;
+        controller.dateInput->text = date;
+        controller.titleInput->text = title;
+        controller.contentInput->text = content;
+        const std::optional<QVariantMap> record = controller.checkInputData();
+        QCOMPARE((QStringList{controller.visibility->errorText.value(), controller.dateInput->errorText.value(),
+                              controller.titleInput->errorText.value(), controller.contentInput->errorText.value()}),
                  errors);
         const bool passes = std::all_of(errors.begin(), errors.end(), [](const QString &e) { return e.isEmpty(); });
-        QCOMPARE(check.record.has_value(), passes);
+        QCOMPARE(record.has_value(), passes);
         if (passes) {
-            QCOMPARE(*check.record, (QVariantMap{{u"isFixed"_s, true},
-                                                 {u"visibility"_s, visibility},
-                                                 {u"date"_s, date.trimmed()},
-                                                 {u"title"_s, title.trimmed()},
-                                                 {u"content"_s, content.trimmed()}}));
+            const Notice checked = Notice::fromRow(*record);
+            QCOMPARE(checked.isFixed, true);
+            QCOMPARE(checked.visibility, visibility);
+            QCOMPARE(checked.date, date.trimmed());
+            QCOMPARE(checked.title, title.trimmed());
+            QCOMPARE(checked.content, content.trimmed());
         }
     }
 
@@ -185,24 +194,24 @@ private Q_SLOTS:
 
     void droppedAttachmentsMatchByPath()
     {
-        const QList<QVariantMap> stored{entry(u"notices/imgs/1_0.png"_s), entry(u"notices/imgs/1_1.png"_s),
-                                        entry(u"notices/imgs/1_2.png"_s)};
+        const QList<NoticeAttachment> stored{entry(u"notices/imgs/1_0.png"_s), entry(u"notices/imgs/1_1.png"_s),
+                                             entry(u"notices/imgs/1_2.png"_s)};
         // Kept entries whose name or url changed still count as the same object.
-        QVariantMap keptC = entry(u"notices/imgs/1_2.png"_s);
-        keptC[u"name"_s] = u"다른 이름.png"_s;
-        QCOMPARE(droppedAttachmentPaths(stored, {keptC, entry(u"notices/imgs/1_0.png"_s)}),
+        NoticeAttachment keptC = entry(u"notices/imgs/1_2.png"_s);
+        keptC.name = u"다른 이름.png"_s;
+        QCOMPARE(NoticeAttachment::droppedPaths(stored, {keptC, entry(u"notices/imgs/1_0.png"_s)}),
                  QStringList{u"notices/imgs/1_1.png"_s});
-        QCOMPARE(droppedAttachmentPaths(stored, stored), QStringList());
-        QCOMPARE(droppedAttachmentPaths(stored, {}), attachmentPaths(stored));
+        QCOMPARE(NoticeAttachment::droppedPaths(stored, stored), QStringList());
+        QCOMPARE(NoticeAttachment::droppedPaths(stored, {}), NoticeAttachment::pathsOf(stored));
     }
 
     void nullOrMalformedColumnsReadAsNoEntries()
     {
-        QVERIFY(noticeAttachments(QVariant()).isEmpty());
-        QVERIFY(noticeAttachments(QVariant::fromValue(nullptr)).isEmpty());
-        QVERIFY(noticeAttachments(u"notices/imgs/a.png"_s).isEmpty());
-        const QVariantList mixed{entry(u"notices/imgs/a.png"_s), 5, u"x"_s};
-        QCOMPARE(noticeAttachments(mixed).size(), 1);
+        QVERIFY(NoticeAttachment::listFrom(QVariant()).isEmpty());
+        QVERIFY(NoticeAttachment::listFrom(QVariant::fromValue(nullptr)).isEmpty());
+        QVERIFY(NoticeAttachment::listFrom(u"notices/imgs/a.png"_s).isEmpty());
+        const QVariantList mixed{entry(u"notices/imgs/a.png"_s).toEntry(), 5, u"x"_s};
+        QCOMPARE(NoticeAttachment::listFrom(mixed).size(), 1);
     }
 };
 

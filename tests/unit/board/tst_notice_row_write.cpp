@@ -1,6 +1,8 @@
-#include "board_notice_save.h"
+#include "board_notice_attachments.h"
+#include "notice.h"
 
 #include "backend/supabase_client.h"
+#include "kit/loaded_write.h"
 
 #include "fake_http_server.h"
 
@@ -9,9 +11,33 @@
 #include <QCoroTask>
 
 #include <chrono>
+#include <exception>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
+
+namespace {
+
+// The conditional write of a loaded notice as the record controller sends it; its failure, if
+// any, into `failure`.
+QCoro::Task<void> writeLoaded(bool isDelete, QVariantMap stored, std::exception_ptr *failure)
+{
+    try {
+        const TableQuery query = SupabaseClient::instance().from(Notice::table()).eq(u"id"_s, stored.value(u"id"_s));
+        if (isDelete) {
+            const QueryOutcome outcome = co_await removeLoaded(query, stored);
+            Q_UNUSED(outcome);
+        } else {
+            const QVariantMap row{{Notice::titleKey(), u"제목"_s}};
+            const LoadedUpdate update = co_await updateLoadedRow(query, stored, row);
+            Q_UNUSED(update);
+        }
+    } catch (...) {
+        *failure = std::current_exception();
+    }
+}
+
+} // namespace
 
 // How a failed write of a notice row is judged: only an answer from the backend itself means the
 // row was surely not written, so this save's uploads may be removed.
@@ -53,10 +79,10 @@ private Q_SLOTS:
         QFETCH(bool, notWritten);
         m_server.enqueue({status, R"({"message":"x"})"});
         const QVariantMap stored{{u"id"_s, 7}, {u"updated_at"_s, u"2026-01-02T03:04:05.123456+00:00"_s}};
-        const NoticeRowWrite write = QCoro::waitFor(
-            isDelete ? deleteNoticeRow(stored) : updateNoticeRow(stored, {{u"title"_s, u"제목"_s}}));
-        QVERIFY(write.error);
-        QCOMPARE(write.notWritten, notWritten);
+        std::exception_ptr error;
+        QCoro::waitFor(writeLoaded(isDelete, stored, &error));
+        QVERIFY(error);
+        QCOMPARE(surelyNotWritten(error), notWritten);
         // The write was conditional on the stamp the form loaded.
         const QByteArray target = m_server.requests().last().target;
         QVERIFY2(target.contains("updated_at=eq.2026-01-02T03%3A04%3A05.123456%2B00%3A00"), target.constData());

@@ -61,19 +61,19 @@ QCoro::Task<bool> openLocalFile(QString path)
     co_return opened;
 }
 
-QString savedImageAddress(const QVariantMap &entry)
+QString savedImageAddress(const NoticeAttachment &entry)
 {
-    const QString path = entry.value(u"path"_s).toString();
+    const QString path = entry.path;
     const QString bucket = configuredBucket();
     if (!isNoticeImagePath(path) || bucket.isEmpty())
         return {};
     return SupabaseClient::instance().storage(bucket).getPublicUrl(path);
 }
 
-QCoro::Task<bool> openSavedFile(QVariantMap entry)
+QCoro::Task<bool> openSavedFile(NoticeAttachment entry)
 {
-    const QString path = entry.value(u"path"_s).toString();
-    const QString name = entry.value(u"name"_s).toString();
+    const QString path = entry.path;
+    const QString name = entry.name;
     const QString bucket = configuredBucket();
     // The address comes from the path, never from a URL stored in the row.
     if (!isNoticeStoragePath(path) || bucket.isEmpty()) {

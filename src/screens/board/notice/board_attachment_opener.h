@@ -1,9 +1,10 @@
 #pragma once
 
+#include "notice.h"
+
 #include <QCoroTask>
 #include <QString>
 #include <QUrl>
-#include <QVariantMap>
 
 #include <functional>
 
@@ -13,12 +14,12 @@
 // scripts, shortcuts) is shown in its folder instead of being run.
 namespace BoardAttachmentOpener {
 
-QCoro::Task<bool> openSavedFile(QVariantMap entry);
+QCoro::Task<bool> openSavedFile(NoticeAttachment entry);
 QCoro::Task<bool> openLocalFile(QString path);
 
 // The public address of a saved picture, built from its path; "" when the path is not one of
 // our stored pictures (the row's "url" is never used).
-QString savedImageAddress(const QVariantMap &entry);
+QString savedImageAddress(const NoticeAttachment &entry);
 
 // What the desktop is asked to open; tests replace it. Null restores the desktop.
 void setDesktopHandler(std::function<bool(const QUrl &)> handler);

@@ -2,7 +2,6 @@
 
 #include "board_attachment_opener.h"
 #include "board_file_picker.h"
-#include "board_notice_attachments.h"
 #include "board_notice_controller.h"
 #include "board_notice_date.h"
 #include "board_notice_file_list.h"
@@ -64,7 +63,7 @@ QToolButton *pinnedToggle(CheckFieldState *state, QWidget *parent)
 }
 
 // The lists are shown saved entries first, then picked paths; index counts across both.
-void removeShownAt(QList<QVariantMap> &saved, QStringList &picked, int index)
+void removeShownAt(QList<NoticeAttachment> &saved, QStringList &picked, int index)
 {
     if (index < saved.size())
         saved.removeAt(index);
@@ -88,10 +87,10 @@ BoardNoticeForm::BoardNoticeForm(QWidget *parent)
 {
     setObjectName(u"boardNoticeForm"_s);
     BoardNoticeController *c = m_controller;
-    const QVariantMap stored = c->notice.value();
+    const Notice stored = Notice::fromRow(c->notice.value());
     if (isEditing()) {
-        m_savedImgs = noticeAttachments(stored.value(u"imgs"_s));
-        m_savedFiles = noticeAttachments(stored.value(u"files"_s));
+        m_savedImgs = stored.imgs;
+        m_savedFiles = stored.files;
     }
 
     FormBody *form = body();
@@ -102,7 +101,7 @@ BoardNoticeForm::BoardNoticeForm(QWidget *parent)
     form->addWidget(pinnedToggle(c->isFixed, form->content()));
     form->addComboBox(u"Visibility"_s, u" 분류"_s, c->visibility, boardVisibilities(), u"분류"_s);
     // The picker opens on the stored date, not on what was picked since.
-    const QString storedDate = stored.value(u"date"_s).toString();
+    const QString storedDate = stored.date;
     form->addDateField(u"Date"_s, u" 게시 날짜"_s, c->dateInput, [storedDate] {
         return noticePickerInitialDate(storedDate, QDate::currentDate());
     });
@@ -163,7 +162,7 @@ BoardNoticeForm::BoardNoticeForm(QWidget *parent)
             },
         .remove = [c] { return c->deleteNotice(); },
         .refresh = [c] { return c->fetchNoticeList(); },
-        .table = u"notices"_s,
+        .table = Notice::table(),
         .record = [c] { return c->notice.value(); },
     });
 }
@@ -171,8 +170,8 @@ BoardNoticeForm::BoardNoticeForm(QWidget *parent)
 void BoardNoticeForm::rebuildImages()
 {
     QList<BoardGridImage> images;
-    for (const QVariantMap &entry : std::as_const(m_savedImgs))
-        images.append({BoardAttachmentOpener::savedImageAddress(entry), entry.value(u"name"_s).toString()});
+    for (const NoticeAttachment &entry : std::as_const(m_savedImgs))
+        images.append({BoardAttachmentOpener::savedImageAddress(entry), entry.name});
     for (const QString &path : std::as_const(m_pickedImages))
         images.append({path, localBaseName(path)});
     m_grid->setImages(images);
@@ -181,8 +180,8 @@ void BoardNoticeForm::rebuildImages()
 void BoardNoticeForm::rebuildFiles()
 {
     QStringList names;
-    for (const QVariantMap &entry : std::as_const(m_savedFiles))
-        names << entry.value(u"name"_s).toString();
+    for (const NoticeAttachment &entry : std::as_const(m_savedFiles))
+        names << entry.name;
     for (const QString &path : std::as_const(m_pickedFiles))
         names << localBaseName(path);
     m_files->setNames(names);
@@ -193,8 +192,8 @@ void BoardNoticeForm::rebuildFiles()
 void BoardNoticeForm::openImage(int index)
 {
     QList<ViewerImage> images;
-    for (const QVariantMap &entry : std::as_const(m_savedImgs))
-        images.append({BoardAttachmentOpener::savedImageAddress(entry), entry.value(u"name"_s).toString()});
+    for (const NoticeAttachment &entry : std::as_const(m_savedImgs))
+        images.append({BoardAttachmentOpener::savedImageAddress(entry), entry.name});
     for (const QString &path : std::as_const(m_pickedImages))
         images.append({path, localBaseName(path)});
     if (index < 0 || index >= images.size())

@@ -2,6 +2,8 @@
 
 #include "kit/form_scaffold.h"
 
+#include "notice.h"
+
 #include <QList>
 #include <QPointer>
 #include <QPropertyNotifier>
@@ -28,8 +30,8 @@ public:
 
     QStringList pickedImages() const { return m_pickedImages; }
     QStringList pickedFiles() const { return m_pickedFiles; }
-    QList<QVariantMap> savedImgs() const { return m_savedImgs; }
-    QList<QVariantMap> savedFiles() const { return m_savedFiles; }
+    QList<NoticeAttachment> savedImgs() const { return m_savedImgs; }
+    QList<NoticeAttachment> savedFiles() const { return m_savedFiles; }
     BoardNoticeImageGrid *imageGrid() const { return m_grid; }
     BoardNoticeFileList *fileList() const { return m_files; }
 
@@ -49,8 +51,8 @@ private:
     QPointer<BoardNoticeController> m_controller;
     QStringList m_pickedImages;
     QStringList m_pickedFiles;
-    QList<QVariantMap> m_savedImgs;
-    QList<QVariantMap> m_savedFiles;
+    QList<NoticeAttachment> m_savedImgs;
+    QList<NoticeAttachment> m_savedFiles;
     BoardNoticeImageGrid *m_grid = nullptr;
     BoardNoticeFileList *m_files = nullptr;
     QWidget *m_noFilesGap = nullptr;

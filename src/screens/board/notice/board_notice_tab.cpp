@@ -3,6 +3,7 @@
 #include "board_notice_controller.h"
 #include "board_notice_form.h"
 #include "board_visibility.h"
+#include "notice.h"
 
 #include "kit/bound_task.h"
 #include "kit/card_list_row.h"
@@ -21,15 +22,14 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // One notice as a clickable list row: leading visibility label, title and dimmed date.
-CardListRow *noticeRow(const QVariantMap &notice, QWidget *parent)
+CardListRow *noticeRow(const Notice &notice, QWidget *parent)
 {
-    const QString title = (notice.value(u"is_fixed"_s).toBool() ? u"📌 "_s : QString())
-        + notice.value(u"title"_s).toString();
-    const QString date = notice.value(u"date"_s).toString();
+    const QString title = (notice.isFixed ? u"📌 "_s : QString()) + notice.title;
+    const QString date = notice.date;
     auto *row = new CardListRow(u"noticeRowButton"_s, title, 8, parent);
     row->setAccessibleDescription(date);
     row->addLeading(u"noticeVisibilityLabel"_s,
-                    boardVisibilities().label(notice.value(u"visibility"_s).toString()));
+                    boardVisibilities().label(notice.visibility));
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     QLabel *titleLabel = row->newLabel(u"noticeTitleLabel"_s, title, 16);
@@ -65,14 +65,14 @@ void BoardNoticeTab::rebuild()
     QList<QStringList> rows;
     const QList<QVariantMap> notices =
         m_controller ? m_controller->noticeList.value() : QList<QVariantMap>();
-    for (const QVariantMap &notice : notices) {
-        rows.append({boardVisibilities().label(notice.value(u"visibility"_s).toString()),
-                     notice.value(u"title"_s).toString(),
-                     notice.value(u"is_fixed"_s).toBool() ? u"고정"_s : QString(),
-                     notice.value(u"date"_s).toString()});
+    for (const QVariantMap &stored : notices) {
+        // Rows are shown as stored, whatever their columns hold.
+        const Notice notice = Notice::fromRow(stored);
+        rows.append({boardVisibilities().label(notice.visibility), notice.title,
+                     notice.isFixed ? u"고정"_s : QString(), notice.date});
         QFrame *card = newCard(u"noticeCard"_s);
         CardListRow *row = noticeRow(notice, card);
-        const qint64 id = notice.value(u"id"_s).toLongLong();
+        const qint64 id = notice.id.toLongLong();
         connect(row, &QAbstractButton::clicked, this, [this, id] { open(id); });
         card->layout()->addWidget(row);
         cards << card;
