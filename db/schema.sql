@@ -341,7 +341,8 @@ begin
   if exists (select 1 from public.orders o
              where o.items @> jsonb_build_array(jsonb_build_object('product_id', old.id))) then
     raise exception using errcode = 'foreign_key_violation',
-      message = 'the product is used by an order', constraint = 'orders_items_product_fkey';
+      message = 'orders_items_product_fkey: the product is used by an order',
+      constraint = 'orders_items_product_fkey';
   end if;
   return old;
 end

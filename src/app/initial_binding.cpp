@@ -10,11 +10,12 @@
 #include "screens/company/opening/controller/company_opening_controller.h"
 #include "screens/partner/guest/controller/partner_guest_controller.h"
 #include "screens/partner/supplier/controller/partner_supplier_controller.h"
+#include "screens/product/controller/product_controller.h"
 #include "screens/restock/blind/controller/restock_blind_controller.h"
 
 // Keep the order: IntroController, MainController, BoardFaqController, BoardNoticeController,
 // CompanyHolidayController, CompanyOpeningController, PartnerGuestController,
-// PartnerSupplierController, RestockBlindController, DaesinBranchController. Each feature adds
+// PartnerSupplierController, RestockBlindController, DaesinBranchController, ProductController. Each feature adds
 // its line here when it lands.
 void InitialBinding::dependencies()
 {
@@ -29,4 +30,5 @@ void InitialBinding::dependencies()
     registry.lazyPut<PartnerSupplierController>();
     registry.lazyPut<RestockBlindController>();
     registry.lazyPut<DaesinBranchController>();
+    registry.lazyPut<ProductController>();
 }

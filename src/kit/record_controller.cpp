@@ -238,12 +238,23 @@ QCoro::Task<bool> RecordController::remove()
         .feature = m_config.feature,
         .kind = RemoteKind::Delete,
         .validate = {},
-        .query = [target = loadedRowQuery(),
-                  loaded = m_config.record->value()](RemoteContext) -> QCoro::Task<QueryOutcome> {
+        .query = [target = loadedRowQuery(), loaded = m_config.record->value(),
+                  refusal = m_config.refusal](RemoteContext) -> QCoro::Task<QueryOutcome> {
             if (!target)
                 throw std::runtime_error("delete of a record without id");
             const TableQuery query = *target;
-            const QueryOutcome outcome = co_await removeLoaded(query, loaded);
+            QueryOutcome outcome = QueryOutcome::Done;
+            std::optional<QString> refused;
+            try {
+                outcome = co_await removeLoaded(query, loaded);
+            } catch (const BackendError &error) {
+                // A delete the database refuses (a row others still use) says why.
+                refused = refusalText(refusal, error);
+                if (!refused)
+                    throw;
+            }
+            if (refused)
+                throw OperationFailure(*refused);
             co_return outcome;
         },
     }));

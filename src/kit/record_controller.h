@@ -54,8 +54,8 @@ struct RecordConfig
     // What the feature adds around its record read, insert, update and delete (a console note
     // on a failed read); the operation's kind tells which. Nothing: as they are.
     std::function<RemoteOperation(RemoteOperation)> adapt = {};
-    // A write the backend refused (a unique index): the text to show instead of the server error,
-    // or nothing to keep that. May mark a field of the form.
+    // A write the backend refused (a unique index, a delete of a row others use): the text to show
+    // instead of the server error, or nothing to keep that. May mark a field of the form.
     std::function<std::optional<QString>(const BackendError &error)> refusal = {};
 };
 

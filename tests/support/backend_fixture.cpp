@@ -146,9 +146,25 @@ QString BackendFixture::insertRow(const QString &table,
                values);
 }
 
+namespace {
+
+// Orders keep copies of their products, and the database refuses to delete a product an order
+// uses. A test that empties the catalogue puts the same rows back (same ids) at its end, so the
+// guard is passed over for the fixture's own deletes of that table.
+QString deleteAll(const QString &table)
+{
+    const QString guard = table == u"products"_s ? u"alter table public.products disable trigger keep_ordered_products;"_s
+                                                 : QString();
+    const QString unguard = table == u"products"_s ? u"alter table public.products enable trigger keep_ordered_products;"_s
+                                                   : QString();
+    return guard + u" delete from public.%1; "_s.arg(table) + unguard;
+}
+
+} // namespace
+
 void BackendFixture::clearTable(const QString &table) const
 {
-    sql(u"delete from public.%1;"_s.arg(identifier(table)));
+    sql(deleteAll(identifier(table)));
 }
 
 void BackendFixture::saveTable(const QString &table) const
@@ -159,9 +175,9 @@ void BackendFixture::saveTable(const QString &table) const
 
 void BackendFixture::restoreTable(const QString &table) const
 {
-    sql(u"delete from public.%1;"
-        " insert into public.%1 overriding system value select * from test_saved.%1;"
-        " drop table test_saved.%1;"_s.arg(identifier(table)));
+    sql(deleteAll(identifier(table))
+        + u" insert into public.%1 overriding system value select * from test_saved.%1;"
+          " drop table test_saved.%1;"_s.arg(identifier(table)));
 }
 
 void BackendFixture::breakConnection()

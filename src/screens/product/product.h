@@ -46,6 +46,8 @@ struct Product
     // The unique indexes a save may run into (named in the backend's refusal).
     static QString nameIndex() { return QStringLiteral("products_name_key"); }
     static QString codeIndex() { return QStringLiteral("products_code_key"); }
+    // Named in the database's refusal to delete a product an order uses.
+    static QString usedByOrdersConstraint() { return QStringLiteral("orders_items_product_fkey"); }
 
     static constexpr qint64 maxUnitPrice = 100000000;
     // numeric(6, 1)

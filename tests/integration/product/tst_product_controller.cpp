@@ -273,6 +273,25 @@ private Q_SLOTS:
             QCOMPARE(stored().value(0).value(0), u"동료가 고침"_s);
     }
 
+    // An order uses the product: the database keeps it and the form says what to do instead.
+    void productUsedByAnOrderIsKept()
+    {
+        const qint64 id = insertProduct(u"blind"_s, u"wood"_s, u"주문된 우드"_s);
+        const QString order = m_backend.sql(
+            u"insert into public.orders (status, items) values ('received', jsonb_build_array("
+            "jsonb_build_object('product_id', :'v1'::bigint, 'name', '주문된 우드', 'unit', 'ea', 'qty', 1)))"
+            " returning id"_s,
+            {QString::number(id)});
+        QVERIFY(run(Op::Fetch));
+        m_controller->fetchProduct(listed(id));
+        openForm();
+        QVERIFY(!run(Op::Delete));
+        expectSnack(ProductController::usedByOrdersText());
+        QCOMPARE(Navigator::instance().dialogCount(), 1);
+        QCOMPARE(stored().size(), 1);
+        m_backend.sql(u"delete from public.orders where id = :'v1'::bigint"_s, {order});
+    }
+
     void updateAndDelete()
     {
         const qint64 keep = insertProduct(u"blind"_s, u"combi"_s, u"남김"_s);

@@ -104,6 +104,9 @@ QCoro::Task<void> ProductController::fetchSupplierOptions()
 
 std::optional<QString> ProductController::refusalText(ProductController *self, const BackendError &error)
 {
+    // 23503: the database keeps a product an order uses (db/schema.sql, keep_ordered_products).
+    if (error.code() == u"23503"_s && error.message().contains(Product::usedByOrdersConstraint()))
+        return usedByOrdersText();
     // 23505: unique_violation; the message names the index.
     if (error.code() != u"23505"_s)
         return std::nullopt;

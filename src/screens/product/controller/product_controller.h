@@ -1,7 +1,7 @@
 #pragma once
 
-#include "product.h"
-#include "product_labels.h"
+#include "screens/product/product.h"
+#include "screens/product/product_labels.h"
 
 #include "kit/choice_field_state.h"
 #include "kit/controller.h"
@@ -82,6 +82,10 @@ public:
     static QString featureName() { return QStringLiteral("상품관리"); }
     static QString duplicateNameText() { return QStringLiteral("같은 분류에 같은 제품명이 있습니다."); }
     static QString duplicateCodeText() { return QStringLiteral("이미 등록된 품번입니다."); }
+    static QString usedByOrdersText()
+    {
+        return QStringLiteral("주문에 사용된 상품은 삭제할 수 없습니다. 단종으로 바꿔주세요.");
+    }
 
 private:
     // The unique name or code a save ran into, marked under its field while the form lives.
