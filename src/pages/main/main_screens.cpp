@@ -4,6 +4,7 @@
 #include "pages/main/main_destination.h"
 #include "screens/board/board_screen.h"
 #include "screens/company/company_screen.h"
+#include "screens/order/order_screen.h"
 #include "screens/partner/partner_screen.h"
 #include "screens/product/product_screen.h"
 #include "screens/restock/restock_screen.h"
@@ -11,12 +12,12 @@
 using namespace Qt::StringLiterals;
 
 // The one place where the feature screens plug into the main page: replace a placeholder line
-// with the feature's screen (1 partner, 3 product, 4 restock, 5 board, 6 company).
+// with the feature's screen (0 order, 1 partner, 3 product, 4 restock, 5 board, 6 company).
 QWidget *buildMainScreen(int index)
 {
     switch (index) {
     case 0:
-        return new PlaceholderView(u"OrderScreen"_s, u"orderScreen"_s);
+        return new OrderScreen;
     case 1:
         return new PartnerScreen;
     case 2:

@@ -149,8 +149,8 @@ void TestMainPage::railShowsSevenDestinationsAndStartsOnOrders()
         QVERIFY(rail->destinationButton(i)->isEnabled());
     }
     QVERIFY(!rail->destinationButton(7));
-    auto *label = mainPage()->currentScreen()->findChild<QLabel *>();
-    QCOMPARE(label->text(), u"OrderScreen"_s);
+    QVERIFY(mainPage()->currentScreen()->findChild<QWidget *>(u"orderScreen"_s)
+            || mainPage()->currentScreen()->objectName() == u"orderScreen"_s);
 }
 
 void TestMainPage::choosingADestinationRebuildsTheScreen()

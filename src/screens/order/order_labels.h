@@ -1,0 +1,20 @@
+#pragma once
+
+#include "kit/choice_labels.h"
+
+#include <QString>
+
+// The order's choice lists, each written once: what the form offers, the list and the export show.
+QString orderStatusReceived();
+QString orderStatusProducing();
+QString orderStatusShipped();
+QString orderStatusCancelled();
+// 접수, 제작중, 출고, 취소
+const ChoiceLabels &orderStatuses();
+// 대신화물, 일반택배, 직접수령
+const ChoiceLabels &orderDeliveryTypes();
+QString orderDeliveryFreight();
+QString orderDeliveryParcel();
+QString orderDeliveryPickup();
+// The chip's colour: the orders still to make stand out.
+QString orderStatusChipKind(const QString &status);
