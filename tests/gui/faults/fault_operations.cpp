@@ -7,7 +7,7 @@ using namespace Qt::StringLiterals;
 
 QList<FaultOperation> allFaultOperations()
 {
-    return signInFaultOperations() + partnerFaultOperations() + restockFaultOperations()
+    return signInFaultOperations() + partnerFaultOperations() + restockFaultOperations() + productFaultOperations()
         + boardFaultOperations() + companyFaultOperations() + realtimeFaultOperations();
 }
 

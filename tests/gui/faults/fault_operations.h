@@ -46,6 +46,7 @@ struct FaultOperation
 QList<FaultOperation> signInFaultOperations();
 QList<FaultOperation> partnerFaultOperations();
 QList<FaultOperation> restockFaultOperations();
+QList<FaultOperation> productFaultOperations();
 QList<FaultOperation> boardFaultOperations();
 QList<FaultOperation> companyFaultOperations();
 QList<FaultOperation> realtimeFaultOperations();
