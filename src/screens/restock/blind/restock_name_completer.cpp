@@ -26,7 +26,8 @@ RestockNameCompleter::RestockNameCompleter(QLineEdit *edit, ChoiceFieldState *ca
     m_completer->setModelSorting(QCompleter::UnsortedModel);
     m_completer->setCompletionMode(QCompleter::PopupCompletion);
     m_completer->setMaxVisibleItems(8);
-    // Set on the field itself, so Enter on the list takes the name instead of saving the form.
+    // Set on the field itself, so the arrows show the highlighted name in it and Escape closes
+    // only the list.
     edit->setCompleter(m_completer);
     m_completer->popup()->setObjectName(edit->objectName() + u"Popup"_s);
     m_completer->popup()->setAccessibleName(u"제품명 추천 목록"_s);
