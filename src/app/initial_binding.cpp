@@ -12,10 +12,12 @@
 #include "screens/partner/supplier/controller/partner_supplier_controller.h"
 #include "screens/product/controller/product_controller.h"
 #include "screens/restock/blind/controller/restock_blind_controller.h"
+#include "screens/transaction/controller/transaction_controller.h"
 
 // Keep the order: IntroController, MainController, BoardFaqController, BoardNoticeController,
 // CompanyHolidayController, CompanyOpeningController, PartnerGuestController,
-// PartnerSupplierController, RestockBlindController, DaesinBranchController, ProductController. Each feature adds
+// PartnerSupplierController, RestockBlindController, DaesinBranchController, ProductController,
+// TransactionController. Each feature adds
 // its line here when it lands.
 void InitialBinding::dependencies()
 {
@@ -31,4 +33,5 @@ void InitialBinding::dependencies()
     registry.lazyPut<RestockBlindController>();
     registry.lazyPut<DaesinBranchController>();
     registry.lazyPut<ProductController>();
+    registry.lazyPut<TransactionController>();
 }

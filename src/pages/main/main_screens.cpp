@@ -8,6 +8,7 @@
 #include "screens/partner/partner_screen.h"
 #include "screens/product/product_screen.h"
 #include "screens/restock/restock_screen.h"
+#include "screens/transaction/transaction_screen.h"
 
 using namespace Qt::StringLiterals;
 
@@ -21,7 +22,7 @@ QWidget *buildMainScreen(int index)
     case 1:
         return new PartnerScreen;
     case 2:
-        return new PlaceholderView(u"TransactionScreen"_s, u"transactionScreen"_s);
+        return new TransactionScreen;
     case 3:
         return new ProductScreen;
     case 4:
