@@ -149,6 +149,8 @@ GuestPicker::GuestPicker(QWidget *parent)
             [this] { m_choose->setEnabled(m_table->currentIndex().isValid()); });
 
     applyFilter();
+    setMinimumSize(560, 400);
+    resize(sizeHint());
     m_search->setFocus();
 }
 

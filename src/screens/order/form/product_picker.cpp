@@ -152,6 +152,8 @@ ProductPicker::ProductPicker(QWidget *parent)
 
     fillCategories();
     applyFilter();
+    setMinimumSize(560, 400);
+    resize(sizeHint());
     m_search->setFocus();
 }
 
