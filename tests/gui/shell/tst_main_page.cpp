@@ -162,7 +162,7 @@ void TestMainPage::choosingADestinationRebuildsTheScreen()
     QTest::mouseClick(rail->destinationButton(2), Qt::LeftButton);
     QCOMPARE(controller->selectedIndex.value(), 2);
     QPointer<QWidget> firstVisit = mainPage()->currentScreen();
-    QCOMPARE(firstVisit->findChild<QLabel *>()->text(), u"TransactionScreen"_s);
+    QCOMPARE(firstVisit->objectName(), u"transactionScreen"_s);
     QVERIFY(rail->destinationButton(2)->isChecked());
     QVERIFY(!rail->destinationButton(0)->isChecked());
 
@@ -172,7 +172,7 @@ void TestMainPage::choosingADestinationRebuildsTheScreen()
     QCOMPARE(rebuilt.size(), 3);
     // Each visit starts its screen again: the first one is gone.
     QTRY_VERIFY(!firstVisit);
-    QCOMPARE(mainPage()->currentScreen()->findChild<QLabel *>()->text(), u"TransactionScreen"_s);
+    QCOMPARE(mainPage()->currentScreen()->objectName(), u"transactionScreen"_s);
 
     // Every destination has a screen.
     for (int i = 0; i < 7; ++i) {
