@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -51,6 +52,23 @@ public:
         invalidateRowsFilter();
     }
 
+    void setSourceModel(QAbstractItemModel *source) override
+    {
+        // A sort compares each row many times; its key (a parsed price, a time stamp) is read
+        // once per row. These run before the base class's own handlers of the same signals, so
+        // the keys are gone before it sorts the changed rows again.
+        if (source) {
+            const auto forget = [this] { m_keys.clear(); };
+            connect(source, &QAbstractItemModel::dataChanged, this, forget);
+            connect(source, &QAbstractItemModel::rowsInserted, this, forget);
+            connect(source, &QAbstractItemModel::rowsRemoved, this, forget);
+            connect(source, &QAbstractItemModel::rowsMoved, this, forget);
+            connect(source, &QAbstractItemModel::modelReset, this, forget);
+            connect(source, &QAbstractItemModel::layoutChanged, this, forget);
+        }
+        QSortFilterProxyModel::setSourceModel(source);
+    }
+
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex &parent) const override
     {
@@ -62,8 +80,10 @@ protected:
 
     bool lessThan(const QModelIndex &left, const QModelIndex &right) const override
     {
-        const QVariant a = left.data(SearchableTableTab::SortRole);
-        const QVariant b = right.data(SearchableTableTab::SortRole);
+        const SortKey &keyA = key(left);
+        const SortKey &keyB = key(right);
+        const QVariant &a = keyA.value;
+        const QVariant &b = keyB.value;
         if (a.isValid() || b.isValid()) {
             // A row without a value (a stored null) sorts after every value.
             if (!a.isValid() || !b.isValid())
@@ -72,12 +92,31 @@ protected:
                 return a.toDouble() < b.toDouble();
             return QVariant::compare(a, b) == QPartialOrdering::Less;
         }
-        return left.data(Qt::DisplayRole).toString().localeAwareCompare(
-                   right.data(Qt::DisplayRole).toString())
-               < 0;
+        return keyA.text.localeAwareCompare(keyB.text) < 0;
     }
 
 private:
+    struct SortKey
+    {
+        QVariant value;
+        QString text; // read only when there is no value
+    };
+
+    const SortKey &key(const QModelIndex &index) const
+    {
+        if (index.column() != m_keysColumn) {
+            m_keys.clear();
+            m_keysColumn = index.column();
+        }
+        auto found = m_keys.constFind(index.row());
+        if (found != m_keys.constEnd())
+            return *found;
+        SortKey key{index.data(SearchableTableTab::SortRole), {}};
+        if (!key.value.isValid())
+            key.text = index.data(Qt::DisplayRole).toString();
+        return *m_keys.insert(index.row(), key);
+    }
+
     static bool isNumber(const QVariant &v)
     {
         switch (v.typeId()) {
@@ -95,6 +134,9 @@ private:
 
     Predicate m_predicate;
     int m_rowNumberColumn = -1;
+    // Sort keys of the source rows for one column, dropped when the source changes.
+    mutable QHash<int, SortKey> m_keys;
+    mutable int m_keysColumn = -1;
 };
 
 } // namespace
