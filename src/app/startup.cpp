@@ -4,6 +4,7 @@
 #include "backend/supabase_client.h"
 #include "config/env_config.h"
 #include "kit/loading_overlay.h"
+#include "kit/widget_presenters.h"
 #include "kit/window_host.h"
 #include "store/local_store.h"
 #include "store/store_error.h"
@@ -175,6 +176,8 @@ Result runSteps(const QStringList &arguments)
     }
 
     // The window is shown only when everything else stands, so a failed start shows none.
+    // Controllers report overlays, snackbars and focus; the widgets show them from here on.
+    installWidgetPresenters();
     auto *window = new WindowHost;
     _setupWindowManager(window);
     // 8. The overlay's look.

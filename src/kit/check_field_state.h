@@ -2,8 +2,6 @@
 
 #include "kit/field_state.h"
 
-class QAbstractButton;
-
 // The state of a check box ("상단 고정"), owned by a controller: ticked or not, and an error
 // text for the rare form that asks for a tick.
 class CheckFieldState : public FieldState
@@ -19,9 +17,6 @@ public:
     void toggle() { checked = !checked.value(); }
     // Loads a tick: sets it and clears the error.
     void load(bool on = false);
-
-    // Two-way; the button is made checkable.
-    void bind(QAbstractButton *button);
 
     bool isModified() const override { return checked.value() != m_loaded; }
 

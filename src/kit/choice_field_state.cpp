@@ -1,9 +1,5 @@
 #include "kit/choice_field_state.h"
 
-#include "kit/field_binding.h"
-
-#include <QComboBox>
-
 ChoiceFieldState::ChoiceFieldState(QObject *parent) : FieldState(parent) {}
 
 ChoiceFieldState::ChoiceFieldState(const QString &initialValue, QObject *parent)
@@ -17,10 +13,4 @@ void ChoiceFieldState::load(const QString &newValue)
     m_loaded = newValue;
     value = newValue;
     errorText = QString();
-}
-
-void ChoiceFieldState::bind(QComboBox *box)
-{
-    FieldBinding::bindChoice(box, value, this);
-    FieldBinding::bindErrorMark(box, errorText, this);
 }

@@ -2,8 +2,6 @@
 
 #include "kit/field_state.h"
 
-class QComboBox;
-
 // The state of a drop-down field, owned by a controller: the chosen item's value (a code such
 // as "active"; empty: nothing chosen, the hint shows) and the error text shown under it.
 class ChoiceFieldState : public FieldState
@@ -18,9 +16,6 @@ public:
 
     // Loads a value: sets it and clears the error.
     void load(const QString &newValue = {});
-
-    // Two-way: the box shows the item whose data is the value; choosing an item sets it.
-    void bind(QComboBox *box);
 
     bool isModified() const override { return value.value() != m_loaded; }
 

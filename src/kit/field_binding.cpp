@@ -1,5 +1,9 @@
 #include "kit/field_binding.h"
 
+#include "kit/check_field_state.h"
+#include "kit/choice_field_state.h"
+#include "kit/text_field_state.h"
+
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLabel>
@@ -142,6 +146,35 @@ void bindErrorMark(QWidget *widget, QProperty<QString> &error, QObject *owner)
         if (guard)
             markError(guard, !error.value().isEmpty());
     });
+}
+
+void bind(TextFieldState *state, QLineEdit *edit)
+{
+    bindText(edit, state->text, state);
+    bindErrorMark(edit, state->errorText, state);
+}
+
+void bind(TextFieldState *state, QPlainTextEdit *edit)
+{
+    bindText(edit, state->text, state);
+    bindErrorMark(edit, state->errorText, state);
+}
+
+void bind(ChoiceFieldState *state, QComboBox *box)
+{
+    bindChoice(box, state->value, state);
+    bindErrorMark(box, state->errorText, state);
+}
+
+void bind(CheckFieldState *state, QAbstractButton *button)
+{
+    bindChecked(button, state->checked, state);
+    bindErrorMark(button, state->errorText, state);
+}
+
+void bindError(FieldState *state, QLabel *label)
+{
+    bindErrorLabel(label, state->errorText, state);
 }
 
 } // namespace FieldBinding

@@ -4,8 +4,6 @@
 #include <QProperty>
 #include <QString>
 
-class QLabel;
-
 // What every form field's state has: the error text shown under the field (empty: no error).
 // TextFieldState, DateFieldState, ChoiceFieldState and CheckFieldState add the value.
 class FieldState : public QObject
@@ -20,9 +18,6 @@ public:
     bool hasError() const { return !errorText.value().isEmpty(); }
     void setError(const QString &message) { errorText = message; }
     void clearError() { errorText = QString(); }
-
-    // The label shows the error text and hides while there is none.
-    void bindError(QLabel *label);
 
     // The value differs from the one it was made with or last loaded (load, clear); typing a
     // value back to that one makes it unmodified again.

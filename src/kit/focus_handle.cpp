@@ -1,28 +1,46 @@
 #include "kit/focus_handle.h"
 
 #include <QEvent>
-#include <QWidget>
+
+namespace {
+FocusHandle::Driver &driver()
+{
+    static FocusHandle::Driver d;
+    return d;
+}
+
+void focusNow(QObject *target)
+{
+    if (driver().focus)
+        driver().focus(target);
+}
+} // namespace
+
+void FocusHandle::setDriver(Driver d)
+{
+    driver() = std::move(d);
+}
 
 FocusHandle::FocusHandle(QObject *parent) : QObject(parent) {}
 
-void FocusHandle::attach(QWidget *widget)
+void FocusHandle::attach(QObject *target)
 {
-    if (m_widget)
-        m_widget->removeEventFilter(this);
-    m_widget = widget;
-    if (!m_widget)
+    if (m_target)
+        m_target->removeEventFilter(this);
+    m_target = target;
+    if (!m_target)
         return;
-    m_widget->installEventFilter(this);
+    m_target->installEventFilter(this);
     if (m_pending) {
         m_pending = false;
-        m_widget->setFocus(Qt::OtherFocusReason);
+        focusNow(m_target);
     }
 }
 
 void FocusHandle::requestFocus()
 {
-    if (m_widget)
-        m_widget->setFocus(Qt::OtherFocusReason);
+    if (m_target)
+        focusNow(m_target);
     else
         m_pending = true;
 }
@@ -30,18 +48,18 @@ void FocusHandle::requestFocus()
 void FocusHandle::unfocus()
 {
     m_pending = false;
-    if (m_widget && m_widget->hasFocus())
-        m_widget->clearFocus();
+    if (hasFocus() && driver().clear)
+        driver().clear(m_target);
 }
 
 bool FocusHandle::hasFocus() const
 {
-    return m_widget && m_widget->hasFocus();
+    return m_target && driver().hasFocus && driver().hasFocus(m_target);
 }
 
 bool FocusHandle::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_widget) {
+    if (watched == m_target) {
         if (event->type() == QEvent::FocusIn)
             Q_EMIT focusChanged(true);
         else if (event->type() == QEvent::FocusOut)

@@ -287,8 +287,8 @@ QLineEdit *FormBody::addLineEdit(const QString &key, const QString &label, TextF
     edit->setAccessibleName(accessibleNameFor(label, hint));
     QLabel *error = newErrorLabel(key);
     if (state) {
-        state->bind(edit);
-        state->bindError(error);
+        FieldBinding::bind(state, edit);
+        FieldBinding::bindError(state, error);
     }
     QWidget *field = edit;
     if (trailing) {
@@ -313,8 +313,8 @@ QPlainTextEdit *FormBody::addTextArea(const QString &key, const QString &label,
     edit->setTabChangesFocus(true);
     QLabel *error = newErrorLabel(key);
     if (state) {
-        state->bind(edit);
-        state->bindError(error);
+        FieldBinding::bind(state, edit);
+        FieldBinding::bindError(state, error);
     }
     addGroup(label.isEmpty() ? nullptr : newLabel(key, label, edit), edit, error);
     return edit;
@@ -364,8 +364,8 @@ QLineEdit *FormBody::addDateField(const QString &key, const QString &label, Date
     QLabel *error = newErrorLabel(key);
     QPointer<DateFieldState> target(state);
     if (state) {
-        state->bind(edit);
-        state->bindError(error);
+        FieldBinding::bind(state, edit);
+        FieldBinding::bindError(state, error);
     }
     // One picker at a time: the clicks of a double click must not open a second one.
     auto picking = std::make_shared<bool>(false);
@@ -394,8 +394,8 @@ QCheckBox *FormBody::addCheckBox(const QString &key, const QString &text, CheckF
     box->setAccessibleName(text.trimmed());
     QLabel *error = newErrorLabel(key);
     if (state) {
-        state->bind(box);
-        state->bindError(error);
+        FieldBinding::bind(state, box);
+        FieldBinding::bindError(state, error);
     }
     addGroup(nullptr, box, error);
     return box;

@@ -1,5 +1,6 @@
 #include "kit/labeled_text_field.h"
 
+#include "kit/field_binding.h"
 #include "kit/text_field_state.h"
 
 #include <QEvent>
@@ -29,8 +30,8 @@ LabeledTextField::LabeledTextField(const QString &label, TextFieldState *state, 
     layout->addWidget(m_error);
 
     if (state) {
-        state->bind(m_edit);
-        state->bindError(m_error);
+        FieldBinding::bind(state, m_edit);
+        FieldBinding::bindError(state, m_error);
     }
     m_edit->installEventFilter(this);
     connect(m_edit, &QLineEdit::textChanged, this, &LabeledTextField::updateLabel);

@@ -2,12 +2,16 @@
 
 #include "kit/registry.h"
 #include "kit/route_frame.h"
+#include "kit/widget_presenters.h"
 #include "kit/window_host.h"
 
 #include <QApplication>
 #include <QStackedLayout>
 
-Navigator::Navigator(QObject *parent) : QObject(parent) {}
+Navigator::Navigator(QObject *parent) : QObject(parent)
+{
+    installWidgetPresenters();
+}
 
 Navigator &Navigator::instance()
 {

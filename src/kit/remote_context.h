@@ -34,6 +34,7 @@ struct RemoteContext
 
     QVariant adminId() const { return admin.value(QStringLiteral("id")); }
     // The row with the audit fields of this kind: created_by for inserts, updated_by for updates
-    // (the database stamps updated_at itself); other kinds add nothing.
+    // (the database stamps updated_at itself); other kinds add nothing. Defined beside the
+    // operation that fills the context (remote_operation.cpp).
     QVariantMap withAudit(QVariantMap row) const;
 };

@@ -1,12 +1,9 @@
 #include "kit/remote_operation.h"
 
 #include "kit/live_list.h"
-#include "kit/navigator.h"
-#include "kit/overlay.h"
 #include "kit/record_id.h"
-#include "kit/route_frame.h"
+#include "kit/remote_presenter.h"
 #include "session/session.h"
-#include "ui/custom_snackbar.h"
 
 #include <QPointer>
 
@@ -86,10 +83,21 @@ QString remoteIncompleteText()
     return u"필수 입력값을 채워주세요."_s;
 }
 
+QVariantMap RemoteContext::withAudit(QVariantMap row) const
+{
+    if (kind == RemoteKind::Insert) {
+        row.insert(u"created_by"_s, adminId());
+    } else if (kind == RemoteKind::Update) {
+        row.insert(u"updated_by"_s, adminId());
+    }
+    return row;
+}
+
 QCoro::Task<bool> runRemoteOperation(RemoteOperation operation)
 {
     RemoteContext context;
     context.kind = operation.kind;
+    RemotePresenter &presenter = RemotePresenter::current();
 
     // 1. Input check: no overlay and no query when the form is incomplete.
     if (needsInput(operation.kind) && operation.validate) {
@@ -100,7 +108,7 @@ QCoro::Task<bool> runRemoteOperation(RemoteOperation operation)
             input.reset();
         }
         if (!input) {
-            CustomSnackbar::showFailSnackbar(operation.feature, remoteIncompleteText());
+            presenter.showFailure(operation.feature, remoteIncompleteText());
             co_return false;
         }
         context.input = *input;
@@ -108,10 +116,11 @@ QCoro::Task<bool> runRemoteOperation(RemoteOperation operation)
 
     // The form this operation started from: a successful write closes it, even when a page
     // (address search, image viewer) was opened above it meanwhile.
-    const QPointer<RouteFrame> origin = Navigator::instance().topRoute();
+    const QPointer<QObject> origin = presenter.currentForm();
 
     // 2. The overlay stays while this or any other operation still runs.
-    OverlayHold overlay(remoteStatusText(operation.feature, operation.kind));
+    std::unique_ptr<RemotePresenter::Hold> overlay =
+        presenter.hold(remoteStatusText(operation.feature, operation.kind));
 
     bool ok = false;
     try {
@@ -129,30 +138,28 @@ QCoro::Task<bool> runRemoteOperation(RemoteOperation operation)
         // 5. Success, or a row that is not there (any more) or was changed meanwhile: the form
         // stays open with what was typed.
         if (outcome == QueryOutcome::NotFound) {
-            CustomSnackbar::showFailSnackbar(operation.feature,
-                                             remoteNotFoundText(operation.feature));
+            presenter.showFailure(operation.feature, remoteNotFoundText(operation.feature));
         } else if (outcome == QueryOutcome::Conflict) {
-            CustomSnackbar::showFailSnackbar(operation.feature, remoteConflictText());
+            presenter.showFailure(operation.feature, remoteConflictText());
         } else {
             if (isWrite(operation.kind)) {
                 if (origin)
-                    Navigator::instance().closeRoute(origin);
-                CustomSnackbar::showSuccessSnackbar(operation.feature,
-                                                    remoteSuccessText(operation.kind));
+                    presenter.closeForm(origin);
+                presenter.showSuccess(operation.feature, remoteSuccessText(operation.kind));
             }
             ok = true;
         }
     } catch (const OperationFailure &failure) {
         ok = false;
-        CustomSnackbar::showFailSnackbar(operation.feature, failure.message);
+        presenter.showFailure(operation.feature, failure.message);
     } catch (...) {
         // 6. Any failure: the form stays as it is.
         ok = false;
-        CustomSnackbar::showFailSnackbar(operation.feature, remoteFailureText(operation.kind));
+        presenter.showFailure(operation.feature, remoteFailureText(operation.kind));
     }
 
     // 7. Always last.
-    overlay.release();
+    overlay.reset();
     co_return ok;
 }
 

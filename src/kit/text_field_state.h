@@ -2,12 +2,9 @@
 
 #include "kit/field_state.h"
 
-class QLineEdit;
-class QPlainTextEdit;
-
 // The state of one form field, owned by a controller: its text and the error text shown under
-// it (empty: no error). Views bind widgets to it; the binding runs both ways and ends when
-// either side is destroyed.
+// it (empty: no error). Views bind widgets to it (FieldBinding::bind); the binding runs both
+// ways and ends when either side is destroyed.
 class TextFieldState : public FieldState
 {
     Q_OBJECT
@@ -23,9 +20,6 @@ public:
     void clear() { load(QString()); }
     // Loads a text from a record: sets it and clears the error.
     void load(const QString &newText);
-
-    void bind(QLineEdit *edit);
-    void bind(QPlainTextEdit *edit);
 
     bool isModified() const override { return text.value() != m_loaded; }
 

@@ -3,12 +3,14 @@
 #include "kit/loading_overlay.h"
 #include "kit/overlay.h"
 #include "kit/registry.h"
+#include "kit/widget_presenters.h"
 #include "ui/snackbar_presenter.h"
 
 #include <QTest>
 
 TestWindow::TestWindow(QSize size) : m_host(std::make_unique<WindowHost>())
 {
+    installWidgetPresenters();
     m_host->resize(size);
     m_host->show();
     connect(&SnackbarPresenter::instance(), &SnackbarPresenter::shown, this,

@@ -1,5 +1,6 @@
 #include "../../gui/kit/gate.h"
 #include "kit/controller.h"
+#include "kit/field_binding.h"
 #include "kit/navigator.h"
 #include "kit/overlay.h"
 #include "kit/registry.h"
@@ -155,7 +156,7 @@ void TestListFetch::fieldStatesLiveUntilDisposalAndGoBeforeOnClose()
     QCOMPARE(controller->nameInput->text.value(), u"초기값"_s);
     QCOMPARE(controller->nameInput->parent(), controller);
     QLineEdit edit;
-    controller->nameInput->bind(&edit);
+    FieldBinding::bind(controller->nameInput, &edit);
     QCOMPARE(edit.text(), u"초기값"_s);
     QPointer<TextFieldState> name = controller->nameInput;
     QPointer<TextFieldState> memo = controller->memoInput;

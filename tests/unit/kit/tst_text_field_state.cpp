@@ -1,6 +1,8 @@
+#include "kit/field_binding.h"
 #include "kit/focus_handle.h"
 #include "kit/labeled_text_field.h"
 #include "kit/text_field_state.h"
+#include "kit/widget_presenters.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -25,7 +27,7 @@ void TestTextFieldState::lineEditFollowsStateBothWays()
 {
     TextFieldState state(u"처음"_s);
     QLineEdit edit;
-    state.bind(&edit);
+    FieldBinding::bind(&state, &edit);
     QCOMPARE(edit.text(), u"처음"_s);
     state.text = u"0212345678"_s;
     QCOMPARE(edit.text(), u"0212345678"_s);
@@ -42,7 +44,7 @@ void TestTextFieldState::plainTextEditFollowsStateBothWays()
 {
     TextFieldState state;
     QPlainTextEdit edit;
-    state.bind(&edit);
+    FieldBinding::bind(&state, &edit);
     state.text = u"줄 하나\n줄 둘"_s;
     QCOMPARE(edit.toPlainText(), u"줄 하나\n줄 둘"_s);
     edit.setPlainText(u"새 내용"_s);
@@ -75,7 +77,7 @@ void TestTextFieldState::eitherSideMayGoFirst()
 {
     auto *state = new TextFieldState;
     auto *edit = new QLineEdit;
-    state->bind(edit);
+    FieldBinding::bind(state, edit);
     delete state;
     QTest::keyClicks(edit, u"still fine"_s);
     QCOMPARE(edit->text(), u"still fine"_s);
@@ -84,8 +86,8 @@ void TestTextFieldState::eitherSideMayGoFirst()
     TextFieldState survivor;
     auto *other = new QLineEdit;
     auto *label = new QLabel;
-    survivor.bind(other);
-    survivor.bindError(label);
+    FieldBinding::bind(&survivor, other);
+    FieldBinding::bindError(&survivor, label);
     delete other;
     delete label;
     survivor.text = u"no widget any more"_s;
@@ -95,6 +97,7 @@ void TestTextFieldState::eitherSideMayGoFirst()
 
 void TestTextFieldState::focusHandleServesEarlyRequests()
 {
+    installWidgetPresenters(); // as the program's navigator does: focus moves through it
     QWidget window;
     auto *edit = new QLineEdit(&window);
     auto *other = new QLineEdit(&window);

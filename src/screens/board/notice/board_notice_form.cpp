@@ -11,6 +11,7 @@
 
 #include "kit/bound_task.h"
 #include "kit/check_field_state.h"
+#include "kit/field_binding.h"
 #include "kit/form_body.h"
 #include "kit/navigator.h"
 #include "kit/registry.h"
@@ -49,7 +50,7 @@ QToolButton *pinnedToggle(CheckFieldState *state, QWidget *parent)
     toggle->setAutoRaise(true);
     toggle->setCursor(Qt::PointingHandCursor);
     toggle->setStyleSheet(u"QToolButton { border: none; background: transparent; padding: 2px; }"_s);
-    state->bind(toggle);
+    FieldBinding::bind(state, toggle);
     auto paint = [toggle] {
         const QColor accent = colorScheme(ThemeMode::instance().mode()).primary;
         toggle->setIcon(svgIcon(toggle->isChecked() ? u":/board/check_box.svg"_s

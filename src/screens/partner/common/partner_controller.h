@@ -16,8 +16,6 @@
 #include <QProperty>
 #include <QString>
 #include <QVariantMap>
-// focus_handle.h needs the full QWidget for its QPointer.
-#include <QWidget>
 
 #include <optional>
 

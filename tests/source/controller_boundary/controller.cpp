@@ -1,0 +1,1 @@
+// Never compiled: the boundary cases only configure.
