@@ -1,5 +1,7 @@
 #include "order_labels.h"
 
+#include <QDateTime>
+
 using namespace Qt::StringLiterals;
 
 QString orderStatusReceived() { return u"received"_s; }
@@ -35,4 +37,15 @@ const ChoiceLabels &orderDeliveryTypes()
 QString orderStatusChipKind(const QString &status)
 {
     return status == orderStatusReceived() || status == orderStatusProducing() ? u"primary"_s : u"default"_s;
+}
+
+QTimeZone orderTimeZone()
+{
+    // Korea keeps no summer time: a fixed offset needs no zone database.
+    return QTimeZone(9 * 3600);
+}
+
+QDate orderToday()
+{
+    return QDateTime::currentDateTimeUtc().toTimeZone(orderTimeZone()).date();
 }

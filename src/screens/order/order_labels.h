@@ -2,7 +2,9 @@
 
 #include "kit/choice_labels.h"
 
+#include <QDate>
 #include <QString>
+#include <QTimeZone>
 
 // The order's choice lists, each written once: what the form offers, the list and the export show.
 QString orderStatusReceived();
@@ -18,3 +20,8 @@ QString orderDeliveryParcel();
 QString orderDeliveryPickup();
 // The chip's colour: the orders still to make stand out.
 QString orderStatusChipKind(const QString &status);
+// The company's days are Seoul's (the database numbers orders by them too), whatever zone the
+// computer is set to.
+QTimeZone orderTimeZone();
+// Today in Seoul.
+QDate orderToday();

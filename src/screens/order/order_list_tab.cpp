@@ -214,7 +214,7 @@ QWidget *OrderListTab::buildPeriodRow()
     m_period->setCurrentIndex(m_period->findData(int(current.kind)));
     layout->addWidget(m_period);
 
-    const auto [first, last] = current.days(QDate::currentDate());
+    const auto [first, last] = current.days(orderToday());
     m_fromButton = new QPushButton(first.toString(u"yyyy-MM-dd"_s));
     m_fromButton->setObjectName(u"orderPeriodFromButton"_s);
     m_fromButton->setAccessibleName(u"시작일"_s);
@@ -300,7 +300,7 @@ void OrderListTab::applyPeriod()
         next.to = m_toButton->property("date").toDate();
     } else {
         // The buttons show the days the period covers, the start of a choice of one's own.
-        const auto [first, last] = next.days(QDate::currentDate());
+        const auto [first, last] = next.days(orderToday());
         m_fromButton->setProperty("date", first);
         m_fromButton->setText(first.toString(u"yyyy-MM-dd"_s));
         m_toButton->setProperty("date", last);

@@ -59,7 +59,7 @@ QString OrderTableModel::text(const QVariantMap &record, int column) const
         return rowText(record, Order::orderNoKey());
     case OrderedColumn: {
         const std::optional<QDateTime> at = parseTimestamp(record.value(Order::orderedAtKey()));
-        return at ? at->toLocalTime().toString(u"yy-MM-dd HH:mm"_s) : u"-"_s;
+        return at ? at->toTimeZone(orderTimeZone()).toString(u"yy-MM-dd HH:mm"_s) : u"-"_s;
     }
     case CustomerColumn: {
         const QString name = rowText(rowObject(record, u"customer"_s), u"name"_s);

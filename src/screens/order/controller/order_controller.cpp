@@ -69,7 +69,8 @@ std::pair<QDate, QDate> OrderPeriod::days(const QDate &today) const
 RowRange OrderPeriod::range(const QDate &today) const
 {
     const auto [first, last] = days(today);
-    return {Order::orderedAtKey(), QDateTime(first, QTime(0, 0)), QDateTime(last.addDays(1), QTime(0, 0))};
+    return {Order::orderedAtKey(), QDateTime(first, QTime(0, 0), orderTimeZone()),
+            QDateTime(last.addDays(1), QTime(0, 0), orderTimeZone())};
 }
 
 OrderController::OrderController(QObject *parent)
@@ -78,7 +79,7 @@ OrderController::OrderController(QObject *parent)
                           .feature = featureName(),
                           .table = Order::table(),
                           .order = {{Order::orderedAtKey(), false}},
-                          .ranges = [this] { return QList<RowRange>{period.value().range(QDate::currentDate())}; },
+                          .ranges = [this] { return QList<RowRange>{period.value().range(orderToday())}; },
                           .list = &orderList,
                           .record = &order,
                           .checkInput = [this] { return checkInputData(); },
@@ -181,10 +182,13 @@ QCoro::Task<void> OrderController::fetchPayments()
         payments = QHash<QString, QVariantMap>();
         co_return;
     }
+    // The deposits linked to them, summed here by the rule the view order_payments uses (the
+    // view has no id for the list read to page on).
     QList<QVariantMap> rows;
     try {
-        TableQuery query = SupabaseClient::instance().from(u"order_payments"_s);
-        query.select(u"order_id, paid_amount, state"_s);
+        TableQuery query = SupabaseClient::instance().from(u"transactions"_s);
+        query.select(u"id, order_id, amount"_s);
+        query.eq(u"kind"_s, u"deposit"_s);
         query.gte(u"order_id"_s, low);
         query.lt(u"order_id"_s, high + 1);
         rows = co_await query.list();
@@ -193,13 +197,17 @@ QCoro::Task<void> OrderController::fetchPayments()
     }
     if (!self)
         co_return;
+    QHash<QString, qint64> paid;
+    for (const QVariantMap &row : std::as_const(rows))
+        paid[rowText(row, u"order_id"_s)] += row.value(u"amount"_s).toLongLong();
     QHash<QString, QVariantMap> states;
-    for (const QVariantMap &row : std::as_const(rows)) {
-        const QString id = rowText(row, u"order_id"_s);
+    for (const QVariantMap &row : self->orderList.value()) {
+        const QString id = rowText(row, u"id"_s);
         if (!listed.contains(id))
             continue;
-        states.insert(id, {{paymentKey(), rowText(row, u"state"_s)},
-                           {paidKey(), row.value(u"paid_amount"_s).toLongLong()}});
+        const qint64 total = row.value(u"total_amount"_s).toLongLong();
+        const qint64 sum = paid.value(id);
+        states.insert(id, {{paymentKey(), orderPayment::code(orderPayment::state(total, sum))}, {paidKey(), sum}});
     }
     self->payments = std::move(states);
 }
@@ -240,7 +248,7 @@ QCoro::Task<void> OrderController::fetchHolidays()
 
 void OrderController::setDefaultDueDate()
 {
-    dueDateInput->load(orderDueDate::defaultDueDate(QDateTime::currentDateTime(), m_holidays).toString(Qt::ISODate));
+    dueDateInput->load(orderDueDate::defaultDueDate(QDateTime::currentDateTimeUtc().toTimeZone(orderTimeZone()), m_holidays).toString(Qt::ISODate));
 }
 
 void OrderController::loadDelivery(const OrderDelivery &delivery)

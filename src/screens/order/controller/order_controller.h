@@ -34,8 +34,8 @@ struct OrderPeriod
 
     // The first and last day it covers when today is `today`.
     std::pair<QDate, QDate> days(const QDate &today) const;
-    // The instants of those days in local time: from the first day's midnight up to (not
-    // including) the midnight after the last.
+    // The instants of those days in Seoul: from the first day's midnight up to (not including)
+    // the midnight after the last.
     RowRange range(const QDate &today) const;
     bool operator==(const OrderPeriod &) const = default;
 };
@@ -58,7 +58,7 @@ public:
     // The order being edited; without an "id" the form takes a new one.
     QProperty<QVariantMap> order;
     QProperty<OrderPeriod> period;
-    // Per order id: {"state": "unpaid"|"partial"|"paid", "paid": won}, from the view order_payments.
+    // Per order id: {"state": "unpaid"|"partial"|"paid", "paid": won}, as the view order_payments gives them.
     QProperty<QHash<QString, QVariantMap>> payments;
 
     // The form. The customer is a copy of the chosen guest.
