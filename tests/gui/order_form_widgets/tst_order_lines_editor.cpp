@@ -219,6 +219,23 @@ private Q_SLOTS:
         QCOMPARE(shown(0, Editor::BilledColumn), u"1.2㎡"_s);
     }
 
+    // Escape takes back what was typed in the cell, figures included.
+    void escapeRevertsTheCell()
+    {
+        m_editor->setLines({line(u"콤비"_s, u"sqm"_s, 10, 10000, 1000, 1000, 1)});
+        QCOMPARE(shown(0, Editor::AmountColumn), u"10,000"_s);
+        QLineEdit *edit = openCell(0, Editor::WidthColumn);
+        QVERIFY(edit);
+        QSignalSpy changed(m_editor, &Editor::linesChanged);
+        TestGui::typeText(edit, u"300"_s);
+        QCOMPARE(shown(0, Editor::AmountColumn), u"30,000"_s);
+        QTest::keyClick(edit, Qt::Key_Escape);
+        QCOMPARE(shown(0, Editor::WidthColumn), u"100"_s);
+        QCOMPARE(shown(0, Editor::AmountColumn), u"10,000"_s);
+        QCOMPARE(m_editor->lines().first().widthTenths, std::optional<qint64>(1000));
+        QCOMPARE(changed.count(), 3); // cleared, typed, taken back
+    }
+
     // 가로 only for ㎡ and m, 세로 only for ㎡; the others show "-" and cannot be edited.
     void sizesAskedByUnit()
     {

@@ -352,6 +352,9 @@ private:
 
 namespace {
 
+constexpr const char *originalTextProperty = "orderLineOriginalText";
+constexpr const char *cellProperty = "orderLineCell";
+
 // Cell editors that report every keystroke to the model, and the marked cell's frame.
 class LineCellDelegate : public QStyledItemDelegate
 {
@@ -389,6 +392,9 @@ public:
             edit->setMaxLength(200);
             break;
         }
+        // What Escape goes back to: the cell's value has followed the typing.
+        edit->setProperty(originalTextProperty, index.data(Qt::EditRole));
+        edit->setProperty(cellProperty, QVariant::fromValue(QPersistentModelIndex(index)));
         // Connected after the formatter, so the grouped text is what counts.
         const QPersistentModelIndex at(index);
         QObject::connect(edit, &QLineEdit::textEdited, edit, [this, edit, at] {
@@ -458,7 +464,22 @@ OrderLinesEditor::OrderLinesEditor(QWidget *parent)
     m_table->setObjectName(u"orderLinesTable"_s);
     m_table->setAccessibleName(u"품목 목록"_s);
     m_table->setModel(m_model);
-    m_table->setItemDelegate(new LineCellDelegate(m_model, [this] { Q_EMIT linesChanged(); }, m_table));
+    auto *delegate = new LineCellDelegate(m_model, [this] { Q_EMIT linesChanged(); }, m_table);
+    m_table->setItemDelegate(delegate);
+    // Escape leaves the cell as it was before the editor opened, figures included.
+    connect(delegate, &QAbstractItemDelegate::closeEditor, this,
+            [this](QWidget *editor, QAbstractItemDelegate::EndEditHint hint) {
+                if (hint != QAbstractItemDelegate::RevertModelCache || !editor)
+                    return;
+                const auto cell = editor->property(cellProperty).value<QPersistentModelIndex>();
+                const QString original = editor->property(originalTextProperty).toString();
+                if (!cell.isValid() || cell.data(Qt::EditRole).toString() == original)
+                    return;
+                m_model->type(cell.row(), cell.column(), original);
+                const QModelIndex index = cell;
+                Q_EMIT m_model->dataChanged(index, index);
+                Q_EMIT linesChanged();
+            });
     m_table->setSelectionBehavior(QAbstractItemView::SelectItems);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
