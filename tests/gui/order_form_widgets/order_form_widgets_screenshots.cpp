@@ -111,6 +111,18 @@ int main(int argc, char **argv)
         editor->setLines(lines);
         editor->checkLines(); // marks 암막 커튼's missing width
         shoot(&host, out.filePath(u"lines_%1.png"_s.arg(mode)));
+        // The first line's width being typed: its figures already follow.
+        const QModelIndex width = editor->tableView()->model()->index(0, OrderLinesEditor::WidthColumn);
+        editor->tableView()->setCurrentIndex(width);
+        editor->tableView()->edit(width);
+        QTest::qWait(50);
+        for (QLineEdit *edit : editor->tableView()->findChildren<QLineEdit *>()) {
+            if (edit->isVisible()) {
+                edit->selectAll();
+                QTest::keyClicks(edit, u"180"_s);
+            }
+        }
+        shoot(&host, out.filePath(u"lines_typing_%1.png"_s.arg(mode)));
 
         ProductPicker productPicker(&host);
         productPicker.setProducts(products);
