@@ -20,10 +20,8 @@
 #include "screens/partner/form/partner_address_fill.h"
 #include "ui/custom_snackbar.h"
 
-#if ORDER_FORM_WIDGETS
 #include "screens/order/form/guest_picker.h"
 #include "screens/order/form/order_lines_editor.h"
-#endif
 
 #include <QComboBox>
 #include <QCompleter>
@@ -190,14 +188,8 @@ void OrderForm::showCustomer()
 void OrderForm::chooseGuest()
 {
     GuestPick pick = guestPick();
-#if ORDER_FORM_WIDGETS
     if (!pick)
         pick = [](QWidget *parent) { return GuestPicker::pick(parent); };
-#endif
-    if (!pick) {
-        CustomSnackbar::showFailSnackbar(OrderController::featureName(), u"거래처 선택을 준비중입니다."_s);
-        return;
-    }
     QWidget *parent = this;
     runFor(this, pick(parent), [this](std::optional<QVariantMap> row) {
         if (row)
@@ -354,7 +346,6 @@ QWidget *OrderForm::buildLines()
 {
     OrderController *c = m_controller;
     QLabel *error = nullptr;
-#if ORDER_FORM_WIDGETS
     m_lines = new OrderLinesEditor;
     m_lines->setObjectName(u"orderLinesEditor"_s);
     QList<OrderLine> lines;
@@ -370,15 +361,6 @@ QWidget *OrderForm::buildLines()
         return editor ? editor->checkLines() : std::nullopt;
     };
     QWidget *field = m_lines;
-#else
-    // TODO(order lines): the lines editor (order_form_widgets) goes here once it lands; until then
-    // a stored order's lines are kept as they are and shown by their totals.
-    auto *field = new QLabel(u"품목 편집기를 준비중입니다"_s);
-    field->setObjectName(u"orderLinesPlaceholderLabel"_s);
-    field->setAlignment(Qt::AlignCenter);
-    field->setMinimumHeight(120);
-    c->checkLines = {};
-#endif
     QWidget *group = fieldGroup(u"orderLines"_s, u" 품목"_s, field, &error);
     FieldBinding::bindErrorLabel(error, c->linesError, error);
     return group;

@@ -9,11 +9,10 @@
 #include "kit/bound_task.h"
 #include "kit/field_state.h"
 #include "kit/loaded_write.h"
-#include "kit/overlay.h"
+#include "kit/remote_presenter.h"
 #include "kit/record_id.h"
 #include "kit/row_values.h"
 #include "session/session.h"
-#include "ui/custom_snackbar.h"
 
 #include "backend/realtime_client.h"
 
@@ -417,11 +416,11 @@ QCoro::Task<bool> OrderController::changeOrderStatus(QList<QVariantMap> rows, QS
     const QString feature = featureName();
     const std::optional<QVariantMap> admin = Session::instance().admin();
     if (!admin || !hasRecordId(*admin)) {
-        CustomSnackbar::showFailSnackbar(feature, remoteFailureText(RemoteKind::Update));
+        RemotePresenter::current().showFailure(feature, remoteFailureText(RemoteKind::Update));
         co_return false;
     }
     QPointer<OrderController> self(this);
-    OverlayHold overlay(remoteStatusText(feature, RemoteKind::Update));
+    std::unique_ptr<RemotePresenter::Hold> overlay = RemotePresenter::current().hold(remoteStatusText(feature, RemoteKind::Update));
     RemoteContext context{.kind = RemoteKind::Update};
     context.admin = *admin;
     const QVariantMap change = context.withAudit({{Order::statusKey(), status}});
@@ -468,20 +467,20 @@ QCoro::Task<bool> OrderController::changeOrderStatus(QList<QVariantMap> rows, QS
         if (self && !update.row.isEmpty())
             applyWrittenRow(self, update.row, false);
     }
-    overlay.release();
+    overlay.reset();
 
     const QString skipped = cancelled > 0 ? u" 취소된 주문 %1건은 변경하지 않았습니다."_s.arg(cancelled) : QString();
     if (!failed.isEmpty()) {
-        CustomSnackbar::showFailSnackbar(
+        RemotePresenter::current().showFailure(
             feature, u"%1: %2 나머지 %3건은 %4 변경했습니다.%5"_s.arg(failed.join(u", "_s), reason)
                          .arg(changed)
                          .arg(moveText(status), skipped));
         co_return false;
     }
     if (changed == 0) {
-        CustomSnackbar::showFailSnackbar(feature, u"변경할 주문이 없습니다."_s + skipped);
+        RemotePresenter::current().showFailure(feature, u"변경할 주문이 없습니다."_s + skipped);
         co_return false;
     }
-    CustomSnackbar::showSuccessSnackbar(feature, u"%1건을 %2 변경했습니다.%3"_s.arg(changed).arg(moveText(status), skipped));
+    RemotePresenter::current().showSuccess(feature, u"%1건을 %2 변경했습니다.%3"_s.arg(changed).arg(moveText(status), skipped));
     co_return true;
 }
