@@ -50,7 +50,11 @@ void PartnerChipDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     const QString label = index.data(Qt::DisplayRole).toString();
     if (label.isEmpty())
         return;
-    const QColor color = chipColor(index.data(PartnerTableModel::ChipKindRole).toString());
+    // On a selected row the background is the selection colour (the theme's primary in the
+    // light theme): the chip takes the selection's text colour so it stays readable.
+    const bool selected = option.state.testFlag(QStyle::State_Selected);
+    const QColor color = selected ? option.palette.color(QPalette::HighlightedText)
+                                  : chipColor(index.data(PartnerTableModel::ChipKindRole).toString());
     QColor fill = color;
     fill.setAlphaF(0.1f);
     const QRectF chip = QRectF(chipRect(option.rect, option.font, label)).adjusted(0.5, 0.5, -0.5, -0.5);
