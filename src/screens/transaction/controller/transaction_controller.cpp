@@ -4,6 +4,8 @@
 #include "kit/bound_task.h"
 #include "kit/remote_operation.h"
 #include "kit/row_values.h"
+#include "screens/transaction/view_rows.h"
+#include "session/session.h"
 #include "utils/clock.h"
 #include "utils/parse_timestamp.h"
 
@@ -116,7 +118,15 @@ QList<PartnerOption> TransactionController::partnerOptions() const
 
 QString TransactionController::adminName(const QString &id) const
 {
-    return adminNames.value().value(id);
+    const QString name = adminNames.value().value(id);
+    if (!name.isEmpty() || id.isEmpty())
+        return name;
+    // Without the names (a backend that does not offer them) one's own entries still say who.
+    const std::optional<QVariantMap> admin = Session::instance().admin();
+    if (!admin || rowText(*admin, u"id"_s) != id)
+        return {};
+    const QString own = rowText(rowObject(*admin, u"personal"_s), u"name"_s).trimmed();
+    return own.isEmpty() ? rowText(*admin, u"admin_id"_s) : own;
 }
 
 QString TransactionController::orderNumber(const QString &id) const
@@ -288,7 +298,8 @@ QCoro::Task<void> TransactionController::fetchOrderOptions()
             paid.select(u"order_id, paid_amount"_s);
             paid.gte(u"order_id"_s, low);
             paid.lt(u"order_id"_s, high + 1);
-            payments = co_await paid.list();
+            const QString key = u"order_id"_s;
+            payments = co_await readViewRows(paid, key);
         }
     } catch (...) {
         co_return;
@@ -320,9 +331,12 @@ QCoro::Task<bool> TransactionController::fetchBalanceList()
         .rows = []() -> QCoro::Task<QList<QVariantMap>> {
             TableQuery query = SupabaseClient::instance().from(u"guest_balances"_s);
             query.select(u"*"_s);
-            query.order(u"receivable"_s, false);
-            query.order(u"balance_key"_s, true);
-            QList<QVariantMap> rows = co_await query.list();
+            const QString key = u"balance_key"_s;
+            QList<QVariantMap> rows = co_await readViewRows(query, key);
+            // Who owes most first; the tab sorts as it likes.
+            std::stable_sort(rows.begin(), rows.end(), [](const QVariantMap &a, const QVariantMap &b) {
+                return rowText(a, u"receivable"_s).toLongLong() > rowText(b, u"receivable"_s).toLongLong();
+            });
             co_return rows;
         },
         .store = [this](QList<QVariantMap> rows) { balanceList = std::move(rows); },
