@@ -266,7 +266,10 @@ QWidget *OrderForm::buildDelivery()
             m_controller->branchError = QString();
         }
     });
-    auto *branches = Registry::instance().find<DaesinBranchController>();
+    Registry &registry = Registry::instance();
+    if (!registry.isRegistered<DaesinBranchController>())
+        registry.lazyPut<DaesinBranchController>();
+    auto *branches = registry.find<DaesinBranchController>();
     m_branchListWatch = branches->daesinBranchList.addNotifier([this] { fillBranches(); });
     m_branchWatch = c->branch.addNotifier([this] { fillBranches(); });
     fillBranches();

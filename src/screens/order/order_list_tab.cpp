@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -258,7 +259,7 @@ QWidget *OrderListTab::buildChipRow()
         auto *chip = new QPushButton;
         chip->setObjectName(u"orderStatus"_s + names.at(i) + u"Chip"_s);
         chip->setCheckable(true);
-        chip->setProperty("variant", u"outlined"_s);
+        chip->setProperty("variant", i == 0 ? u"filled"_s : u"outlined"_s);
         chip->setProperty("status", codes.at(i));
         chip->setChecked(i == 0);
         m_chips->addButton(chip, i);
@@ -277,8 +278,14 @@ QString OrderListTab::chipText(const QString &label, int count)
 void OrderListTab::setStatusFilter(const QString &status)
 {
     m_status = status;
-    for (QPushButton *chip : std::as_const(m_chipButtons))
-        chip->setChecked(chip->property("status").toString() == status);
+    for (QPushButton *chip : std::as_const(m_chipButtons)) {
+        const bool chosen = chip->property("status").toString() == status;
+        chip->setChecked(chosen);
+        // The chosen chip is filled, the others outlined.
+        chip->setProperty("variant", chosen ? u"filled"_s : u"outlined"_s);
+        chip->style()->unpolish(chip);
+        chip->style()->polish(chip);
+    }
     rebuild();
 }
 

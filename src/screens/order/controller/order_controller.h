@@ -106,6 +106,8 @@ public:
     QCoro::Task<bool> fetchOrderList();
     // Reads the stored order whole into the form.
     QCoro::Task<bool> fetchOrder(QString id) { return m_records.fetchRecord(std::move(id)); }
+    // Puts a stored row into the form; reads nothing.
+    void fillOrder(const QVariantMap &row) { m_records.load(row); }
     QCoro::Task<bool> insertOrder() { return m_records.insert(); }
     QCoro::Task<bool> updateOrder() { return m_records.update(); }
     QCoro::Task<bool> deleteOrder() { return m_records.remove(); }
