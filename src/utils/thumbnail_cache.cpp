@@ -1,7 +1,9 @@
 #include "thumbnail_cache.h"
 
+#include "config/env_config.h"
 #include "store/box_cipher.h"
 #include "store/store_error.h"
+#include "store/store_key.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -92,7 +94,25 @@ ThumbnailCache &ThumbnailCache::instance()
 {
     // Never destroyed: its threads may still be writing when static objects go.
     static auto *cache = new ThumbnailCache;
+    cache->keyFromConfiguration();
     return *cache;
+}
+
+void ThumbnailCache::keyFromConfiguration()
+{
+    {
+        const QMutexLocker lock(&m_mutex);
+        if (m_keyed)
+            return;
+    }
+    try {
+        setStoreKey(parseStoreKey(EnvConfig::instance().value(u"LOCAL_STORE_KEY"_s)));
+    } catch (const StoreError &) {
+        // A bad key stops the start-up before anything is shown; here it only means no cache.
+        setStoreKey({});
+    } catch (const ConfigError &) {
+        // Not loaded yet: asked again next time.
+    }
 }
 
 QString ThumbnailCache::defaultDirectory()
@@ -118,6 +138,7 @@ ThumbnailCache::~ThumbnailCache()
 void ThumbnailCache::setStoreKey(const QByteArray &storeKey)
 {
     const QMutexLocker lock(&m_mutex);
+    m_keyed = true;
     if (storeKey.size() != 32) {
         m_keys = {};
         return;

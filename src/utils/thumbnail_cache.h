@@ -19,6 +19,7 @@
 class ThumbnailCache
 {
 public:
+    // Keyed from LOCAL_STORE_KEY of the loaded configuration, unless a key was set.
     static ThumbnailCache &instance();
 
     // $SOLMARU_THUMBNAIL_CACHE_DIR when set, else "thumbnails" in the per-user cache folder.
@@ -60,6 +61,7 @@ private:
         QByteArray name;
         bool valid() const { return !cipher.isEmpty(); }
     };
+    void keyFromConfiguration();
     Keys keys() const;
     QString objectPrefix(const Keys &keys, const QString &objectPath) const;
     QString entryName(const Keys &keys, const QString &objectPath, const QString &address, QSize size) const;
@@ -71,6 +73,7 @@ private:
     QMutex m_diskMutex;
     QString m_countedDir;
     Keys m_keys;
+    bool m_keyed = false;
     QString m_directory;
     qint64 m_maxBytes = defaultMaxBytes;
     // Bytes in m_countedDir as last counted.

@@ -6,10 +6,13 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QUrl>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "backend/supabase_client.h"
+#include "utils/storage_path.h"
+#include "utils/thumbnail_cache.h"
 #include "utils/upload_storage.h"
 
 #include <QCoroFuture>
@@ -158,5 +161,38 @@ QCoro::Task<QImage> loadImage(QString source, QSize bound)
     if (!bytes.isEmpty())
         image = co_await QtConcurrent::run(decodeImage, bytes, bound);
     --activeLoads;
+    co_return image;
+}
+
+QString storedImagePath(const QString &source)
+{
+    if (!isRemoteImageSource(source))
+        return {};
+    const QString marker = u"/storage/v1/object/public/"_s;
+    const qsizetype at = source.indexOf(marker);
+    if (at < 0)
+        return {};
+    const QString rest = source.mid(at + marker.size());
+    const qsizetype slash = rest.indexOf(u'/');
+    if (slash <= 0)
+        return {};
+    const QString path = QUrl::fromPercentEncoding(rest.mid(slash + 1).toUtf8());
+    return isNoticeImagePath(path) ? path : QString();
+}
+
+QCoro::Task<QImage> loadThumbnail(QString source, QSize bound)
+{
+    ThumbnailCache &cache = ThumbnailCache::instance();
+    const QString objectPath = storedImagePath(source);
+    if (!objectPath.isEmpty() && cache.isEnabled()) {
+        QFuture<QImage> cached = cache.read(objectPath, source, bound);
+        QImage hit = co_await cached;
+        if (!hit.isNull())
+            co_return hit;
+    }
+    QImage image = co_await loadImage(source, bound);
+    // Written in the background; nothing waits for it.
+    if (!objectPath.isEmpty() && !image.isNull())
+        cache.store(objectPath, source, bound, image);
     co_return image;
 }

@@ -12,6 +12,14 @@
 // megapixels. A null image when it cannot be fetched or decoded.
 QCoro::Task<QImage> loadImage(QString source, QSize bound);
 
+// loadImage for a grid cell: a stored notice picture is looked up in the thumbnail cache first
+// and put there once loaded (keyed by its object path, its address and `bound`); anything else
+// is loaded as it is.
+QCoro::Task<QImage> loadThumbnail(QString source, QSize bound);
+
+// The object path of a public address of a notice picture in the bucket; empty for anything else.
+QString storedImagePath(const QString &source);
+
 // Decodes encoded bytes the same way, on the calling thread.
 QImage decodeImage(const QByteArray &bytes, QSize bound);
 

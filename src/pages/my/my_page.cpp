@@ -10,6 +10,7 @@
 #include "themes/theme_mode.h"
 #include "ui/custom_snackbar.h"
 #include "ui/svg_icon.h"
+#include "utils/thumbnail_cache.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -98,6 +99,8 @@ bool MyPage::logout()
     try {
         // The record goes first: if that fails, the session stays whole and still works.
         Session::instance().clear();
+        // Pictures the next user may not be allowed to see.
+        ThumbnailCache::instance().clear();
         // The remembered ID in box "setting" stays for the next login.
         Navigator::instance().replaceAllNamed(u"/intro"_s);
         done = true;

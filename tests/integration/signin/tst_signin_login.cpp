@@ -16,13 +16,16 @@
 #include "store/box.h"
 #include "store/local_store.h"
 #include "ui/snackbar_presenter.h"
+#include "utils/thumbnail_cache.h"
 
 #include <QCoroTask>
 #include <QDateTime>
+#include <QDir>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <QFileInfo>
@@ -304,7 +307,19 @@ void TestSigninLogin::logoutKeepsRememberedIdOnly()
     QVERIFY(QCoro::waitFor(signIn(m_env.demoId, m_env.demoPwd, true)));
     IntroController *before = controller();
     QPointer<IntroController> beforeGuard(before);
+    // A thumbnail seen in this session; signing out leaves none on disk.
+    QTemporaryDir cacheDir;
+    ThumbnailCache &cache = ThumbnailCache::instance();
+    cache.setDirectory(cacheDir.path());
+    QVERIFY(cache.isEnabled());
+    QImage seen(40, 30, QImage::Format_RGB32);
+    seen.fill(Qt::darkCyan);
+    cache.store(u"notices/imgs/20261201120000_0_0123456789abcdef.jpg"_s, u"http://127.0.0.1:1/a.jpg"_s,
+                QSize(280, 280), seen).waitForFinished();
+    QCOMPARE(QDir(cacheDir.path()).entryList(QDir::Files).size(), 1);
     QVERIFY(MyPage::logout());
+    cache.waitForIdle();
+    QVERIFY(QDir(cacheDir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 
     QVERIFY(m_snackbars.isEmpty());
     QVERIFY(!Overlay::isShowing());

@@ -185,7 +185,7 @@ void BoardNoticeImageGrid::requestThumbnail(const QString &source)
         return;
     m_thumbs.insert(source, Thumb{});
     const QSize bound(thumbnailPixels, thumbnailPixels);
-    runFor(this, loadImage(source, bound), [this, source](QImage image) {
+    runFor(this, loadThumbnail(source, bound), [this, source](QImage image) {
         BoardNoticeImageGrid *grid = this;
         Thumb &thumb = grid->m_thumbs[source];
         thumb.image = image;

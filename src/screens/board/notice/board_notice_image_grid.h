@@ -48,7 +48,8 @@ private:
 };
 
 // Four columns of square cells, 8 pixels apart: one per picture, then the add cell. As tall as
-// its rows; thumbnails are decoded at cell size off the UI thread and kept while the grid lives.
+// its rows; thumbnails are decoded at cell size off the UI thread (or read from the disk cache
+// for stored pictures seen before), painted as each arrives and kept while the grid lives.
 class BoardNoticeImageGrid : public QWidget
 {
     Q_OBJECT

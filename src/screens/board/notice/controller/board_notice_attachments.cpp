@@ -5,6 +5,7 @@
 #include "backend/backend_error.h"
 #include "utils/delete_storage.h"
 #include "utils/storage_path.h"
+#include "utils/thumbnail_cache.h"
 #include "utils/upload_storage.h"
 
 #include <exception>
@@ -117,6 +118,8 @@ QCoro::Task<void> discardNoticeUploads(QStringList paths)
 {
     if (paths.isEmpty())
         co_return;
+    // No notice names these any more: their thumbnails go even if the objects stay behind.
+    ThumbnailCache::instance().removeObjects(paths);
     const bool removed = co_await deleteStorageList(paths);
     Q_UNUSED(removed);
 }

@@ -41,5 +41,5 @@ bool surelyNotWritten(const std::exception_ptr &failure);
 QCoro::Task<std::optional<QList<NoticeAttachment>>> uploadNoticeAttachments(
     QStringList files, QString folder, std::shared_ptr<QStringList> stored);
 
-// Best effort; an empty list sends nothing.
+// Best effort; an empty list sends nothing. Their cached thumbnails go in any case.
 QCoro::Task<void> discardNoticeUploads(QStringList paths);
