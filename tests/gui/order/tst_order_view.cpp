@@ -1,22 +1,23 @@
-#include "controller/order_controller.h"
+#include "screens/order/controller/order_controller.h"
 #include "gui_support.h"
-#include "order_form.h"
-#include "order_list_tab.h"
-#include "order_screen.h"
-#include "order_table_model.h"
+#include "screens/order/order_form.h"
+#include "screens/order/order_list_tab.h"
+#include "screens/order/order_screen.h"
+#include "screens/order/order_table_model.h"
 #include "test_window.h"
 #include "xlsx_reader.h"
 
 #include "backend/supabase_client.h"
-#include "kit/list_export.h"
-#include "kit/navigator.h"
-#include "kit/confirm_dialog.h"
-#include "kit/overlay.h"
-#include "kit/registry.h"
+#include "kit/widgets/list_export.h"
+#include "kit/widgets/navigator.h"
+#include "kit/widgets/confirm_dialog.h"
+#include "kit/widgets/overlay.h"
+#include "kit/state/registry.h"
 #include "screens/order/form/order_lines_editor.h"
 #include "ui/snackbar_presenter.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -218,6 +219,40 @@ private Q_SLOTS:
         for (int r = 0; r < 2; ++r)
             for (int c = Model::NumberColumn; c < Model::ColumnCount; ++c)
                 QCOMPARE(xlsxValue(rows, r + 1, c - 1), table()->model()->index(r, c).data().toString());
+    }
+
+    // A stored order opens unchanged (back leaves without asking), prints to a PDF, and a
+    // change asks before leaving.
+    void formOpensUnchangedAndSavesAPdf()
+    {
+        QVariantMap row = orders().at(0);
+        row.insert(u"items"_s, QVariantList{QVariantMap{{u"name"_s, u"우드"_s}, {u"unit"_s, u"sqm"_s},
+                                                        {u"width_cm"_s, 120}, {u"height_cm"_s, 150},
+                                                        {u"qty"_s, 2}, {u"unit_price"_s, 30000}}});
+        row.insert(u"due_date"_s, u"2026-12-16"_s);
+        m_controller->fillOrder(row);
+        Navigator::instance().push([] { return new OrderForm; });
+        QTRY_VERIFY(TestGui::currentPageAs<OrderForm>());
+        auto *form = TestGui::currentPageAs<OrderForm>();
+        QVERIFY(!m_controller->hasUnsavedChanges());
+        QCOMPARE(form->totalsText(), u"공급가액 108,000원 / 부가세 10,800원 / 합계 118,800원"_s);
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"statement.pdf"_s);
+        OrderPdfDialog::setNextAnswer(path);
+        QSignalSpy snacks(&SnackbarPresenter::instance(), &SnackbarPresenter::shown);
+        QTest::mouseClick(form->findChild<QPushButton *>(u"orderPdfButton"_s), Qt::LeftButton);
+        QTRY_COMPARE(snacks.count(), 1);
+        QCOMPARE(snacks.first().at(1).toString(), u"PDF로 저장했습니다."_s);
+        QFile pdf(path);
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        QVERIFY(pdf.read(5) == "%PDF-");
+
+        m_controller->memoInput->text = u"바뀐 메모"_s;
+        QVERIFY(m_controller->hasUnsavedChanges());
+        m_controller->memoInput->text = QString();
+        m_controller->setLines({});
+        QVERIFY(m_controller->hasUnsavedChanges());
     }
 
     // The first failing check is the one shown, in the form's order.
