@@ -1,16 +1,19 @@
-// Opening a notice with 20 images of about 2 MB each: from pushing the form until every
+// Opening a notice with 20 photos of about 2.5 MB each: from pushing the form until every
 // thumbnail is shown, against the local backend (SOLMARU_TEST_ENV and LOCALBASE_STATE set), and
-// the process's peak memory. The images are uploaded once and removed at the end.
+// the process's peak memory. First open: the thumbnail cache emptied before each; second open:
+// the notice was opened once before, so the cache holds its thumbnails. The images are uploaded
+// once and removed at the end; the cache lives in a temporary folder.
 
-#include "board_notice_controller.h"
-#include "board_notice_form.h"
-#include "board_notice_image_grid.h"
+#include "screens/board/notice/controller/board_notice_controller.h"
+#include "screens/board/notice/board_notice_form.h"
+#include "screens/board/notice/board_notice_image_grid.h"
 #include "backend_fixture.h"
 
-#include "kit/navigator.h"
-#include "kit/registry.h"
-#include "kit/window_host.h"
+#include "kit/widgets/navigator.h"
+#include "kit/state/registry.h"
+#include "kit/widgets/window_host.h"
 #include "utils/delete_storage.h"
+#include "utils/thumbnail_cache.h"
 #include "utils/upload_storage.h"
 
 #include <QApplication>
@@ -56,66 +59,141 @@ QString makePhoto(const QTemporaryDir &dir, int n)
     return path;
 }
 
-void BM_OpenNoticeWith20Images(benchmark::State &state)
+// The uploaded entries, shared by both benchmarks; removed at exit.
+QVariantList uploadedEntries;
+qint64 uploadedBytes = 0;
+
+bool uploadPhotos(QString *why)
 {
-    BackendFixture backend;
-    QString why;
-    if (!backend.setUp(&why)) {
-        state.SkipWithError(qPrintable(why));
-        return;
-    }
+    if (!uploadedEntries.isEmpty())
+        return true;
     QTemporaryDir dir;
-    QVariantList entries;
-    qint64 bytes = 0;
     for (int i = 0; i < imageCount; ++i) {
         const QString path = makePhoto(dir, i);
-        bytes += QFileInfo(path).size();
-        const std::optional<QVariantMap> entry =
-            QCoro::waitFor(uploadStorage(path, u"notices/imgs"_s, i));
+        uploadedBytes += QFileInfo(path).size();
+        const std::optional<QVariantMap> entry = QCoro::waitFor(uploadStorage(path, u"notices/imgs"_s, i));
         if (!entry) {
-            state.SkipWithError("an upload failed");
-            return;
+            *why = u"an upload failed"_s;
+            return false;
         }
-        entries << *entry;
+        uploadedEntries << *entry;
     }
+    return true;
+}
 
-    WindowHost host;
-    host.resize(1180, 760);
-    host.show();
-    Navigator::instance().attach(&host);
-    Navigator::instance().replaceAll([] { return new QWidget; });
+void removePhotos()
+{
+    QStringList paths;
+    for (const QVariant &e : std::as_const(uploadedEntries))
+        paths << e.toMap().value(u"path"_s).toString();
+    if (!paths.isEmpty())
+        QCoro::waitFor(deleteStorageList(paths));
+}
+
+WindowHost *host = nullptr;
+
+// Pushes the form on the notice and waits for every thumbnail; false when one is missing.
+bool openNotice(benchmark::State &state)
+{
     auto *controller = Registry::instance().find<BoardNoticeController>();
-    QTest::qWait(200);
-    const double before = peakMegabytes();
-    for (auto _ : state) {
-        controller->notice = QVariantMap{{u"id"_s, 1}, {u"imgs"_s, entries}, {u"files"_s, QVariantList()}};
-        Navigator::instance().push([] { return new BoardNoticeForm; });
-        auto *form = qobject_cast<BoardNoticeForm *>(Navigator::instance().currentPage());
-        if (!QTest::qWaitFor([form] { return form->imageGrid()->allThumbnailsSettled(); }, 30000)) {
-            state.SkipWithError("the thumbnails did not all arrive");
-            break;
-        }
-        QCoreApplication::processEvents();
-        benchmark::DoNotOptimize(form->grab());
-        for (BoardNoticeImageCell *cell : form->imageGrid()->cells()) {
-            if (!cell->hasThumbnail()) {
-                state.SkipWithError("a thumbnail failed to load");
-                break;
-            }
-        }
-        Navigator::instance().back();
-        QTest::qWait(10);
+    controller->notice = QVariantMap{{u"id"_s, 1}, {u"imgs"_s, uploadedEntries}, {u"files"_s, QVariantList()}};
+    Navigator::instance().push([] { return new BoardNoticeForm; });
+    auto *form = qobject_cast<BoardNoticeForm *>(Navigator::instance().currentPage());
+    if (!QTest::qWaitFor([form] { return form->imageGrid()->allThumbnailsSettled(); }, 30000)) {
+        state.SkipWithError("the thumbnails did not all arrive");
+        return false;
     }
+    QCoreApplication::processEvents();
+    benchmark::DoNotOptimize(form->grab());
+    for (BoardNoticeImageCell *cell : form->imageGrid()->cells()) {
+        if (!cell->hasThumbnail()) {
+            state.SkipWithError("a thumbnail failed to load");
+            return false;
+        }
+    }
+    return true;
+}
+
+void closeNotice()
+{
+    Navigator::instance().back();
+    QTest::qWait(10);
+}
+
+bool setUp(benchmark::State &state)
+{
+    static BackendFixture backend;
+    static bool ready = false;
+    QString why;
+    if (!ready && !backend.setUp(&why)) {
+        state.SkipWithError(qPrintable(why));
+        return false;
+    }
+    ready = true;
+    if (!uploadPhotos(&why)) {
+        state.SkipWithError(qPrintable(why));
+        return false;
+    }
+    if (!host) {
+        host = new WindowHost;
+        host->resize(1180, 760);
+        host->show();
+        Navigator::instance().attach(host);
+        Navigator::instance().replaceAll([] { return new QWidget; });
+        QTest::qWait(200);
+    }
+    return true;
+}
+
+void report(benchmark::State &state, double before)
+{
     state.counters["images"] = imageCount;
-    state.counters["image_MB_each"] = bytes / double(imageCount) / (1024 * 1024);
+    state.counters["image_MB_each"] = uploadedBytes / double(imageCount) / (1024 * 1024);
     state.counters["peak_MB"] = peakMegabytes();
     state.counters["peak_MB_before"] = before;
-    QStringList paths;
-    for (const QVariant &e : entries)
-        paths << e.toMap().value(u"path"_s).toString();
-    QCoro::waitFor(deleteStorageList(paths));
 }
-BENCHMARK(BM_OpenNoticeWith20Images)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+void BM_FirstOpen(benchmark::State &state)
+{
+    if (!setUp(state))
+        return;
+    const double before = peakMegabytes();
+    for (auto _ : state) {
+        state.PauseTiming();
+        ThumbnailCache::instance().clear().waitForFinished();
+        state.ResumeTiming();
+        if (!openNotice(state))
+            break;
+        state.PauseTiming();
+        closeNotice();
+        // The background writes of this open end before the next one starts.
+        ThumbnailCache::instance().waitForIdle();
+        state.ResumeTiming();
+    }
+    report(state, before);
+}
+BENCHMARK(BM_FirstOpen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+void BM_SecondOpen(benchmark::State &state)
+{
+    if (!setUp(state))
+        return;
+    const double before = peakMegabytes();
+    ThumbnailCache::instance().clear().waitForFinished();
+    if (!openNotice(state))
+        return;
+    closeNotice();
+    ThumbnailCache::instance().waitForIdle();
+    for (auto _ : state) {
+        if (!openNotice(state))
+            break;
+        state.PauseTiming();
+        closeNotice();
+        state.ResumeTiming();
+    }
+    report(state, before);
+}
+BENCHMARK(BM_SecondOpen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 } // namespace
 
@@ -123,10 +201,14 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir cacheDir;
+    qputenv("SOLMARU_THUMBNAIL_CACHE_DIR", cacheDir.path().toUtf8());
     QApplication app(argc, argv);
     Registry::instance().lazyPut<BoardNoticeController>();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    removePhotos();
+    ThumbnailCache::instance().waitForIdle();
     return 0;
 }
