@@ -1,11 +1,11 @@
-#include "balance_tab.h"
+#include "screens/transaction/balance_tab.h"
 
-#include "balance_table_model.h"
-#include "transaction_ledger_dialog.h"
+#include "screens/transaction/balance_table_model.h"
+#include "screens/transaction/transaction_ledger_dialog.h"
 #include "controller/transaction_controller.h"
 
-#include "kit/registry.h"
-#include "kit/row_values.h"
+#include "kit/state/registry.h"
+#include "kit/state/row_values.h"
 
 using namespace Qt::StringLiterals;
 

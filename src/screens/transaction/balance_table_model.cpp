@@ -1,8 +1,8 @@
-#include "balance_table_model.h"
+#include "screens/transaction/balance_table_model.h"
 
-#include "transaction.h"
+#include "screens/transaction/transaction.h"
 
-#include "kit/row_values.h"
+#include "kit/state/row_values.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "kit/record_rows_model.h"
-#include "kit/searchable_table_tab.h"
+#include "kit/state/record_rows_model.h"
+#include "kit/widgets/searchable_table_tab.h"
 
 // One row per customer (view guest_balances): 거래처, 주문 합계, 입금 합계, 미수금, 최근 거래일. The
 // figures sort as numbers, the day as a date.

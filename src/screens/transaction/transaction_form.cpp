@@ -1,14 +1,14 @@
-#include "transaction_form.h"
+#include "screens/transaction/transaction_form.h"
 
-#include "transaction.h"
-#include "transaction_labels.h"
+#include "screens/transaction/transaction.h"
+#include "screens/transaction/transaction_labels.h"
 #include "controller/transaction_controller.h"
 
 #include "formatters/attach_formatter.h"
-#include "kit/bound_task.h"
-#include "kit/form_body.h"
-#include "kit/navigator.h"
-#include "kit/registry.h"
+#include "kit/state/bound_task.h"
+#include "kit/widgets/form_body.h"
+#include "kit/widgets/navigator.h"
+#include "kit/state/registry.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

@@ -1,6 +1,6 @@
-#include "transaction_kind_delegate.h"
+#include "screens/transaction/transaction_kind_delegate.h"
 
-#include "transaction_table_model.h"
+#include "screens/transaction/transaction_table_model.h"
 
 #include <QApplication>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "transaction_labels.h"
+#include "screens/transaction/transaction_labels.h"
 
 using namespace Qt::StringLiterals;
 

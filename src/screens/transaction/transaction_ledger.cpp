@@ -1,9 +1,9 @@
-#include "transaction_ledger.h"
+#include "screens/transaction/transaction_ledger.h"
 
-#include "transaction.h"
-#include "transaction_labels.h"
+#include "screens/transaction/transaction.h"
+#include "screens/transaction/transaction_labels.h"
 
-#include "kit/row_values.h"
+#include "kit/state/row_values.h"
 #include "utils/parse_timestamp.h"
 
 #include <QHash>

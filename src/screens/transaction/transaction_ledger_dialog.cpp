@@ -1,14 +1,14 @@
-#include "transaction_ledger_dialog.h"
+#include "screens/transaction/transaction_ledger_dialog.h"
 
-#include "transaction.h"
-#include "transaction_period_row.h"
+#include "screens/transaction/transaction.h"
+#include "screens/transaction/transaction_period_row.h"
 #include "controller/transaction_controller.h"
 
-#include "kit/bound_task.h"
-#include "kit/list_export.h"
-#include "kit/navigator.h"
-#include "kit/registry.h"
-#include "kit/row_values.h"
+#include "kit/state/bound_task.h"
+#include "kit/widgets/list_export.h"
+#include "kit/widgets/navigator.h"
+#include "kit/state/registry.h"
+#include "kit/state/row_values.h"
 #include "utils/clock.h"
 
 #include <QHBoxLayout>

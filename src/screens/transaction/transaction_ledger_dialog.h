@@ -1,6 +1,6 @@
 #pragma once
 
-#include "transaction_ledger_print.h"
+#include "screens/transaction/transaction_ledger_print.h"
 
 #include <QPointer>
 #include <QPropertyNotifier>

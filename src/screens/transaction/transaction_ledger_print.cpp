@@ -1,8 +1,8 @@
-#include "transaction_ledger_print.h"
+#include "screens/transaction/transaction_ledger_print.h"
 
-#include "transaction.h"
+#include "screens/transaction/transaction.h"
 
-#include "kit/dialog_answer.h"
+#include "kit/widgets/dialog_answer.h"
 #include "screens/order/print/sheet_layout.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "transaction_ledger.h"
+#include "screens/transaction/transaction_ledger.h"
 
 #include <QCoroTask>
 #include <QDate>

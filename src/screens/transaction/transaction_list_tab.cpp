@@ -1,16 +1,16 @@
-#include "transaction_list_tab.h"
+#include "screens/transaction/transaction_list_tab.h"
 
-#include "transaction.h"
-#include "transaction_form.h"
-#include "transaction_kind_delegate.h"
-#include "transaction_labels.h"
-#include "transaction_period_row.h"
-#include "transaction_table_model.h"
+#include "screens/transaction/transaction.h"
+#include "screens/transaction/transaction_form.h"
+#include "screens/transaction/transaction_kind_delegate.h"
+#include "screens/transaction/transaction_labels.h"
+#include "screens/transaction/transaction_period_row.h"
+#include "screens/transaction/transaction_table_model.h"
 #include "controller/transaction_controller.h"
 
-#include "kit/bound_task.h"
-#include "kit/registry.h"
-#include "kit/row_values.h"
+#include "kit/state/bound_task.h"
+#include "kit/state/registry.h"
+#include "kit/state/row_values.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>

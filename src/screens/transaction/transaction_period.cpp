@@ -1,4 +1,4 @@
-#include "transaction_period.h"
+#include "screens/transaction/transaction_period.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,7 +1,7 @@
-#include "transaction_period_row.h"
+#include "screens/transaction/transaction_period_row.h"
 
-#include "kit/bound_task.h"
-#include "kit/date_picker.h"
+#include "kit/state/bound_task.h"
+#include "kit/widgets/date_picker.h"
 #include "utils/clock.h"
 
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "transaction_period.h"
+#include "screens/transaction/transaction_period.h"
 
 #include <QWidget>
 

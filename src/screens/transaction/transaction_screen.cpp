@@ -1,12 +1,12 @@
-#include "transaction_screen.h"
+#include "screens/transaction/transaction_screen.h"
 
-#include "balance_tab.h"
-#include "transaction_form.h"
-#include "transaction_list_tab.h"
+#include "screens/transaction/balance_tab.h"
+#include "screens/transaction/transaction_form.h"
+#include "screens/transaction/transaction_list_tab.h"
 #include "controller/transaction_controller.h"
 
-#include "kit/bound_task.h"
-#include "kit/registry.h"
+#include "kit/state/bound_task.h"
+#include "kit/state/registry.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,9 +1,9 @@
-#include "transaction_table_model.h"
+#include "screens/transaction/transaction_table_model.h"
 
-#include "transaction.h"
-#include "transaction_labels.h"
+#include "screens/transaction/transaction.h"
+#include "screens/transaction/transaction_labels.h"
 
-#include "kit/row_values.h"
+#include "kit/state/row_values.h"
 #include "themes/color_scheme.h"
 #include "themes/theme_mode.h"
 

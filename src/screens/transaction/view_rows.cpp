@@ -1,4 +1,4 @@
-#include "view_rows.h"
+#include "screens/transaction/view_rows.h"
 
 #include "backend/backend_error.h"
 #include "backend/json_values.h"

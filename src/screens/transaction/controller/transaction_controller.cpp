@@ -1,9 +1,9 @@
-#include "transaction_controller.h"
+#include "screens/transaction/controller/transaction_controller.h"
 
 #include "backend/supabase_client.h"
-#include "kit/bound_task.h"
-#include "kit/remote_operation.h"
-#include "kit/row_values.h"
+#include "kit/state/bound_task.h"
+#include "kit/state/remote_operation.h"
+#include "kit/state/row_values.h"
 #include "screens/transaction/view_rows.h"
 #include "session/session.h"
 #include "utils/clock.h"
@@ -327,7 +327,8 @@ QCoro::Task<bool> TransactionController::fetchBalanceList()
 {
     return runListFetch({
         .feature = featureName(),
-        .owner = this,
+        // Not the controller: the changes of its watched list belong to the entries, not here.
+        .owner = &m_balanceOwner,
         .rows = []() -> QCoro::Task<QList<QVariantMap>> {
             TableQuery query = SupabaseClient::instance().from(u"guest_balances"_s);
             query.select(u"*"_s);

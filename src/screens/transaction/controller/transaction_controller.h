@@ -4,12 +4,12 @@
 #include "screens/transaction/transaction_labels.h"
 #include "screens/transaction/transaction_period.h"
 
-#include "kit/choice_field_state.h"
-#include "kit/controller.h"
-#include "kit/date_field_state.h"
-#include "kit/field_table.h"
-#include "kit/record_controller.h"
-#include "kit/text_field_state.h"
+#include "kit/state/choice_field_state.h"
+#include "kit/state/controller.h"
+#include "kit/state/date_field_state.h"
+#include "kit/state/field_table.h"
+#include "kit/state/record_controller.h"
+#include "kit/state/text_field_state.h"
 
 #include <QCoroTask>
 #include <QDate>
@@ -151,6 +151,8 @@ private:
     QPropertyNotifier m_partnerWatch;
     QPropertyNotifier m_listWatch;
     bool m_readingNumbers = false;
+    // The owner of the balances' read, which no live list touches.
+    QObject m_balanceOwner;
 
     const RecordPart<Transaction> m_linkPart{
         .load = [this](const Transaction &t) {
