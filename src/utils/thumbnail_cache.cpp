@@ -1,4 +1,4 @@
-#include "thumbnail_cache.h"
+#include "utils/thumbnail_cache.h"
 
 #include "config/env_config.h"
 #include "store/box_cipher.h"
@@ -385,8 +385,9 @@ QFuture<void> ThumbnailCache::clear()
     }
     m_pool.start([this, promise, dir] {
         const QMutexLocker disk(&m_diskMutex);
-        // Every entry, and the temporary files of a write cut short.
-        QDirIterator it(dir, QDir::Files | QDir::Hidden);
+        // Every entry and the temporary files of a write cut short, nothing else: the folder may
+        // be one the user named.
+        QDirIterator it(dir, {u"*"_s + suffix, u"*"_s + suffix + u".*"_s}, QDir::Files | QDir::Hidden);
         while (it.hasNext())
             QFile::remove(it.next());
         m_total = 0;

@@ -320,8 +320,12 @@ private Q_SLOTS:
         QFile leftover(m_dir.filePath(u"x.thumb.tmp"_s));
         QVERIFY(leftover.open(QIODevice::WriteOnly));
         leftover.close();
+        // Not the cache's: stays.
+        QFile other(m_dir.filePath(u"notes.txt"_s));
+        QVERIFY(other.open(QIODevice::WriteOnly));
+        other.close();
         cache.clear().waitForFinished();
-        QVERIFY(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"notes.txt"_s});
         QVERIFY(readNow(cache, pathA, addressOf(pathA), cell).isNull());
     }
 };
