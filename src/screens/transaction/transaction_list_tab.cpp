@@ -17,6 +17,7 @@
 #include <QHash>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -176,7 +177,7 @@ QWidget *TransactionListTab::buildChipRow()
         auto *chip = new QPushButton;
         chip->setObjectName(u"transactionKind"_s + names.at(i) + u"Chip"_s);
         chip->setCheckable(true);
-        chip->setProperty("variant", u"outlined"_s);
+        chip->setProperty("variant", i == 0 ? u"filled"_s : u"outlined"_s);
         chip->setProperty("kind", codes.at(i));
         chip->setChecked(i == 0);
         m_chips->addButton(chip, i);
@@ -213,8 +214,14 @@ QString TransactionListTab::chipText(const QString &label, int count)
 void TransactionListTab::setKindFilter(const QString &kind)
 {
     m_kind = kind;
-    for (QPushButton *chip : std::as_const(m_chipButtons))
-        chip->setChecked(chip->property("kind").toString() == kind);
+    for (QPushButton *chip : std::as_const(m_chipButtons)) {
+        const bool chosen = chip->property("kind").toString() == kind;
+        chip->setChecked(chosen);
+        // The theme draws no checked state: the chosen chip is the filled one.
+        chip->setProperty("variant", chosen ? u"filled"_s : u"outlined"_s);
+        chip->style()->unpolish(chip);
+        chip->style()->polish(chip);
+    }
     rebuild();
 }
 

@@ -120,6 +120,7 @@ int main(int argc, char **argv)
             {u"31"_s, u"261216-002"_s}, {u"29"_s, u"261215-004"_s}, {u"27"_s, u"261212-001"_s}, {u"25"_s, u"261209-001"_s}};
         controller->transactionList = list;
         controller->balanceList = balances;
+        settle();
         shoot(&host, out.filePath(u"transactions_%1.png"_s.arg(mode)));
 
         click(u"transactionAddButton"_s);
@@ -143,6 +144,7 @@ int main(int argc, char **argv)
         TransactionLedgerDialog::open(balances.at(0));
         settle();
         controller->ledgerRows = ledger;
+        settle();
         shoot(&host, out.filePath(u"ledger_%1.png"_s.arg(mode)));
         TestGui::closeDialogs();
     }
