@@ -37,18 +37,18 @@ Sheet ledgerSheet(const SheetPainter &sp, const LedgerDocument &document)
     sheet.footerLeft = u"거래처 원장  ·  "_s + customer;
     sheet.footerRight = u"출력일 "_s + printed;
 
-    sheet.firstHead.height = sp.mm(44);
+    sheet.firstHead.height = sp.mm(54);
     sheet.firstHead.draw = [=](SheetPainter &p, const QRectF &r) {
         p.title(QRectF(r.left(), r.top(), r.width(), p.mm(15)), title);
         const QRectF meta(r.left(), r.top() + p.mm(17), r.width(), p.mm(7));
         p.text(meta, u"거래처  "_s + customer, p.font(11, true), Qt::AlignLeft | Qt::AlignVCenter);
         p.text(meta, u"기간  "_s + period + u"     출력일  "_s + printed, p.font(9),
                Qt::AlignRight | Qt::AlignVCenter);
+        // Two figures a row: a row of four leaves too little room for ten-digit amounts.
         p.figureRow(QRectF(r.left(), r.top() + p.mm(27), r.width(), p.mm(9)),
-                    {{u"이월 잔액"_s, wonText(ledger.opening)},
-                     {u"주문 합계"_s, wonText(ledger.orderedTotal)},
-                     {u"입금 합계"_s, wonText(ledger.depositedTotal)},
-                     {u"기말 잔액"_s, wonText(ledger.closing)}});
+                    {{u"이월 잔액"_s, wonText(ledger.opening)}, {u"주문 합계"_s, wonText(ledger.orderedTotal)}});
+        p.figureRow(QRectF(r.left(), r.top() + p.mm(37), r.width(), p.mm(9)),
+                    {{u"입금 합계"_s, wonText(ledger.depositedTotal)}, {u"기말 잔액"_s, wonText(ledger.closing)}});
     };
     sheet.nextHead.height = sp.mm(12);
     sheet.nextHead.draw = [=](SheetPainter &p, const QRectF &r) {

@@ -1,5 +1,5 @@
 // Renders the 입출금 tab, the 거래처별 잔액 tab, the form and a customer's ledger in both themes to
-// PNG files, so a person can look at them: transaction_screenshots OUTPUT_DIR (offscreen; not a test).
+// PNG files (and the ledger as a PDF), so a person can look at them: transaction_screenshots OUTPUT_DIR (offscreen; not a test).
 
 #include "screens/transaction/controller/transaction_controller.h"
 #include "gui_support.h"
@@ -146,6 +146,9 @@ int main(int argc, char **argv)
         controller->ledgerRows = ledger;
         settle();
         shoot(&host, out.filePath(u"ledger_%1.png"_s.arg(mode)));
+        // The ledger as it prints, for a look at the paper.
+        if (auto *ledgerDialog = qobject_cast<TransactionLedgerDialog *>(Navigator::instance().currentDialog()))
+            LedgerPrint::savePdf(ledgerDialog->document(), out.filePath(u"ledger.pdf"_s));
         TestGui::closeDialogs();
     }
     return 0;

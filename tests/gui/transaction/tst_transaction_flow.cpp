@@ -393,7 +393,8 @@ private Q_SLOTS:
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QVERIFY(text.contains(u"거래처 원장"_s));
         QVERIFY(squeezed(text).contains(u"거래처 흐름시험 인테리어"_s));
-        QVERIFY(squeezed(text).contains(u"기말 잔액 125,000원"_s));
+        QVERIFY(squeezed(text).contains(u"주문 합계 165,000원"_s));
+        QVERIFY(squeezed(text).contains(u"입금 합계 40,000원 기말 잔액 125,000원"_s));
         // Each dated line ends in the balance after it.
         static const QRegularExpression dated(u"^\\d{4}-\\d{2}-\\d{2} "_s);
         QStringList balancesPrinted;
