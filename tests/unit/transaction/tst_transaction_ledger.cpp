@@ -1,4 +1,10 @@
-#include "transaction_ledger.h"
+#include "screens/transaction/transaction.h"
+#include "screens/transaction/transaction_ledger.h"
+#include "screens/transaction/transaction_ledger_print.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <QTest>
 
@@ -117,6 +123,54 @@ private Q_SLOTS:
         QCOMPARE(texts.at(1).at(5), u"50,000"_s);
         const QList<QStringList> opened = ledgerTexts(buildLedger(found, QDate(2026, 12, 2), QDate()), true);
         QCOMPARE(opened.at(0), (QStringList{QString(), u"이월"_s, u"기간 전 잔액"_s, QString(), QString(), u"110,000"_s}));
+    }
+
+    // A long ledger flows over pages: the table header on every page, each page numbered "n/N",
+    // every line printed once with its balance, the opening line first.
+    void printsOverPages()
+    {
+        QList<LedgerItem> many;
+        for (int i = 0; i < 90; ++i) {
+            LedgerItem item;
+            item.isOrder = i % 3 != 2;
+            item.day = QDate(2026, 1, 1).addDays(i);
+            item.reference = item.isOrder ? u"2601%1-001"_s.arg(i, 2, 10, QChar(u'0')) : u"계좌이체"_s;
+            item.amount = item.isOrder ? 100000 : 150000;
+            many.append(item);
+        }
+        LedgerDocument document;
+        document.customer = u"한빛/인테리어"_s;
+        document.periodText = u"2026-01-02 ~ 2026-12-31"_s;
+        document.ledger = buildLedger(many, QDate(2026, 1, 2), QDate(2026, 12, 31));
+        document.withOpening = true;
+        document.printedOn = QDate(2026, 12, 18);
+        QCOMPARE(LedgerPrint::suggestedFileName(document), u"거래처원장_한빛_인테리어.pdf"_s);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(LedgerPrint::suggestedFileName(document));
+        QCOMPARE(LedgerPrint::savePdf(document, path), QString());
+        QProcess reader;
+        reader.start(u"pdftotext"_s, {u"-layout"_s, path, u"-"_s});
+        QVERIFY2(reader.waitForFinished(30000) && reader.exitCode() == 0,
+                 "pdftotext failed (scripts/install-deps.sh installs poppler-utils)");
+        QStringList pages = QString::fromUtf8(reader.readAllStandardOutput()).split(u'\f');
+        if (!pages.isEmpty() && pages.constLast().trimmed().isEmpty())
+            pages.removeLast();
+        QVERIFY(pages.size() >= 2);
+        static const QRegularExpression dated(u"^\\s*\\d{4}-\\d{2}-\\d{2}\\s"_s);
+        QStringList balances;
+        for (qsizetype p = 0; p < pages.size(); ++p) {
+            const QString page = pages.at(p).simplified();
+            QVERIFY2(page.contains(u"일자 구분 내용 주문금액 입금액 잔액"_s), qPrintable(QString::number(p + 1)));
+            QVERIFY(page.contains(u"%1/%2"_s.arg(p + 1).arg(pages.size())));
+            for (const QString &line : pages.at(p).split(u'\n'))
+                if (dated.match(line).hasMatch())
+                    balances << line.simplified().section(u' ', -1);
+        }
+        QVERIFY(pages.first().simplified().startsWith(u"거래처 원장"_s));
+        QVERIFY(pages.first().simplified().contains(u"이월 기간 전 잔액 100,000"_s));
+        QCOMPARE(balances.size(), document.ledger.lines.size());
+        for (qsizetype i = 0; i < balances.size(); ++i)
+            QCOMPARE(balances.at(i), groupedAmount(QString::number(document.ledger.lines.at(i).balance)));
     }
 };
 
