@@ -1,8 +1,8 @@
-#include "transaction.h"
-#include "transaction_labels.h"
-#include "transaction_list_tab.h"
-#include "transaction_period.h"
-#include "controller/transaction_controller.h"
+#include "screens/transaction/transaction.h"
+#include "screens/transaction/transaction_labels.h"
+#include "screens/transaction/transaction_list_tab.h"
+#include "screens/transaction/transaction_period.h"
+#include "screens/transaction/controller/transaction_controller.h"
 
 #include "utils/clock.h"
 
@@ -226,6 +226,25 @@ private Q_SLOTS:
         QVERIFY(row);
         QVERIFY(row->value(u"partner_id"_s).isNull());
         QCOMPARE(row->value(u"partner_name"_s).toString(), u"한빛인테리어"_s);
+    }
+
+    // An entry of a customer deleted since keeps its name and type (so it stays with that
+    // customer's balance) until another name is typed.
+    void deletedPartnerKeepsItsKind()
+    {
+        TransactionController c;
+        c.fetchTransaction({{u"id"_s, 5}, {u"occurred_on"_s, u"2026-11-02"_s}, {u"kind"_s, u"deposit"_s},
+                            {u"partner_type"_s, u"guest"_s}, {u"partner_id"_s, QVariant()},
+                            {u"partner_name"_s, u"떠난 고객"_s}, {u"amount"_s, 7000}, {u"method"_s, u"cash"_s}});
+        QVERIFY(!c.hasUnsavedChanges());
+        std::optional<QVariantMap> row = c.checkInputData();
+        QVERIFY(row);
+        QCOMPARE(row->value(u"partner_type"_s).toString(), u"guest"_s);
+        QVERIFY(row->value(u"partner_id"_s).isNull());
+        c.partnerInput->text = u"다른 이름"_s;
+        row = c.checkInputData();
+        QVERIFY(row);
+        QVERIFY(row->value(u"partner_type"_s).isNull());
     }
 
     void clearedFormIsTodaysDeposit()
