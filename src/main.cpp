@@ -5,8 +5,8 @@
 #include "app/startup.h"
 #include "app/update_banner.h"
 #include "app/update_checker.h"
-#include "kit/registry.h"
-#include "kit/window_host.h"
+#include "kit/state/registry.h"
+#include "kit/widgets/window_host.h"
 #include "utils/download_storage.h"
 
 #include <QApplication>

@@ -1,12 +1,12 @@
 // Export 10,000 suppliers from the supplier tab to .xlsx: the rows as the table shows them, then
 // the workbook written beside its target and renamed. Goals: under 1 s, memory growth under 50 MB.
 
-#include "partner_supplier_controller.h"
-#include "partner_supplier_tab.h"
+#include "screens/partner/supplier/controller/partner_supplier_controller.h"
+#include "screens/partner/supplier/partner_supplier_tab.h"
 
 #include "backend/supabase_client.h"
-#include "kit/registry.h"
-#include "kit/xlsx_export.h"
+#include "kit/state/registry.h"
+#include "kit/widgets/xlsx_export.h"
 
 #include <QApplication>
 #include <QFile>

@@ -2,13 +2,13 @@
 // SOLMARU_TEST_ENV and LOCALBASE_STATE name one; without them only searching and showing run.
 
 #include "partner_backend.h"
-#include "partner_supplier_controller.h"
-#include "partner_supplier_tab.h"
+#include "screens/partner/supplier/controller/partner_supplier_controller.h"
+#include "screens/partner/supplier/partner_supplier_tab.h"
 
 #include "backend/realtime_client.h"
 #include "backend/supabase_client.h"
-#include "kit/live_list.h"
-#include "kit/registry.h"
+#include "kit/state/live_list.h"
+#include "kit/state/registry.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -3,15 +3,15 @@
 // sorting run.
 
 #include "backend_fixture.h"
-#include "product_screen.h"
-#include "product_tab.h"
-#include "product_table_model.h"
-#include "controller/product_controller.h"
+#include "screens/product/product_screen.h"
+#include "screens/product/product_tab.h"
+#include "screens/product/product_table_model.h"
+#include "screens/product/controller/product_controller.h"
 
 #include "backend/realtime_client.h"
 #include "backend/supabase_client.h"
 #include "backend/table_query.h"
-#include "kit/registry.h"
+#include "kit/state/registry.h"
 
 #include <QApplication>
 #include <QComboBox>

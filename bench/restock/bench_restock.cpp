@@ -2,12 +2,12 @@
 // when SOLMARU_TEST_ENV and LOCALBASE_STATE name one; without them only sorting and showing run.
 
 #include "restock_backend.h"
-#include "restock_blind_controller.h"
-#include "restock_blind_tab.h"
-#include "restock_order.h"
+#include "screens/restock/blind/controller/restock_blind_controller.h"
+#include "screens/restock/blind/restock_blind_tab.h"
+#include "screens/restock/blind/controller/restock_order.h"
 
 #include "backend/supabase_client.h"
-#include "kit/registry.h"
+#include "kit/state/registry.h"
 
 #include <QApplication>
 #include <QTableView>

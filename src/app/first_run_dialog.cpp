@@ -1,7 +1,7 @@
 #include "app/first_run_dialog.h"
 
 #include "app/automation.h"
-#include "kit/desktop_opener.h"
+#include "kit/widgets/desktop_opener.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "app/initial_binding.h"
 
 #include "controllers/daesin_branch_controller.h"
-#include "kit/registry.h"
+#include "kit/state/registry.h"
 #include "pages/intro/controller/intro_controller.h"
 #include "pages/main/main_controller.h"
 #include "screens/board/faq/controller/board_faq_controller.h"

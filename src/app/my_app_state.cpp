@@ -1,6 +1,6 @@
 #include "app/my_app_state.h"
 
-#include "kit/window_host.h"
+#include "kit/widgets/window_host.h"
 #include "session/session.h"
 #include "store/local_store.h"
 

@@ -2,15 +2,15 @@
 
 #include "components/address_search/address_result.h"
 #include "components/address_search/address_search_page.h"
-#include "board_notice_form.h"
-#include "kit/registry.h"
+#include "screens/board/notice/board_notice_form.h"
+#include "kit/state/registry.h"
 #include "pages/intro/controller/intro_controller.h"
 #include "pages/intro/intro_page.h"
 #include "pages/main/main_page.h"
 #include "pages/my/my_page.h"
-#include "partner_guest_form.h"
-#include "partner_routes.h"
-#include "partner_supplier_form.h"
+#include "screens/partner/guest/components/partner_guest_form.h"
+#include "screens/partner/common/partner_routes.h"
+#include "screens/partner/supplier/components/partner_supplier_form.h"
 
 using namespace Qt::StringLiterals;
 

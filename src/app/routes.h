@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/navigator.h"
+#include "kit/widgets/navigator.h"
 
 #include <QHash>
 #include <QString>

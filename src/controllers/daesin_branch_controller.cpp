@@ -1,7 +1,7 @@
-#include "daesin_branch_controller.h"
+#include "controllers/daesin_branch_controller.h"
 
 #include "backend/supabase_client.h"
-#include "kit/bound_task.h"
+#include "kit/state/bound_task.h"
 
 #include <QPointer>
 

@@ -1,7 +1,7 @@
-#include "box.h"
+#include "store/box.h"
 
-#include "box_private.h"
-#include "utf8.h"
+#include "store/box_private.h"
+#include "store/utf8.h"
 
 #include <QDir>
 #include <QFileInfo>

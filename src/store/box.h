@@ -1,6 +1,6 @@
 #pragma once
 
-#include "box_stats.h"
+#include "store/box_stats.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,6 +1,6 @@
-#include "box_cipher.h"
+#include "store/box_cipher.h"
 
-#include "store_error.h"
+#include "store/store_error.h"
 
 #include <openssl/evp.h>
 #include <openssl/rand.h>

@@ -1,4 +1,4 @@
-#include "box_private.h"
+#include "store/box_private.h"
 
 #include <QFile>
 

@@ -1,7 +1,7 @@
-#include "box_private.h"
+#include "store/box_private.h"
 
-#include "byte_reader.h"
-#include "value_codec.h"
+#include "store/byte_reader.h"
+#include "store/value_codec.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -2,12 +2,12 @@
 
 // Internals of Box shared by its source files.
 
-#include "box.h"
-#include "box_cipher.h"
-#include "frame_codec.h"
-#include "key_index.h"
-#include "store_file.h"
-#include "store_error.h"
+#include "store/box.h"
+#include "store/box_cipher.h"
+#include "store/frame_codec.h"
+#include "store/key_index.h"
+#include "store/store_file.h"
+#include "store/store_error.h"
 
 #include <QByteArray>
 #include <QList>

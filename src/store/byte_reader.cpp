@@ -1,6 +1,6 @@
-#include "byte_reader.h"
+#include "store/byte_reader.h"
 
-#include "store_error.h"
+#include "store/store_error.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,11 +1,11 @@
-#include "frame_codec.h"
+#include "store/frame_codec.h"
 
-#include "box_cipher.h"
-#include "byte_reader.h"
-#include "crc32.h"
-#include "store_error.h"
-#include "utf8.h"
-#include "value_codec.h"
+#include "store/box_cipher.h"
+#include "store/byte_reader.h"
+#include "store/crc32.h"
+#include "store/store_error.h"
+#include "store/utf8.h"
+#include "store/value_codec.h"
 
 #include <QtEndian>
 

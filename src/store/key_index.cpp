@@ -1,4 +1,4 @@
-#include "key_index.h"
+#include "store/key_index.h"
 
 #include <bit>
 #include <new>

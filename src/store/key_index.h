@@ -1,6 +1,6 @@
 #pragma once
 
-#include "frame_codec.h"
+#include "store/frame_codec.h"
 
 #include <QByteArray>
 

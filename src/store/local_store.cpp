@@ -1,6 +1,6 @@
-#include "local_store.h"
+#include "store/local_store.h"
 
-#include "store_error.h"
+#include "store/store_error.h"
 
 #include <QStandardPaths>
 

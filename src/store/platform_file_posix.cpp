@@ -1,4 +1,4 @@
-#include "platform_file.h"
+#include "store/platform_file.h"
 
 #include <cerrno>
 #include <cstdio>

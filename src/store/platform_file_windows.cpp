@@ -1,4 +1,4 @@
-#include "platform_file.h"
+#include "store/platform_file.h"
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN

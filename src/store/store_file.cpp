@@ -1,6 +1,6 @@
-#include "store_file.h"
+#include "store/store_file.h"
 
-#include "store_error.h"
+#include "store/store_error.h"
 
 #include <QFile>
 

@@ -1,7 +1,7 @@
-#include "store_key.h"
+#include "store/store_key.h"
 
-#include "box_cipher.h"
-#include "store_error.h"
+#include "store/box_cipher.h"
+#include "store/store_error.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

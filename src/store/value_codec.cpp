@@ -1,9 +1,9 @@
-#include "value_codec.h"
+#include "store/value_codec.h"
 
-#include "byte_reader.h"
-#include "store_error.h"
-#include "store_value_types.h"
-#include "utf8.h"
+#include "store/byte_reader.h"
+#include "store/store_error.h"
+#include "store/store_value_types.h"
+#include "store/utf8.h"
 
 #include <QDateTime>
 #include <QJsonArray>

@@ -1,8 +1,8 @@
 #include "gui_support.h"
 
 #include "app/app_theme.h"
-#include "kit/navigator.h"
-#include "kit/overlay.h"
+#include "kit/widgets/navigator.h"
+#include "kit/widgets/overlay.h"
 #include "themes/theme_mode.h"
 
 #include <QAbstractItemModel>

@@ -2,7 +2,7 @@
 
 #include "test_window.h"
 
-#include "kit/overlay.h"
+#include "kit/widgets/overlay.h"
 
 #include <QTest>
 

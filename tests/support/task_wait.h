@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/bound_task.h"
+#include "kit/state/bound_task.h"
 
 #include <QCoroTask>
 #include <QElapsedTimer>

@@ -1,9 +1,9 @@
 #include "test_window.h"
 
-#include "kit/loading_overlay.h"
-#include "kit/overlay.h"
-#include "kit/registry.h"
-#include "kit/widget_presenters.h"
+#include "kit/widgets/loading_overlay.h"
+#include "kit/widgets/overlay.h"
+#include "kit/state/registry.h"
+#include "kit/widgets/widget_presenters.h"
 #include "ui/snackbar_presenter.h"
 
 #include <QTest>

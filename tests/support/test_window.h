@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/window_host.h"
+#include "kit/widgets/window_host.h"
 
 #include <QList>
 #include <QObject>

@@ -1,6 +1,6 @@
-#include "address_result.h"
+#include "components/address_search/address_result.h"
 
-#include "kit/navigator.h"
+#include "kit/widgets/navigator.h"
 
 #include <QVariantMap>
 

@@ -1,4 +1,4 @@
-#include "address_search_handlers.h"
+#include "components/address_search/address_search_handlers.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,6 +1,6 @@
-#include "address_search_loader.h"
+#include "components/address_search/address_search_loader.h"
 
-#include "address_search_module.h"
+#include "components/address_search/address_search_module.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,14 +1,14 @@
-#include "address_search_page.h"
+#include "components/address_search/address_search_page.h"
 
 #include "ui/back_button.h"
 
-#include "address_result.h"
-#include "address_search_loader.h"
-#include "address_search_module.h"
+#include "components/address_search/address_result.h"
+#include "components/address_search/address_search_loader.h"
+#include "components/address_search/address_search_module.h"
 
 #include "config/env_config.h"
-#include "kit/navigator.h"
-#include "kit/route_frame.h"
+#include "kit/widgets/navigator.h"
+#include "kit/widgets/route_frame.h"
 #include "themes/color_scheme.h"
 #include "themes/theme_mode.h"
 

@@ -1,6 +1,6 @@
-#include "address_search_web_module.h"
+#include "components/address_search/address_search_web_module.h"
 
-#include "address_search_web_view.h"
+#include "components/address_search/address_search_web_view.h"
 
 AddressSearchView *AddressSearchWebModule::createView(const AddressSearchViewOptions &options,
                                                       QWidget *parent)

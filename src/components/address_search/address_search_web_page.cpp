@@ -1,4 +1,4 @@
-#include "address_search_web_page.h"
+#include "components/address_search/address_search_web_page.h"
 
 #include <QUrl>
 

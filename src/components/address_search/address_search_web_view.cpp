@@ -1,8 +1,8 @@
-#include "address_search_web_view.h"
+#include "components/address_search/address_search_web_view.h"
 
-#include "address_search_handlers.h"
-#include "address_search_web_page.h"
-#include "local_asset_server.h"
+#include "components/address_search/address_search_handlers.h"
+#include "components/address_search/address_search_web_page.h"
+#include "components/address_search/local_asset_server.h"
 
 #include <QFile>
 #include <QJsonDocument>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "address_search_module.h"
+#include "components/address_search/address_search_module.h"
 
 #include <QPointer>
 

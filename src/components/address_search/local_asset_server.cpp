@@ -1,4 +1,4 @@
-#include "local_asset_server.h"
+#include "components/address_search/local_asset_server.h"
 
 #include <QFile>
 #include <QFileInfo>

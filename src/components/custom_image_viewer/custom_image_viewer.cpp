@@ -1,8 +1,8 @@
-#include "custom_image_viewer.h"
+#include "components/custom_image_viewer/custom_image_viewer.h"
 
-#include "zoomable_image_view.h"
+#include "components/custom_image_viewer/zoomable_image_view.h"
 
-#include "kit/navigator.h"
+#include "kit/widgets/navigator.h"
 #include "ui/svg_icon.h"
 
 #include <QEasingCurve>

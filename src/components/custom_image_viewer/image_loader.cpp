@@ -1,4 +1,4 @@
-#include "image_loader.h"
+#include "components/custom_image_viewer/image_loader.h"
 
 #include <QBuffer>
 #include <QFile>

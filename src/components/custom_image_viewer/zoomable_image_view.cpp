@@ -1,7 +1,7 @@
-#include "zoomable_image_view.h"
+#include "components/custom_image_viewer/zoomable_image_view.h"
 
-#include "image_loader.h"
-#include "kit/bound_task.h"
+#include "components/custom_image_viewer/image_loader.h"
+#include "kit/state/bound_task.h"
 #include "ui/svg_icon.h"
 
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
 #include "pages/intro/intro_page.h"
 
-#include "kit/registry.h"
+#include "kit/state/registry.h"
 #include "pages/intro/components/intro_body.h"
 #include "pages/intro/components/intro_floating_action_button.h"
 #include "pages/intro/controller/intro_controller.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/controller.h"
+#include "kit/state/controller.h"
 
 #include <QProperty>
 

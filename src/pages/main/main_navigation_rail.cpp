@@ -1,8 +1,8 @@
 #include "pages/main/main_navigation_rail.h"
 
-#include "kit/bound_task.h"
-#include "kit/navigator.h"
-#include "kit/registry.h"
+#include "kit/state/bound_task.h"
+#include "kit/widgets/navigator.h"
+#include "kit/state/registry.h"
 #include "pages/main/main_controller.h"
 #include "pages/main/main_screens.h"
 #include "pages/main/rail_destination_button.h"

@@ -1,6 +1,6 @@
 #include "pages/main/main_page.h"
 
-#include "kit/registry.h"
+#include "kit/state/registry.h"
 #include "pages/main/main_controller.h"
 #include "pages/main/main_destination.h"
 #include "pages/main/main_navigation_rail.h"

@@ -1,6 +1,6 @@
 #include "pages/main/main_screens.h"
 
-#include "kit/placeholder_view.h"
+#include "kit/widgets/placeholder_view.h"
 #include "pages/main/main_destination.h"
 #include "screens/board/board_screen.h"
 #include "screens/company/company_screen.h"

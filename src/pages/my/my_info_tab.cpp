@@ -1,6 +1,6 @@
 #include "pages/my/my_info_tab.h"
 
-#include "kit/record_id.h"
+#include "kit/state/record_id.h"
 #include "session/session.h"
 
 #include <QHBoxLayout>

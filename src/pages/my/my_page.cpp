@@ -1,7 +1,7 @@
 #include "pages/my/my_page.h"
 
-#include "kit/navigator.h"
-#include "kit/overlay.h"
+#include "kit/widgets/navigator.h"
+#include "kit/widgets/overlay.h"
 #include "pages/my/my_company_tab.h"
 #include "pages/my/my_personal_tab.h"
 #include "session/session.h"

@@ -1,15 +1,15 @@
-#include "board_screen.h"
+#include "screens/board/board_screen.h"
 
-#include "board_faq_alert_dialog.h"
-#include "board_faq_controller.h"
-#include "board_faq_tab.h"
-#include "board_notice_controller.h"
-#include "board_notice_form.h"
-#include "board_notice_tab.h"
+#include "screens/board/faq/board_faq_alert_dialog.h"
+#include "screens/board/faq/controller/board_faq_controller.h"
+#include "screens/board/faq/board_faq_tab.h"
+#include "screens/board/notice/controller/board_notice_controller.h"
+#include "screens/board/notice/board_notice_form.h"
+#include "screens/board/notice/board_notice_tab.h"
 
-#include "kit/bound_task.h"
-#include "kit/navigator.h"
-#include "kit/registry.h"
+#include "kit/state/bound_task.h"
+#include "kit/widgets/navigator.h"
+#include "kit/state/registry.h"
 
 using namespace Qt::StringLiterals;
 

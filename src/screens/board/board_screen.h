@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/tabbed_screen.h"
+#include "kit/widgets/tabbed_screen.h"
 
 // The board destination: notices and FAQs. "새로고침" and the floating button follow the tab.
 class BoardScreen : public TabbedScreen

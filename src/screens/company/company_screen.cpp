@@ -1,12 +1,12 @@
-#include "company_screen.h"
+#include "screens/company/company_screen.h"
 
-#include "company_holiday_alert_dialog.h"
-#include "company_holiday_controller.h"
-#include "company_holiday_tab.h"
-#include "company_info_tab.h"
-#include "company_opening_tab.h"
+#include "screens/company/holiday/company_holiday_alert_dialog.h"
+#include "screens/company/holiday/controller/company_holiday_controller.h"
+#include "screens/company/holiday/company_holiday_tab.h"
+#include "screens/company/info/company_info_tab.h"
+#include "screens/company/opening/company_opening_tab.h"
 
-#include "kit/registry.h"
+#include "kit/state/registry.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/tabbed_screen.h"
+#include "kit/widgets/tabbed_screen.h"
 
 // The company destination: business hours, holidays and the company information sheet.
 class CompanyScreen : public TabbedScreen

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/form_scaffold.h"
+#include "kit/widgets/form_scaffold.h"
 
 #include "screens/order/print/order_documents.h"
 

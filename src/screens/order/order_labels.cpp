@@ -1,4 +1,4 @@
-#include "order_labels.h"
+#include "screens/order/order_labels.h"
 
 #include <QDateTime>
 

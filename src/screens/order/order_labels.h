@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/choice_labels.h"
+#include "kit/state/choice_labels.h"
 
 #include <QDate>
 #include <QString>

@@ -1,14 +1,14 @@
-#include "order_list_tab.h"
+#include "screens/order/order_list_tab.h"
 
-#include "order_form.h"
-#include "order_labels.h"
-#include "order_table_model.h"
+#include "screens/order/order_form.h"
+#include "screens/order/order_labels.h"
+#include "screens/order/order_table_model.h"
 #include "controller/order_controller.h"
 
-#include "kit/bound_task.h"
-#include "kit/date_picker.h"
-#include "kit/registry.h"
-#include "kit/row_values.h"
+#include "kit/state/bound_task.h"
+#include "kit/widgets/date_picker.h"
+#include "kit/state/registry.h"
+#include "kit/state/row_values.h"
 #include "screens/partner/components/partner_chip_delegate.h"
 
 #include <QAbstractProxyModel>

@@ -1,11 +1,11 @@
-#include "order_screen.h"
+#include "screens/order/order_screen.h"
 
-#include "order_form.h"
-#include "order_labels.h"
-#include "order_list_tab.h"
+#include "screens/order/order_form.h"
+#include "screens/order/order_labels.h"
+#include "screens/order/order_list_tab.h"
 #include "controller/order_controller.h"
 
-#include "kit/registry.h"
+#include "kit/state/registry.h"
 #include "screens/company/info/company_info.h"
 #include "screens/order/print/order_documents.h"
 #include "ui/custom_snackbar.h"

@@ -1,9 +1,9 @@
-#include "order_table_model.h"
+#include "screens/order/order_table_model.h"
 
-#include "order_labels.h"
+#include "screens/order/order_labels.h"
 #include "screens/order/record/order.h"
 
-#include "kit/row_values.h"
+#include "kit/state/row_values.h"
 #include "utils/parse_timestamp.h"
 
 #include <QLocale>

@@ -1,16 +1,16 @@
-#include "partner_screen.h"
+#include "screens/partner/partner_screen.h"
 
-#include "partner_guest_controller.h"
-#include "partner_guest_tab.h"
-#include "partner_routes.h"
-#include "partner_supplier_controller.h"
-#include "partner_supplier_tab.h"
+#include "screens/partner/guest/controller/partner_guest_controller.h"
+#include "screens/partner/guest/partner_guest_tab.h"
+#include "screens/partner/common/partner_routes.h"
+#include "screens/partner/supplier/controller/partner_supplier_controller.h"
+#include "screens/partner/supplier/partner_supplier_tab.h"
 
-#include "kit/bound_task.h"
-#include "kit/searchable_table_tab.h"
-#include "kit/navigator.h"
-#include "kit/placeholder_view.h"
-#include "kit/registry.h"
+#include "kit/state/bound_task.h"
+#include "kit/widgets/searchable_table_tab.h"
+#include "kit/widgets/navigator.h"
+#include "kit/widgets/placeholder_view.h"
+#include "kit/state/registry.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,9 +1,9 @@
-#include "product.h"
+#include "screens/product/product.h"
 
-#include "product_labels.h"
+#include "screens/product/product_labels.h"
 
-#include "kit/record_id.h"
-#include "kit/row_values.h"
+#include "kit/state/record_id.h"
+#include "kit/state/row_values.h"
 
 #include <QRegularExpression>
 

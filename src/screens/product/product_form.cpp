@@ -1,14 +1,14 @@
-#include "product_form.h"
+#include "screens/product/product_form.h"
 
-#include "product.h"
-#include "product_labels.h"
+#include "screens/product/product.h"
+#include "screens/product/product_labels.h"
 #include "controller/product_controller.h"
 
 #include "formatters/attach_formatter.h"
-#include "kit/bound_task.h"
-#include "kit/form_body.h"
-#include "kit/navigator.h"
-#include "kit/registry.h"
+#include "kit/state/bound_task.h"
+#include "kit/widgets/form_body.h"
+#include "kit/widgets/navigator.h"
+#include "kit/state/registry.h"
 
 #include <QComboBox>
 #include <QCompleter>

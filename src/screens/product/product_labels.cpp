@@ -1,4 +1,4 @@
-#include "product_labels.h"
+#include "screens/product/product_labels.h"
 
 #include "screens/restock/blind/controller/blind_categories.h"
 

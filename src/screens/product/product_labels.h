@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/choice_labels.h"
+#include "kit/state/choice_labels.h"
 
 // blind "블라인드", curtain "커튼".
 const ChoiceLabels &productKinds();

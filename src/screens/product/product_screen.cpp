@@ -1,11 +1,11 @@
-#include "product_screen.h"
+#include "screens/product/product_screen.h"
 
-#include "product_form.h"
-#include "product_labels.h"
-#include "product_tab.h"
+#include "screens/product/product_form.h"
+#include "screens/product/product_labels.h"
+#include "screens/product/product_tab.h"
 #include "controller/product_controller.h"
 
-#include "kit/registry.h"
+#include "kit/state/registry.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/tabbed_screen.h"
+#include "kit/widgets/tabbed_screen.h"
 
 class ProductTab;
 

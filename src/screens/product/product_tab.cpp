@@ -1,13 +1,13 @@
-#include "product_tab.h"
+#include "screens/product/product_tab.h"
 
-#include "product.h"
-#include "product_form.h"
-#include "product_labels.h"
-#include "product_table_model.h"
+#include "screens/product/product.h"
+#include "screens/product/product_form.h"
+#include "screens/product/product_labels.h"
+#include "screens/product/product_table_model.h"
 #include "controller/product_controller.h"
 
-#include "kit/registry.h"
-#include "kit/row_values.h"
+#include "kit/state/registry.h"
+#include "kit/state/row_values.h"
 #include "screens/partner/components/partner_chip_delegate.h"
 
 #include <QTableView>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/searchable_table_tab.h"
+#include "kit/widgets/searchable_table_tab.h"
 
 #include <QPointer>
 #include <QPropertyNotifier>

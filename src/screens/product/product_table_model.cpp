@@ -1,9 +1,9 @@
-#include "product_table_model.h"
+#include "screens/product/product_table_model.h"
 
-#include "product.h"
-#include "product_labels.h"
+#include "screens/product/product.h"
+#include "screens/product/product_labels.h"
 
-#include "kit/row_values.h"
+#include "kit/state/row_values.h"
 #include "utils/format_date.h"
 #include "utils/parse_timestamp.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "kit/record_rows_model.h"
-#include "kit/searchable_table_tab.h"
+#include "kit/state/record_rows_model.h"
+#include "kit/widgets/searchable_table_tab.h"
 
 #include <QString>
 

@@ -1,11 +1,11 @@
-#include "restock_screen.h"
+#include "screens/restock/restock_screen.h"
 
-#include "restock_blind_alert_dialog.h"
-#include "restock_blind_controller.h"
-#include "restock_blind_tab.h"
+#include "screens/restock/blind/restock_blind_alert_dialog.h"
+#include "screens/restock/blind/controller/restock_blind_controller.h"
+#include "screens/restock/blind/restock_blind_tab.h"
 
-#include "kit/placeholder_view.h"
-#include "kit/registry.h"
+#include "kit/widgets/placeholder_view.h"
+#include "kit/state/registry.h"
 
 
 using namespace Qt::StringLiterals;

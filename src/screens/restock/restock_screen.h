@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/tabbed_screen.h"
+#include "kit/widgets/tabbed_screen.h"
 
 // The restock destination: the blind restock schedule and the curtain placeholder. The title-bar
 // actions and the floating add button follow the selected tab.

@@ -1,4 +1,4 @@
-#include "search_biz.h"
+#include "utils/search_biz/search_biz.h"
 
 #include "backend/supabase_client.h"
 #include "config/env_config.h"

@@ -3,24 +3,24 @@
 // that cannot be read, a handler called twice, a script that cannot load, and the two partner
 // forms filling their addresses from it.
 
-#include "address_result.h"
-#include "address_search_page.h"
-#include "local_asset_server.h"
-#include "partner_guest_controller.h"
-#include "partner_guest_form.h"
-#include "partner_supplier_controller.h"
-#include "partner_supplier_form.h"
+#include "components/address_search/address_result.h"
+#include "components/address_search/address_search_page.h"
+#include "components/address_search/local_asset_server.h"
+#include "screens/partner/guest/controller/partner_guest_controller.h"
+#include "screens/partner/guest/components/partner_guest_form.h"
+#include "screens/partner/supplier/controller/partner_supplier_controller.h"
+#include "screens/partner/supplier/components/partner_supplier_form.h"
 #include "web_page_driver.h"
 
 #include "backend/supabase_client.h"
 #include "config/env_config.h"
 #include "controllers/daesin_branch_controller.h"
-#include "kit/bound_task.h"
-#include "kit/focus_handle.h"
-#include "kit/navigator.h"
-#include "kit/registry.h"
-#include "kit/text_field_state.h"
-#include "kit/window_host.h"
+#include "kit/state/bound_task.h"
+#include "kit/state/focus_handle.h"
+#include "kit/widgets/navigator.h"
+#include "kit/state/registry.h"
+#include "kit/state/text_field_state.h"
+#include "kit/widgets/window_host.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,12 +1,12 @@
-#include "custom_image_viewer.h"
-#include "image_loader.h"
-#include "zoomable_image_view.h"
+#include "components/custom_image_viewer/custom_image_viewer.h"
+#include "components/custom_image_viewer/image_loader.h"
+#include "components/custom_image_viewer/zoomable_image_view.h"
 
 #include "fake_http_server.h"
 
 #include "config/env_config.h"
-#include "kit/navigator.h"
-#include "kit/window_host.h"
+#include "kit/widgets/navigator.h"
+#include "kit/widgets/window_host.h"
 
 #include <QBuffer>
 #include <QImageWriter>

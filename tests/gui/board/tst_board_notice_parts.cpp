@@ -1,9 +1,9 @@
-#include "board_attachment_opener.h"
-#include "board_file_picker.h"
-#include "board_notice_file_list.h"
-#include "board_notice_image_grid.h"
+#include "screens/board/notice/board_attachment_opener.h"
+#include "screens/board/notice/board_file_picker.h"
+#include "screens/board/notice/board_notice_file_list.h"
+#include "screens/board/notice/board_notice_image_grid.h"
 
-#include "kit/window_host.h"
+#include "kit/widgets/window_host.h"
 #include "ui/snackbar_presenter.h"
 
 #include <QAbstractButton>

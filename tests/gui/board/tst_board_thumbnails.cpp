@@ -1,6 +1,6 @@
-#include "board_notice_attachments.h"
-#include "board_notice_image_grid.h"
-#include "image_loader.h"
+#include "screens/board/notice/controller/board_notice_attachments.h"
+#include "screens/board/notice/board_notice_image_grid.h"
+#include "components/custom_image_viewer/image_loader.h"
 
 #include "backend/supabase_client.h"
 #include "config/env_config.h"

@@ -1,4 +1,4 @@
-#include "company_info_tab.h"
+#include "screens/company/info/company_info_tab.h"
 #include "config/env_config.h"
 
 #include <QGridLayout>

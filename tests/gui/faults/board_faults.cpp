@@ -1,15 +1,15 @@
 #include "fault_operations.h"
 
-#include "board_attachment_opener.h"
-#include "board_faq_alert_dialog.h"
-#include "board_faq_controller.h"
-#include "board_notice_controller.h"
-#include "board_notice_form.h"
-#include "board_screen.h"
+#include "screens/board/notice/board_attachment_opener.h"
+#include "screens/board/faq/board_faq_alert_dialog.h"
+#include "screens/board/faq/controller/board_faq_controller.h"
+#include "screens/board/notice/controller/board_notice_controller.h"
+#include "screens/board/notice/board_notice_form.h"
+#include "screens/board/board_screen.h"
 
-#include "kit/remote_operation.h"
+#include "kit/state/remote_operation.h"
 
-#include "image_loader.h"
+#include "components/custom_image_viewer/image_loader.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,10 +1,10 @@
 #include "fault_operations.h"
 
-#include "company_holiday_alert_dialog.h"
-#include "company_holiday_controller.h"
-#include "company_screen.h"
+#include "screens/company/holiday/company_holiday_alert_dialog.h"
+#include "screens/company/holiday/controller/company_holiday_controller.h"
+#include "screens/company/company_screen.h"
 
-#include "kit/date_field_state.h"
+#include "kit/state/date_field_state.h"
 
 #include <QDate>
 

@@ -1,7 +1,7 @@
 #include "fault_operations.h"
 
-#include "kit/bound_task.h"
-#include "kit/remote_operation.h"
+#include "kit/state/bound_task.h"
+#include "kit/state/remote_operation.h"
 
 using namespace Qt::StringLiterals;
 

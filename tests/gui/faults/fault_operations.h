@@ -1,7 +1,7 @@
 #pragma once
 
-#include "kit/navigator.h"
-#include "kit/registry.h"
+#include "kit/widgets/navigator.h"
+#include "kit/state/registry.h"
 
 #include <QCoroTask>
 #include <QList>

@@ -2,18 +2,18 @@
 
 #include "controllers/daesin_branch_controller.h"
 #include "partner_backend.h"
-#include "partner_biz_lookup.h"
-#include "partner_guest_controller.h"
-#include "partner_routes.h"
-#include "partner_screen.h"
-#include "partner_supplier_controller.h"
+#include "screens/partner/common/partner_biz_lookup.h"
+#include "screens/partner/guest/controller/partner_guest_controller.h"
+#include "screens/partner/common/partner_routes.h"
+#include "screens/partner/partner_screen.h"
+#include "screens/partner/supplier/controller/partner_supplier_controller.h"
 
-#include "address_result.h"
-#include "address_search_page.h"
+#include "components/address_search/address_result.h"
+#include "components/address_search/address_search_page.h"
 #include "web_page_driver.h"
 
-#include "kit/bound_task.h"
-#include "kit/remote_operation.h"
+#include "kit/state/bound_task.h"
+#include "kit/state/remote_operation.h"
 
 #include <QElapsedTimer>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "fault_operations.h"
 
-#include "partner_screen.h"
+#include "screens/partner/partner_screen.h"
 
 #include "backend/realtime_client.h"
 #include "backend/supabase_client.h"

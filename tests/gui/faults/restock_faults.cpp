@@ -1,8 +1,8 @@
 #include "fault_operations.h"
 
-#include "restock_blind_alert_dialog.h"
-#include "restock_blind_controller.h"
-#include "restock_screen.h"
+#include "screens/restock/blind/restock_blind_alert_dialog.h"
+#include "screens/restock/blind/controller/restock_blind_controller.h"
+#include "screens/restock/restock_screen.h"
 
 using namespace Qt::StringLiterals;
 using namespace FaultSetup;

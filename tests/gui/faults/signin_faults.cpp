@@ -3,7 +3,7 @@
 #include "pages/intro/controller/intro_controller.h"
 #include "pages/my/my_page.h"
 
-#include "kit/text_field_state.h"
+#include "kit/state/text_field_state.h"
 
 using namespace Qt::StringLiterals;
 using namespace FaultSetup;

@@ -4,14 +4,14 @@
 
 #include "gui_support.h"
 
-#include "kit/bound_task.h"
-#include "kit/confirm_dialog.h"
-#include "kit/controller.h"
-#include "kit/form_body.h"
-#include "kit/form_scaffold.h"
-#include "kit/navigator.h"
-#include "kit/text_field_state.h"
-#include "kit/window_host.h"
+#include "kit/state/bound_task.h"
+#include "kit/widgets/confirm_dialog.h"
+#include "kit/state/controller.h"
+#include "kit/widgets/form_body.h"
+#include "kit/widgets/form_scaffold.h"
+#include "kit/widgets/navigator.h"
+#include "kit/state/text_field_state.h"
+#include "kit/widgets/window_host.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "gate.h"
 
-#include "kit/bound_task.h"
+#include "kit/state/bound_task.h"
 
 #include <QTest>
 

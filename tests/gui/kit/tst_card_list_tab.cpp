@@ -1,5 +1,5 @@
-#include "kit/card_list_row.h"
-#include "kit/card_list_tab.h"
+#include "kit/widgets/card_list_row.h"
+#include "kit/widgets/card_list_tab.h"
 
 #include "themes/color_scheme.h"
 #include "themes/theme_mode.h"

@@ -4,11 +4,11 @@
 
 #include "backend/realtime_client.h"
 #include "backend/supabase_client.h"
-#include "kit/controller.h"
-#include "kit/form_body.h"
-#include "kit/form_change_notice.h"
-#include "kit/form_scaffold.h"
-#include "kit/text_field_state.h"
+#include "kit/state/controller.h"
+#include "kit/widgets/form_body.h"
+#include "kit/widgets/form_change_notice.h"
+#include "kit/widgets/form_scaffold.h"
+#include "kit/state/text_field_state.h"
 
 #include <QLineEdit>
 #include <QTest>

@@ -1,15 +1,15 @@
 #include "gui_support.h"
 #include "test_window.h"
 
-#include "kit/bound_task.h"
-#include "kit/check_field_state.h"
-#include "kit/choice_field_state.h"
-#include "kit/confirm_dialog.h"
-#include "kit/controller.h"
-#include "kit/form_body.h"
-#include "kit/form_scaffold.h"
-#include "kit/navigator.h"
-#include "kit/text_field_state.h"
+#include "kit/state/bound_task.h"
+#include "kit/state/check_field_state.h"
+#include "kit/state/choice_field_state.h"
+#include "kit/widgets/confirm_dialog.h"
+#include "kit/state/controller.h"
+#include "kit/widgets/form_body.h"
+#include "kit/widgets/form_scaffold.h"
+#include "kit/widgets/navigator.h"
+#include "kit/state/text_field_state.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>

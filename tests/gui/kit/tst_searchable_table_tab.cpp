@@ -1,4 +1,4 @@
-#include "kit/searchable_table_tab.h"
+#include "kit/widgets/searchable_table_tab.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "gate.h"
 
-#include "kit/tabbed_screen.h"
+#include "kit/widgets/tabbed_screen.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,6 +1,6 @@
 #include "partner_backend.h"
-#include "partner_supplier_controller.h"
-#include "partner_supplier_tab.h"
+#include "screens/partner/supplier/controller/partner_supplier_controller.h"
+#include "screens/partner/supplier/partner_supplier_tab.h"
 #include "task_wait.h"
 #include "test_window.h"
 #include "upgrade_gate.h"
@@ -9,10 +9,10 @@
 #include "backend/supabase_client.h"
 #include "backend/table_query.h"
 #include "config/env_config.h"
-#include "kit/navigator.h"
-#include "kit/overlay.h"
-#include "kit/record_id.h"
-#include "kit/registry.h"
+#include "kit/widgets/navigator.h"
+#include "kit/widgets/overlay.h"
+#include "kit/state/record_id.h"
+#include "kit/state/registry.h"
 
 #include <QLabel>
 #include <QProcess>

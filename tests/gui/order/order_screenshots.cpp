@@ -1,18 +1,18 @@
 // Renders the order list and the order form in both themes to PNG files, so a person can look
 // at them: order_screenshots OUTPUT_DIR (offscreen; not a test).
 
-#include "controller/order_controller.h"
+#include "screens/order/controller/order_controller.h"
 #include "gui_support.h"
-#include "order_form.h"
-#include "order_screen.h"
+#include "screens/order/order_form.h"
+#include "screens/order/order_screen.h"
 
 #include "backend/supabase_client.h"
-#include "kit/bound_task.h"
-#include "kit/navigator.h"
-#include "kit/overlay.h"
-#include "kit/registry.h"
-#include "kit/widget_presenters.h"
-#include "kit/window_host.h"
+#include "kit/state/bound_task.h"
+#include "kit/widgets/navigator.h"
+#include "kit/widgets/overlay.h"
+#include "kit/state/registry.h"
+#include "kit/widgets/widget_presenters.h"
+#include "kit/widgets/window_host.h"
 
 #include <QApplication>
 #include <QDir>

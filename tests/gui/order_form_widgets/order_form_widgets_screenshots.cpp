@@ -5,9 +5,9 @@
 #include "gui_support.h"
 
 #include "backend/supabase_client.h"
-#include "kit/navigator.h"
-#include "kit/registry.h"
-#include "kit/window_host.h"
+#include "kit/widgets/navigator.h"
+#include "kit/state/registry.h"
+#include "kit/widgets/window_host.h"
 #include "screens/order/form/guest_picker.h"
 #include "screens/order/form/order_lines_editor.h"
 #include "screens/order/form/product_picker.h"

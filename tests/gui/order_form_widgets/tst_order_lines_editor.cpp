@@ -3,8 +3,8 @@
 #include "test_window.h"
 
 #include "screens/order/form/order_lines_editor.h"
-#include "kit/confirm_dialog.h"
-#include "kit/navigator.h"
+#include "kit/widgets/confirm_dialog.h"
+#include "kit/widgets/navigator.h"
 #include "themes/color_scheme.h"
 #include "themes/theme_mode.h"
 

@@ -2,7 +2,7 @@
 #include "order_print_fixture.h"
 
 #include "file_size_cap.h"
-#include "kit/bound_task.h"
+#include "kit/state/bound_task.h"
 #include "screens/order/print/order_documents.h"
 
 #include <QBuffer>

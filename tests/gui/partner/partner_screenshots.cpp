@@ -1,18 +1,18 @@
 // Renders the partner screen's two list tabs, with and without a search, in both themes to PNG
 // files for a person to look at: partner_screenshots OUTPUT_DIR (offscreen; not a test).
 
-#include "partner_guest_controller.h"
-#include "partner_screen.h"
-#include "partner_supplier_controller.h"
+#include "screens/partner/guest/controller/partner_guest_controller.h"
+#include "screens/partner/partner_screen.h"
+#include "screens/partner/supplier/controller/partner_supplier_controller.h"
 
 #include "app/app_theme.h"
 #include "backend/supabase_client.h"
-#include "kit/list_export.h"
-#include "kit/navigator.h"
-#include "kit/overlay.h"
-#include "kit/registry.h"
-#include "kit/tabbed_screen.h"
-#include "kit/window_host.h"
+#include "kit/widgets/list_export.h"
+#include "kit/widgets/navigator.h"
+#include "kit/widgets/overlay.h"
+#include "kit/state/registry.h"
+#include "kit/widgets/tabbed_screen.h"
+#include "kit/widgets/window_host.h"
 #include "themes/theme_mode.h"
 #include "utils/clock.h"
 

@@ -1,17 +1,17 @@
 // Renders the product list and the product form in both themes to PNG files, so a person can
 // look at them: product_screenshots OUTPUT_DIR (offscreen; not a test).
 
-#include "controller/product_controller.h"
+#include "screens/product/controller/product_controller.h"
 #include "gui_support.h"
-#include "product_form.h"
-#include "product_screen.h"
+#include "screens/product/product_form.h"
+#include "screens/product/product_screen.h"
 
 #include "backend/supabase_client.h"
-#include "kit/bound_task.h"
-#include "kit/navigator.h"
-#include "kit/overlay.h"
-#include "kit/registry.h"
-#include "kit/window_host.h"
+#include "kit/state/bound_task.h"
+#include "kit/widgets/navigator.h"
+#include "kit/widgets/overlay.h"
+#include "kit/state/registry.h"
+#include "kit/widgets/window_host.h"
 
 #include <QApplication>
 #include <QDir>

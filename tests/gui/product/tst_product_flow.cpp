@@ -1,15 +1,15 @@
 #include "backend_fixture.h"
-#include "controller/product_controller.h"
+#include "screens/product/controller/product_controller.h"
 #include "gui_support.h"
-#include "product_screen.h"
-#include "product_tab.h"
-#include "product_table_model.h"
+#include "screens/product/product_screen.h"
+#include "screens/product/product_tab.h"
+#include "screens/product/product_table_model.h"
 #include "test_window.h"
 
-#include "kit/confirm_dialog.h"
-#include "kit/navigator.h"
-#include "kit/overlay.h"
-#include "kit/registry.h"
+#include "kit/widgets/confirm_dialog.h"
+#include "kit/widgets/navigator.h"
+#include "kit/widgets/overlay.h"
+#include "kit/state/registry.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

@@ -1,9 +1,9 @@
-#include "board_faq_controller.h"
-#include "board_notice_controller.h"
-#include "board_notice_file_list.h"
-#include "board_notice_form.h"
-#include "board_notice_image_grid.h"
-#include "board_screen.h"
+#include "screens/board/faq/controller/board_faq_controller.h"
+#include "screens/board/notice/controller/board_notice_controller.h"
+#include "screens/board/notice/board_notice_file_list.h"
+#include "screens/board/notice/board_notice_form.h"
+#include "screens/board/notice/board_notice_image_grid.h"
+#include "screens/board/board_screen.h"
 
 #include "backend_fixture.h"
 #include "gui_support.h"
@@ -11,11 +11,11 @@
 #include "xlsx_reader.h"
 
 #include "app/first_run_dialog.h"
-#include "kit/card_list_row.h"
-#include "kit/desktop_opener.h"
-#include "kit/navigator.h"
-#include "kit/registry.h"
-#include "kit/text_field_state.h"
+#include "kit/widgets/card_list_row.h"
+#include "kit/widgets/desktop_opener.h"
+#include "kit/widgets/navigator.h"
+#include "kit/state/registry.h"
+#include "kit/state/text_field_state.h"
 #include "utils/download_storage.h"
 
 #include <QApplication>

@@ -1,17 +1,17 @@
 // Renders the restock screen, its table and the restock dialog in both themes to PNG files, so
 // a person can look at them: restock_screenshots OUTPUT_DIR (offscreen; not a test).
 
-#include "restock_blind_alert_dialog.h"
-#include "restock_blind_controller.h"
+#include "screens/restock/blind/restock_blind_alert_dialog.h"
+#include "screens/restock/blind/controller/restock_blind_controller.h"
 #include "gui_support.h"
 #include "restock_entry.h"
-#include "restock_screen.h"
+#include "screens/restock/restock_screen.h"
 
 #include "backend/supabase_client.h"
-#include "kit/navigator.h"
-#include "kit/overlay.h"
-#include "kit/registry.h"
-#include "kit/window_host.h"
+#include "kit/widgets/navigator.h"
+#include "kit/widgets/overlay.h"
+#include "kit/state/registry.h"
+#include "kit/widgets/window_host.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "app/first_run_dialog.h"
 #include "app/startup.h"
 #include "config/env_config.h"
-#include "kit/window_host.h"
+#include "kit/widgets/window_host.h"
 #include "store/store_key.h"
 
 #include <QAccessible>

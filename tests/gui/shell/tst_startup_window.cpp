@@ -1,6 +1,6 @@
 #include "app/startup.h"
 #include "config/env_config.h"
-#include "kit/window_host.h"
+#include "kit/widgets/window_host.h"
 
 #include <QGuiApplication>
 #include <QScreen>

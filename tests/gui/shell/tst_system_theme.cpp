@@ -1,9 +1,9 @@
 #include "app/app_theme.h"
 #include "app/my_app.h"
 #include "app/system_theme_follower.h"
-#include "kit/navigator.h"
-#include "kit/registry.h"
-#include "kit/window_host.h"
+#include "kit/widgets/navigator.h"
+#include "kit/state/registry.h"
+#include "kit/widgets/window_host.h"
 #include "themes/theme_mode.h"
 
 #include <QApplication>

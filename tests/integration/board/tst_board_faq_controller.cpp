@@ -1,13 +1,13 @@
-#include "board_faq_controller.h"
+#include "screens/board/faq/controller/board_faq_controller.h"
 #include "backend_fixture.h"
 #include "gui_support.h"
 #include "operation_run.h"
 #include "test_window.h"
 
-#include "kit/navigator.h"
-#include "kit/overlay.h"
-#include "kit/record_id.h"
-#include "kit/registry.h"
+#include "kit/widgets/navigator.h"
+#include "kit/widgets/overlay.h"
+#include "kit/state/record_id.h"
+#include "kit/state/registry.h"
 #include "ui/snackbar_presenter.h"
 
 #include <QJsonArray>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "company_holiday_controller.h"
-#include "company_opening_controller.h"
-#include "company_screen.h"
+#include "screens/company/holiday/controller/company_holiday_controller.h"
+#include "screens/company/opening/controller/company_opening_controller.h"
+#include "screens/company/company_screen.h"
 
-#include "kit/navigator.h"
-#include "kit/registry.h"
+#include "kit/widgets/navigator.h"
+#include "kit/state/registry.h"
 #include "utils/clock.h"
 
 #include <QDateTime>

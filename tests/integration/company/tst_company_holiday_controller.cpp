@@ -1,12 +1,12 @@
-#include "kit/record_id.h"
+#include "kit/state/record_id.h"
 #include "company_backend.h"
 #include "gui_support.h"
 #include "test_window.h"
-#include "company_holiday_controller.h"
-#include "kit/navigator.h"
-#include "kit/overlay.h"
-#include "kit/registry.h"
-#include "kit/text_field_state.h"
+#include "screens/company/holiday/controller/company_holiday_controller.h"
+#include "kit/widgets/navigator.h"
+#include "kit/widgets/overlay.h"
+#include "kit/state/registry.h"
+#include "kit/state/text_field_state.h"
 #include "ui/snackbar_presenter.h"
 
 #include <QSignalSpy>

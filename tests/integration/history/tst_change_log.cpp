@@ -2,7 +2,7 @@
 #include "backend/supabase_client.h"
 #include "backend/table_query.h"
 #include "backend_fixture.h"
-#include "kit/bound_task.h"
+#include "kit/state/bound_task.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -1,7 +1,7 @@
 #include "backend/supabase_client.h"
 #include "backend/table_query.h"
 #include "backend_fixture.h"
-#include "kit/bound_task.h"
+#include "kit/state/bound_task.h"
 #include "screens/order/rules/order_payment.h"
 
 #include <QTest>

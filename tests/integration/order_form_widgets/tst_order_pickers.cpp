@@ -2,8 +2,8 @@
 #include "gui_support.h"
 #include "test_window.h"
 
-#include "kit/bound_task.h"
-#include "kit/navigator.h"
+#include "kit/state/bound_task.h"
+#include "kit/widgets/navigator.h"
 #include "screens/order/form/guest_picker.h"
 #include "screens/order/form/order_lines_editor.h"
 #include "screens/order/form/product_picker.h"

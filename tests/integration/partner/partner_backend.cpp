@@ -1,6 +1,6 @@
 #include "partner_backend.h"
 
-#include "partner_guest_controller.h"
+#include "screens/partner/guest/controller/partner_guest_controller.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

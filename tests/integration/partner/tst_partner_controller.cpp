@@ -1,15 +1,15 @@
 #include "controllers/daesin_branch_controller.h"
 #include "partner_backend.h"
-#include "partner_guest_controller.h"
-#include "partner_supplier_controller.h"
+#include "screens/partner/guest/controller/partner_guest_controller.h"
+#include "screens/partner/supplier/controller/partner_supplier_controller.h"
 
 #include "backend/backend_error.h"
 
-#include "kit/navigator.h"
-#include "kit/overlay.h"
-#include "kit/registry.h"
-#include "kit/record_id.h"
-#include "kit/text_field_state.h"
+#include "kit/widgets/navigator.h"
+#include "kit/widgets/overlay.h"
+#include "kit/state/registry.h"
+#include "kit/state/record_id.h"
+#include "kit/state/text_field_state.h"
 #include "test_window.h"
 #include "ui/snackbar_presenter.h"
 

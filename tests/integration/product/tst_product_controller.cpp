@@ -1,12 +1,12 @@
 #include "backend_fixture.h"
 #include "gui_support.h"
 #include "test_window.h"
-#include "controller/product_controller.h"
+#include "screens/product/controller/product_controller.h"
 
-#include "kit/navigator.h"
-#include "kit/overlay.h"
-#include "kit/record_id.h"
-#include "kit/registry.h"
+#include "kit/widgets/navigator.h"
+#include "kit/widgets/overlay.h"
+#include "kit/state/record_id.h"
+#include "kit/state/registry.h"
 #include "ui/snackbar_presenter.h"
 
 #include <QCoroTask>

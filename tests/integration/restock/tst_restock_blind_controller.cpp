@@ -1,14 +1,14 @@
-#include "kit/record_id.h"
+#include "kit/state/record_id.h"
 #include "restock_backend.h"
 #include "gui_support.h"
 #include "test_window.h"
-#include "restock_blind_controller.h"
+#include "screens/restock/blind/controller/restock_blind_controller.h"
 
-#include "kit/navigator.h"
-#include "kit/overlay.h"
-#include "kit/registry.h"
+#include "kit/widgets/navigator.h"
+#include "kit/widgets/overlay.h"
+#include "kit/state/registry.h"
 #include "ui/snackbar_presenter.h"
-#include "kit/text_field_state.h"
+#include "kit/state/text_field_state.h"
 
 #include <QTest>
 

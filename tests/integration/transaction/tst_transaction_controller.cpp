@@ -1,11 +1,11 @@
 #include "backend_fixture.h"
 #include "gui_support.h"
 #include "test_window.h"
-#include "controller/transaction_controller.h"
+#include "screens/transaction/controller/transaction_controller.h"
 
-#include "kit/navigator.h"
-#include "kit/overlay.h"
-#include "kit/registry.h"
+#include "kit/widgets/navigator.h"
+#include "kit/widgets/overlay.h"
+#include "kit/state/registry.h"
 #include "utils/clock.h"
 
 #include <QCoroTask>

@@ -1,6 +1,6 @@
 // Reading the search page's "onComplete" arguments into an address.
 
-#include "address_result.h"
+#include "components/address_search/address_result.h"
 
 #include <QTest>
 

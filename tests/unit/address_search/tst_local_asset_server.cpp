@@ -1,6 +1,6 @@
 // The address search's asset server: what it hands out, to whom, and on which port.
 
-#include "local_asset_server.h"
+#include "components/address_search/local_asset_server.h"
 
 #include <QDir>
 #include <QElapsedTimer>

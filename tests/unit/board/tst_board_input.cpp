@@ -1,8 +1,8 @@
-#include "board_faq_controller.h"
-#include "board_notice_controller.h"
-#include "board_notice_date.h"
-#include "board_visibility.h"
-#include "notice.h"
+#include "screens/board/faq/controller/board_faq_controller.h"
+#include "screens/board/notice/controller/board_notice_controller.h"
+#include "screens/board/notice/controller/board_notice_date.h"
+#include "screens/board/notice/controller/board_visibility.h"
+#include "screens/board/notice/notice.h"
 
 #include <QTest>
 

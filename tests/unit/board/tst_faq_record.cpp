@@ -1,4 +1,4 @@
-#include "faq.h"
+#include "screens/board/faq/faq.h"
 
 #include <QTest>
 

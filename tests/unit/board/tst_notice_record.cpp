@@ -1,4 +1,4 @@
-#include "notice.h"
+#include "screens/board/notice/notice.h"
 
 #include <QTest>
 

@@ -1,8 +1,8 @@
-#include "board_notice_attachments.h"
-#include "notice.h"
+#include "screens/board/notice/controller/board_notice_attachments.h"
+#include "screens/board/notice/notice.h"
 
 #include "backend/supabase_client.h"
-#include "kit/loaded_write.h"
+#include "kit/state/loaded_write.h"
 
 #include "fake_http_server.h"
 

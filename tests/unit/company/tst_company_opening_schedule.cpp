@@ -1,4 +1,4 @@
-#include "opening_schedule.h"
+#include "screens/company/opening/controller/opening_schedule.h"
 
 #include <QTest>
 

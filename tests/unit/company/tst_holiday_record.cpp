@@ -1,4 +1,4 @@
-#include "holiday.h"
+#include "screens/company/holiday/holiday.h"
 
 #include <QTest>
 

@@ -1,5 +1,5 @@
-#include "kit/text_field_state.h"
-#include "kit/registry.h"
+#include "kit/state/text_field_state.h"
+#include "kit/state/registry.h"
 #include "pages/intro/controller/intro_controller.h"
 #include "session/session.h"
 #include "store/local_store.h"

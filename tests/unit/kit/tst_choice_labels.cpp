@@ -1,4 +1,4 @@
-#include "kit/choice_labels.h"
+#include "kit/state/choice_labels.h"
 
 #include <QTest>
 

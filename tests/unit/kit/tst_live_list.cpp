@@ -3,9 +3,9 @@
 
 #include "backend/realtime_client.h"
 #include "backend/supabase_client.h"
-#include "kit/bound_task.h"
-#include "kit/live_list.h"
-#include "kit/record_id.h"
+#include "kit/state/bound_task.h"
+#include "kit/state/live_list.h"
+#include "kit/state/record_id.h"
 
 #include <QTest>
 #include <QTimeZone>

@@ -1,6 +1,6 @@
-#include "kit/navigator.h"
-#include "kit/route_frame.h"
-#include "kit/window_host.h"
+#include "kit/widgets/navigator.h"
+#include "kit/widgets/route_frame.h"
+#include "kit/widgets/window_host.h"
 
 #include <QCoroTask>
 #include <QLabel>

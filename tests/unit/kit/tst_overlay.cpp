@@ -1,8 +1,8 @@
-#include "kit/loading_overlay.h"
-#include "kit/navigator.h"
-#include "kit/overlay.h"
-#include "kit/route_frame.h"
-#include "kit/window_host.h"
+#include "kit/widgets/loading_overlay.h"
+#include "kit/widgets/navigator.h"
+#include "kit/widgets/overlay.h"
+#include "kit/widgets/route_frame.h"
+#include "kit/widgets/window_host.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -1,5 +1,5 @@
-#include "kit/record_id.h"
-#include "kit/record_rows_model.h"
+#include "kit/state/record_id.h"
+#include "kit/state/record_rows_model.h"
 
 #include <QAbstractItemModelTester>
 #include <QPersistentModelIndex>

@@ -1,7 +1,7 @@
-#include "kit/navigator.h"
-#include "kit/registry.h"
-#include "kit/registry_error.h"
-#include "kit/window_host.h"
+#include "kit/widgets/navigator.h"
+#include "kit/state/registry.h"
+#include "kit/state/registry_error.h"
+#include "kit/widgets/window_host.h"
 #include "test_controllers.h"
 
 #include <QLabel>

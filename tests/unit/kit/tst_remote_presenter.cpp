@@ -1,7 +1,7 @@
 // The state part on its own: this test links kit_state without Qt Widgets or Gui (the configure
 // check holds it to that) and records what a remote operation reports through RemotePresenter.
-#include "kit/remote_operation.h"
-#include "kit/remote_presenter.h"
+#include "kit/state/remote_operation.h"
+#include "kit/state/remote_presenter.h"
 #include "store/local_store.h"
 
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "kit/window_host.h"
+#include "kit/widgets/window_host.h"
 #include "themes/theme_mode.h"
 #include "ui/custom_snackbar.h"
 #include "ui/snackbar_presenter.h"

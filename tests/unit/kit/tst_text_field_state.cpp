@@ -1,8 +1,8 @@
-#include "kit/field_binding.h"
-#include "kit/focus_handle.h"
-#include "kit/labeled_text_field.h"
-#include "kit/text_field_state.h"
-#include "kit/widget_presenters.h"
+#include "kit/widgets/field_binding.h"
+#include "kit/state/focus_handle.h"
+#include "kit/widgets/labeled_text_field.h"
+#include "kit/state/text_field_state.h"
+#include "kit/widgets/widget_presenters.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,8 +1,8 @@
-#include "kit/check_field_state.h"
-#include "kit/choice_field_state.h"
-#include "kit/controller.h"
-#include "kit/date_field_state.h"
-#include "kit/text_field_state.h"
+#include "kit/state/check_field_state.h"
+#include "kit/state/choice_field_state.h"
+#include "kit/state/controller.h"
+#include "kit/state/date_field_state.h"
+#include "kit/state/text_field_state.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 #include "xlsx_reader.h"
 
-#include "kit/xlsx_export.h"
+#include "kit/widgets/xlsx_export.h"
 
 #include <QFile>
 #include <QJsonArray>

@@ -1,6 +1,6 @@
-#include "partner_list_tab.h"
-#include "partner_search.h"
-#include "partner_table_model.h"
+#include "screens/partner/components/partner_list_tab.h"
+#include "screens/partner/components/partner_search.h"
+#include "screens/partner/components/partner_table_model.h"
 
 #include "utils/clock.h"
 

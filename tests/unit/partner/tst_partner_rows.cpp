@@ -1,8 +1,8 @@
-#include "partner_guest_controller.h"
-#include "partner_labels.h"
-#include "partner_supplier_controller.h"
+#include "screens/partner/guest/controller/partner_guest_controller.h"
+#include "screens/partner/common/partner_labels.h"
+#include "screens/partner/supplier/controller/partner_supplier_controller.h"
 
-#include "kit/text_field_state.h"
+#include "kit/state/text_field_state.h"
 
 #include <QTest>
 

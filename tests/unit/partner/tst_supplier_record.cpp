@@ -1,4 +1,4 @@
-#include "partner_records.h"
+#include "screens/partner/common/partner_records.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
 // The branch picker's rules: which branches it offers, what a choice stores, and what leaving
 // the field does with the text left in it.
 
-#include "daesin_branch_choice.h"
+#include "screens/partner/guest/components/daesin_branch_choice.h"
 
 #include <QTest>
 

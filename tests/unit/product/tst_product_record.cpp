@@ -1,6 +1,6 @@
-#include "controller/product_controller.h"
-#include "product.h"
-#include "product_labels.h"
+#include "screens/product/controller/product_controller.h"
+#include "screens/product/product.h"
+#include "screens/product/product_labels.h"
 
 #include <QTest>
 

@@ -1,5 +1,5 @@
-#include "blind_categories.h"
-#include "restock_blind_controller.h"
+#include "screens/restock/blind/controller/blind_categories.h"
+#include "screens/restock/blind/controller/restock_blind_controller.h"
 
 #include <QTest>
 

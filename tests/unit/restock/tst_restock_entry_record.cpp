@@ -1,4 +1,4 @@
-#include "restock_blind_entry.h"
+#include "screens/restock/blind/restock_blind_entry.h"
 
 #include <QTest>
 

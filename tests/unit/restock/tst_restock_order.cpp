@@ -1,4 +1,4 @@
-#include "restock_order.h"
+#include "screens/restock/blind/controller/restock_order.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 // The store's platform layer on its own: no Qt, so the same test runs on every system the
 // store is built for (natively here, and cross-built for Windows).
-#include "platform_file.h"
+#include "store/platform_file.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "pages/intro/components/intro_body.h"
 
-#include "kit/labeled_text_field.h"
+#include "kit/widgets/labeled_text_field.h"
 #include "pages/intro/components/intro_no_whitespace_validator.h"
 #include "pages/intro/controller/intro_controller.h"
 #include "pages/intro/intro_assets.h"

@@ -1,4 +1,4 @@
-#include "intro_no_whitespace_validator.h"
+#include "pages/intro/components/intro_no_whitespace_validator.h"
 
 IntroNoWhitespaceValidator::IntroNoWhitespaceValidator(QObject *parent)
     : QValidator(parent)

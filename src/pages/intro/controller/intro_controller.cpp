@@ -1,6 +1,6 @@
 #include "pages/intro/controller/intro_controller.h"
 
-#include "kit/text_field_state.h"
+#include "kit/state/text_field_state.h"
 #include "session/session.h"
 #include "store/box.h"
 #include "store/local_store.h"

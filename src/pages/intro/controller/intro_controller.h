@@ -1,7 +1,7 @@
 #pragma once
 
-#include "kit/controller.h"
-#include "kit/text_field_state.h"
+#include "kit/state/controller.h"
+#include "kit/state/text_field_state.h"
 
 #include <QCoroTask>
 #include <QProperty>

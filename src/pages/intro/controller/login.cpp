@@ -2,9 +2,9 @@
 
 #include "backend/backend_error.h"
 #include "backend/supabase_client.h"
-#include "kit/navigator.h"
-#include "kit/overlay.h"
-#include "kit/text_field_state.h"
+#include "kit/widgets/navigator.h"
+#include "kit/widgets/overlay.h"
+#include "kit/state/text_field_state.h"
 #include "session/session.h"
 #include "store/box.h"
 #include "store/local_store.h"

@@ -1,12 +1,12 @@
-#include "board_faq_alert_dialog.h"
+#include "screens/board/faq/board_faq_alert_dialog.h"
 
-#include "board_faq_controller.h"
-#include "board_visibility.h"
+#include "screens/board/faq/controller/board_faq_controller.h"
+#include "screens/board/notice/controller/board_visibility.h"
 
-#include "kit/bound_task.h"
-#include "kit/form_body.h"
-#include "kit/navigator.h"
-#include "kit/registry.h"
+#include "kit/state/bound_task.h"
+#include "kit/widgets/form_body.h"
+#include "kit/widgets/navigator.h"
+#include "kit/state/registry.h"
 
 #include <QLineEdit>
 #include <QVBoxLayout>

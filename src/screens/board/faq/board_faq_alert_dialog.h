@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/form_scaffold.h"
+#include "kit/widgets/form_scaffold.h"
 
 // The FAQ add/edit dialog: visibility, sort number, question and answer in a 560 pixel column;
 // "삭제" in the title row while editing. A click outside does not close it.

@@ -1,9 +1,9 @@
-#include "board_attachment_opener.h"
+#include "screens/board/notice/board_attachment_opener.h"
 
 #include "backend/supabase_client.h"
 #include "config/env_config.h"
-#include "kit/desktop_opener.h"
-#include "kit/overlay.h"
+#include "kit/widgets/desktop_opener.h"
+#include "kit/widgets/overlay.h"
 #include "ui/custom_snackbar.h"
 #include "utils/content_type.h"
 #include "utils/download_storage.h"

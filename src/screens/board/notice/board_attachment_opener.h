@@ -1,6 +1,6 @@
 #pragma once
 
-#include "notice.h"
+#include "screens/board/notice/notice.h"
 
 #include <QCoroTask>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "board_file_picker.h"
+#include "screens/board/notice/board_file_picker.h"
 
 #include <QFileDialog>
 #include <QPointer>
@@ -7,7 +7,7 @@
 
 #include <QCoroSignal>
 
-#include "kit/dialog_answer.h"
+#include "kit/widgets/dialog_answer.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,6 +1,6 @@
-#include "board_notice_file_list.h"
+#include "screens/board/notice/board_notice_file_list.h"
 
-#include "kit/plain_text.h"
+#include "kit/widgets/plain_text.h"
 #include "themes/color_scheme.h"
 #include "themes/theme_mode.h"
 #include "ui/divider.h"

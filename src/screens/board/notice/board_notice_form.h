@@ -1,8 +1,8 @@
 #pragma once
 
-#include "kit/form_scaffold.h"
+#include "kit/widgets/form_scaffold.h"
 
-#include "notice.h"
+#include "screens/board/notice/notice.h"
 
 #include <QList>
 #include <QPointer>

@@ -1,7 +1,7 @@
-#include "board_notice_image_grid.h"
+#include "screens/board/notice/board_notice_image_grid.h"
 
-#include "image_loader.h"
-#include "kit/bound_task.h"
+#include "components/custom_image_viewer/image_loader.h"
+#include "kit/state/bound_task.h"
 #include "themes/color_scheme.h"
 #include "themes/theme_mode.h"
 #include "ui/svg_icon.h"

@@ -1,14 +1,14 @@
-#include "board_notice_tab.h"
+#include "screens/board/notice/board_notice_tab.h"
 
-#include "board_notice_controller.h"
-#include "board_notice_form.h"
-#include "board_visibility.h"
-#include "notice.h"
+#include "screens/board/notice/controller/board_notice_controller.h"
+#include "screens/board/notice/board_notice_form.h"
+#include "screens/board/notice/controller/board_visibility.h"
+#include "screens/board/notice/notice.h"
 
-#include "kit/bound_task.h"
-#include "kit/card_list_row.h"
-#include "kit/navigator.h"
-#include "kit/registry.h"
+#include "kit/state/bound_task.h"
+#include "kit/widgets/card_list_row.h"
+#include "kit/widgets/navigator.h"
+#include "kit/state/registry.h"
 #include "themes/color_scheme.h"
 #include "themes/theme_mode.h"
 

@@ -1,7 +1,7 @@
-#include "notice.h"
+#include "screens/board/notice/notice.h"
 
-#include "kit/record_id.h"
-#include "kit/row_values.h"
+#include "kit/state/record_id.h"
+#include "kit/state/row_values.h"
 
 NoticeAttachment NoticeAttachment::fromEntry(const QVariantMap &entry)
 {

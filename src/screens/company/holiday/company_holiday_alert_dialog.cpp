@@ -1,14 +1,14 @@
-#include "company_holiday_alert_dialog.h"
+#include "screens/company/holiday/company_holiday_alert_dialog.h"
 
-#include "company_holiday_controller.h"
-#include "holiday.h"
+#include "screens/company/holiday/controller/company_holiday_controller.h"
+#include "screens/company/holiday/holiday.h"
 
-#include "kit/bound_task.h"
-#include "kit/date_field_state.h"
-#include "kit/form_body.h"
-#include "kit/navigator.h"
-#include "kit/registry.h"
-#include "kit/text_field_state.h"
+#include "kit/state/bound_task.h"
+#include "kit/state/date_field_state.h"
+#include "kit/widgets/form_body.h"
+#include "kit/widgets/navigator.h"
+#include "kit/state/registry.h"
+#include "kit/state/text_field_state.h"
 
 #include <QLineEdit>
 #include <QPointer>

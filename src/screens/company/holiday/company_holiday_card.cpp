@@ -1,6 +1,6 @@
-#include "company_holiday_card.h"
+#include "screens/company/holiday/company_holiday_card.h"
 
-#include "holiday.h"
+#include "screens/company/holiday/holiday.h"
 
 #include "themes/color_scheme.h"
 #include "themes/qss_color.h"

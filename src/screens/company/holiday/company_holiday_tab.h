@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/card_list_tab.h"
+#include "kit/widgets/card_list_tab.h"
 
 #include <QPropertyNotifier>
 

@@ -1,7 +1,7 @@
-#include "holiday.h"
+#include "screens/company/holiday/holiday.h"
 
-#include "kit/record_id.h"
-#include "kit/row_values.h"
+#include "kit/state/record_id.h"
+#include "kit/state/row_values.h"
 
 Holiday Holiday::fromRow(const QVariantMap &row)
 {

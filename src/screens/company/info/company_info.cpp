@@ -1,4 +1,4 @@
-#include "company_info.h"
+#include "screens/company/info/company_info.h"
 
 #include "config/env_config.h"
 

@@ -1,4 +1,4 @@
-#include "company_info_tab.h"
+#include "screens/company/info/company_info_tab.h"
 
 #include "themes/theme_mode.h"
 #include "ui/centred_column.h"

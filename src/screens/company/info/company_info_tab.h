@@ -1,6 +1,6 @@
 #pragma once
 
-#include "company_info.h"
+#include "screens/company/info/company_info.h"
 
 #include <QWidget>
 

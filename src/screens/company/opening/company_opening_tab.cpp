@@ -1,7 +1,7 @@
-#include "company_opening_tab.h"
+#include "screens/company/opening/company_opening_tab.h"
 
-#include "company_opening_controller.h"
-#include "kit/registry.h"
+#include "screens/company/opening/controller/company_opening_controller.h"
+#include "kit/state/registry.h"
 #include "themes/color_scheme.h"
 #include "themes/qss_color.h"
 #include "themes/theme_mode.h"

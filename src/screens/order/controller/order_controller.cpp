@@ -1,4 +1,4 @@
-#include "order_controller.h"
+#include "screens/order/controller/order_controller.h"
 
 #include "screens/order/rules/order_due_date.h"
 #include "screens/order/rules/order_payment.h"
@@ -6,12 +6,12 @@
 #include "screens/partner/common/partner_records.h"
 
 #include "backend/supabase_client.h"
-#include "kit/bound_task.h"
-#include "kit/field_state.h"
-#include "kit/loaded_write.h"
-#include "kit/remote_presenter.h"
-#include "kit/record_id.h"
-#include "kit/row_values.h"
+#include "kit/state/bound_task.h"
+#include "kit/state/field_state.h"
+#include "kit/state/loaded_write.h"
+#include "kit/state/remote_presenter.h"
+#include "kit/state/record_id.h"
+#include "kit/state/row_values.h"
 #include "session/session.h"
 
 #include "backend/realtime_client.h"

@@ -3,11 +3,11 @@
 #include "screens/order/order_labels.h"
 #include "screens/order/record/order.h"
 
-#include "kit/choice_field_state.h"
-#include "kit/controller.h"
-#include "kit/date_field_state.h"
-#include "kit/record_controller.h"
-#include "kit/text_field_state.h"
+#include "kit/state/choice_field_state.h"
+#include "kit/state/controller.h"
+#include "kit/state/date_field_state.h"
+#include "kit/state/record_controller.h"
+#include "kit/state/text_field_state.h"
 
 #include <QCoroTask>
 #include <QDate>

@@ -1,12 +1,12 @@
-#include "order_lines_editor.h"
+#include "screens/order/form/order_lines_editor.h"
 
-#include "product_picker.h"
+#include "screens/order/form/product_picker.h"
 
 #include "formatters/attach_formatter.h"
-#include "kit/bound_task.h"
-#include "kit/confirm_dialog.h"
-#include "kit/record_id.h"
-#include "kit/row_values.h"
+#include "kit/state/bound_task.h"
+#include "kit/widgets/confirm_dialog.h"
+#include "kit/state/record_id.h"
+#include "kit/state/row_values.h"
 #include "screens/product/product.h"
 #include "screens/product/product_labels.h"
 #include "themes/color_scheme.h"

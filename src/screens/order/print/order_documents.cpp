@@ -1,6 +1,6 @@
-#include "order_documents.h"
+#include "screens/order/print/order_documents.h"
 
-#include "kit/dialog_answer.h"
+#include "kit/widgets/dialog_answer.h"
 #include "screens/company/info/company_info.h"
 #include "screens/order/print/sheet_layout.h"
 #include "screens/order/record/order.h"

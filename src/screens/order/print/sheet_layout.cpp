@@ -1,4 +1,4 @@
-#include "sheet_layout.h"
+#include "screens/order/print/sheet_layout.h"
 
 #include <QFontMetricsF>
 #include <QPagedPaintDevice>

@@ -1,7 +1,7 @@
-#include "order.h"
+#include "screens/order/record/order.h"
 
-#include "kit/record_id.h"
-#include "kit/row_values.h"
+#include "kit/state/record_id.h"
+#include "kit/state/row_values.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "order_due_date.h"
+#include "screens/order/rules/order_due_date.h"
 
 namespace orderDueDate {
 

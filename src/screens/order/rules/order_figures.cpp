@@ -1,4 +1,4 @@
-#include "order_figures.h"
+#include "screens/order/rules/order_figures.h"
 
 #include <QRegularExpression>
 

@@ -1,4 +1,4 @@
-#include "order_payment.h"
+#include "screens/order/rules/order_payment.h"
 
 #include <QLocale>
 

@@ -1,6 +1,6 @@
-#include "partner_biz_confirm_dialog.h"
+#include "screens/partner/common/partner_biz_confirm_dialog.h"
 
-#include "kit/navigator.h"
+#include "kit/widgets/navigator.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,9 +1,9 @@
-#include "partner_biz_lookup.h"
+#include "screens/partner/common/partner_biz_lookup.h"
 
-#include "partner_biz_confirm_dialog.h"
-#include "partner_controller.h"
+#include "screens/partner/common/partner_biz_confirm_dialog.h"
+#include "screens/partner/common/partner_controller.h"
 
-#include "kit/overlay.h"
+#include "kit/widgets/overlay.h"
 #include "ui/custom_snackbar.h"
 #include "utils/digits.h"
 #include "utils/search_biz/search_biz.h"

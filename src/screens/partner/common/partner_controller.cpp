@@ -1,11 +1,11 @@
-#include "partner_controller.h"
+#include "screens/partner/common/partner_controller.h"
 
-#include "partner_email.h"
+#include "screens/partner/common/partner_email.h"
 
 #include "backend/backend_error.h"
 #include "backend/supabase_client.h"
-#include "kit/bound_task.h"
-#include "kit/record_id.h"
+#include "kit/state/bound_task.h"
+#include "kit/state/record_id.h"
 #include "utils/digits.h"
 #include "utils/format_contact.h"
 

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "partner_labels.h"
-#include "partner_records.h"
+#include "screens/partner/common/partner_labels.h"
+#include "screens/partner/common/partner_records.h"
 
-#include "kit/choice_field_state.h"
-#include "kit/controller.h"
-#include "kit/field_table.h"
-#include "kit/focus_handle.h"
-#include "kit/record_controller.h"
-#include "kit/remote_operation.h"
-#include "kit/text_field_state.h"
+#include "kit/state/choice_field_state.h"
+#include "kit/state/controller.h"
+#include "kit/state/field_table.h"
+#include "kit/state/focus_handle.h"
+#include "kit/state/record_controller.h"
+#include "kit/state/remote_operation.h"
+#include "kit/state/text_field_state.h"
 
 #include <QCoroTask>
 #include <QList>

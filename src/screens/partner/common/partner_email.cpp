@@ -1,4 +1,4 @@
-#include "partner_email.h"
+#include "screens/partner/common/partner_email.h"
 
 #include <QRegularExpression>
 

@@ -1,4 +1,4 @@
-#include "partner_labels.h"
+#include "screens/partner/common/partner_labels.h"
 
 using namespace Qt::StringLiterals;
 

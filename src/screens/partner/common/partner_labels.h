@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/choice_labels.h"
+#include "kit/state/choice_labels.h"
 
 // active "거래중", inactive "거래중단", temporary "일회성거래".
 const ChoiceLabels &partnerStatusLabels();

@@ -1,7 +1,7 @@
-#include "partner_records.h"
+#include "screens/partner/common/partner_records.h"
 
-#include "kit/record_id.h"
-#include "kit/row_values.h"
+#include "kit/state/record_id.h"
+#include "kit/state/row_values.h"
 
 PostalAddress PostalAddress::fromRow(const QVariantMap &object)
 {

@@ -1,6 +1,6 @@
-#include "partner_chip_delegate.h"
+#include "screens/partner/components/partner_chip_delegate.h"
 
-#include "partner_table_model.h"
+#include "screens/partner/components/partner_table_model.h"
 
 #include "themes/color_scheme.h"
 #include "themes/theme_mode.h"

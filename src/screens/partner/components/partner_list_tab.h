@@ -1,9 +1,9 @@
 #pragma once
 
-#include "partner_search.h"
-#include "partner_table_model.h"
+#include "screens/partner/components/partner_search.h"
+#include "screens/partner/components/partner_table_model.h"
 
-#include "kit/searchable_table_tab.h"
+#include "kit/widgets/searchable_table_tab.h"
 
 #include <QList>
 #include <QPointer>

@@ -1,6 +1,6 @@
-#include "partner_search.h"
+#include "screens/partner/components/partner_search.h"
 
-#include "partner_records.h"
+#include "screens/partner/common/partner_records.h"
 
 #include "utils/digits.h"
 

@@ -1,7 +1,7 @@
-#include "partner_table_model.h"
+#include "screens/partner/components/partner_table_model.h"
 
-#include "partner_records.h"
-#include "partner_labels.h"
+#include "screens/partner/common/partner_records.h"
+#include "screens/partner/common/partner_labels.h"
 
 using namespace Qt::StringLiterals;
 

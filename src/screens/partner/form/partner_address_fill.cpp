@@ -1,10 +1,10 @@
-#include "partner_address_fill.h"
+#include "screens/partner/form/partner_address_fill.h"
 
-#include "address_result.h"
+#include "components/address_search/address_result.h"
 
-#include "kit/bound_task.h"
-#include "kit/focus_handle.h"
-#include "kit/text_field_state.h"
+#include "kit/state/bound_task.h"
+#include "kit/state/focus_handle.h"
+#include "kit/state/text_field_state.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "kit/focus_handle.h"
-#include "kit/text_field_state.h"
+#include "kit/state/focus_handle.h"
+#include "kit/state/text_field_state.h"
 
 #include <QWidget>
 

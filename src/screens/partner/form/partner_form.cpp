@@ -1,6 +1,6 @@
-#include "partner_form.h"
+#include "screens/partner/form/partner_form.h"
 
-#include "partner_controller.h"
+#include "screens/partner/common/partner_controller.h"
 
 #include <QTabWidget>
 

@@ -1,10 +1,10 @@
-#include "partner_form_tabs.h"
+#include "screens/partner/form/partner_form_tabs.h"
 
-#include "partner_form_fields.h"
-#include "partner_guest_controller.h"
-#include "partner_supplier_controller.h"
+#include "screens/partner/form/partner_form_fields.h"
+#include "screens/partner/guest/controller/partner_guest_controller.h"
+#include "screens/partner/supplier/controller/partner_supplier_controller.h"
 
-#include "kit/form_body.h"
+#include "kit/widgets/form_body.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,8 +1,8 @@
-#include "partner_guest_tab.h"
+#include "screens/partner/guest/partner_guest_tab.h"
 
-#include "partner_guest_controller.h"
+#include "screens/partner/guest/controller/partner_guest_controller.h"
 
-#include "kit/registry.h"
+#include "kit/state/registry.h"
 
 using namespace Qt::StringLiterals;
 

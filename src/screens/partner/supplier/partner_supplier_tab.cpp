@@ -1,8 +1,8 @@
-#include "partner_supplier_tab.h"
+#include "screens/partner/supplier/partner_supplier_tab.h"
 
-#include "partner_supplier_controller.h"
+#include "screens/partner/supplier/controller/partner_supplier_controller.h"
 
-#include "kit/registry.h"
+#include "kit/state/registry.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "partner_list_tab.h"
+#include "screens/partner/components/partner_list_tab.h"
 
 // The "공장" tab: the suppliers of PartnerSupplierController with their number, name and
 // representative, telephone and mobile, registration time and status chip. A tap loads the

@@ -1,9 +1,9 @@
-#include "product_controller.h"
+#include "screens/product/controller/product_controller.h"
 
 #include "backend/backend_error.h"
 #include "backend/supabase_client.h"
-#include "kit/bound_task.h"
-#include "kit/row_values.h"
+#include "kit/state/bound_task.h"
+#include "kit/state/row_values.h"
 
 #include <QPointer>
 

@@ -3,11 +3,11 @@
 #include "screens/product/product.h"
 #include "screens/product/product_labels.h"
 
-#include "kit/choice_field_state.h"
-#include "kit/controller.h"
-#include "kit/field_table.h"
-#include "kit/record_controller.h"
-#include "kit/text_field_state.h"
+#include "kit/state/choice_field_state.h"
+#include "kit/state/controller.h"
+#include "kit/state/field_table.h"
+#include "kit/state/record_controller.h"
+#include "kit/state/text_field_state.h"
 
 #include <QCoroTask>
 #include <QList>

@@ -1,14 +1,14 @@
-#include "restock_blind_alert_dialog.h"
+#include "screens/restock/blind/restock_blind_alert_dialog.h"
 
-#include "blind_categories.h"
-#include "restock_blind_controller.h"
-#include "restock_blind_entry.h"
-#include "restock_name_completer.h"
+#include "screens/restock/blind/controller/blind_categories.h"
+#include "screens/restock/blind/controller/restock_blind_controller.h"
+#include "screens/restock/blind/restock_blind_entry.h"
+#include "screens/restock/blind/restock_name_completer.h"
 
-#include "kit/bound_task.h"
-#include "kit/form_body.h"
-#include "kit/navigator.h"
-#include "kit/registry.h"
+#include "kit/state/bound_task.h"
+#include "kit/widgets/form_body.h"
+#include "kit/widgets/navigator.h"
+#include "kit/state/registry.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
-#include "restock_blind_entry.h"
+#include "screens/restock/blind/restock_blind_entry.h"
 
-#include "kit/record_id.h"
-#include "kit/row_values.h"
+#include "kit/state/record_id.h"
+#include "kit/state/row_values.h"
 
 RestockEntry RestockEntry::fromRow(const QVariantMap &row)
 {

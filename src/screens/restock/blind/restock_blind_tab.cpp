@@ -1,11 +1,11 @@
-#include "restock_blind_tab.h"
+#include "screens/restock/blind/restock_blind_tab.h"
 
-#include "restock_blind_alert_dialog.h"
-#include "restock_blind_controller.h"
-#include "restock_blind_table_model.h"
-#include "restock_blind_entry.h"
+#include "screens/restock/blind/restock_blind_alert_dialog.h"
+#include "screens/restock/blind/controller/restock_blind_controller.h"
+#include "screens/restock/blind/restock_blind_table_model.h"
+#include "screens/restock/blind/restock_blind_entry.h"
 
-#include "kit/registry.h"
+#include "kit/state/registry.h"
 #include "themes/color_scheme.h"
 #include "themes/theme_mode.h"
 

@@ -1,7 +1,7 @@
-#include "restock_blind_table_model.h"
+#include "screens/restock/blind/restock_blind_table_model.h"
 
-#include "blind_categories.h"
-#include "restock_blind_entry.h"
+#include "screens/restock/blind/controller/blind_categories.h"
+#include "screens/restock/blind/restock_blind_entry.h"
 
 using namespace Qt::StringLiterals;
 

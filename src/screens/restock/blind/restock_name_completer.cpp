@@ -1,9 +1,9 @@
-#include "restock_name_completer.h"
+#include "screens/restock/blind/restock_name_completer.h"
 
-#include "restock_product_names.h"
+#include "screens/restock/blind/controller/restock_product_names.h"
 
-#include "kit/bound_task.h"
-#include "kit/choice_field_state.h"
+#include "kit/state/bound_task.h"
+#include "kit/state/choice_field_state.h"
 
 #include <QAbstractItemView>
 #include <QCompleter>

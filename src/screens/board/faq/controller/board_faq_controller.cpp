@@ -1,6 +1,6 @@
-#include "board_faq_controller.h"
+#include "screens/board/faq/controller/board_faq_controller.h"
 
-#include "kit/bound_task.h"
+#include "kit/state/bound_task.h"
 
 BoardFaqController::BoardFaqController(QObject *parent)
     : Controller(parent),

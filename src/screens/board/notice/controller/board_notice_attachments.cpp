@@ -1,6 +1,6 @@
-#include "board_notice_attachments.h"
+#include "screens/board/notice/controller/board_notice_attachments.h"
 
-#include "board_notice_controller.h"
+#include "screens/board/notice/controller/board_notice_controller.h"
 
 #include "backend/backend_error.h"
 #include "utils/delete_storage.h"

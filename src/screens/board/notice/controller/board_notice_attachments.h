@@ -1,8 +1,8 @@
 #pragma once
 
-#include "notice.h"
+#include "screens/board/notice/notice.h"
 
-#include "kit/remote_operation.h"
+#include "kit/state/remote_operation.h"
 
 #include <QCoroTask>
 #include <QList>

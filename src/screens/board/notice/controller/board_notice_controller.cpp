@@ -1,6 +1,6 @@
-#include "board_notice_controller.h"
+#include "screens/board/notice/controller/board_notice_controller.h"
 
-#include "kit/bound_task.h"
+#include "kit/state/bound_task.h"
 
 #include <utility>
 

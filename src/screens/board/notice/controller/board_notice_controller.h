@@ -1,16 +1,16 @@
 #pragma once
 
-#include "board_notice_attachments.h"
-#include "board_visibility.h"
-#include "notice.h"
+#include "screens/board/notice/controller/board_notice_attachments.h"
+#include "screens/board/notice/controller/board_visibility.h"
+#include "screens/board/notice/notice.h"
 
-#include "kit/check_field_state.h"
-#include "kit/choice_field_state.h"
-#include "kit/controller.h"
-#include "kit/date_field_state.h"
-#include "kit/field_table.h"
-#include "kit/record_controller.h"
-#include "kit/text_field_state.h"
+#include "kit/state/check_field_state.h"
+#include "kit/state/choice_field_state.h"
+#include "kit/state/controller.h"
+#include "kit/state/date_field_state.h"
+#include "kit/state/field_table.h"
+#include "kit/state/record_controller.h"
+#include "kit/state/text_field_state.h"
 
 #include <QCoroTask>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "board_notice_date.h"
+#include "screens/board/notice/controller/board_notice_date.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,4 +1,4 @@
-#include "board_visibility.h"
+#include "screens/board/notice/controller/board_visibility.h"
 
 using namespace Qt::StringLiterals;
 

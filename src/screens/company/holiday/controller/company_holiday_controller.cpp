@@ -1,6 +1,6 @@
-#include "company_holiday_controller.h"
+#include "screens/company/holiday/controller/company_holiday_controller.h"
 
-#include "kit/bound_task.h"
+#include "kit/state/bound_task.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "holiday.h"
-#include "kit/controller.h"
-#include "kit/date_field_state.h"
-#include "kit/field_table.h"
-#include "kit/record_controller.h"
+#include "screens/company/holiday/holiday.h"
+#include "kit/state/controller.h"
+#include "kit/state/date_field_state.h"
+#include "kit/state/field_table.h"
+#include "kit/state/record_controller.h"
 
 #include <QCoroTask>
 #include <QList>

@@ -1,7 +1,7 @@
-#include "company_opening_controller.h"
+#include "screens/company/opening/controller/company_opening_controller.h"
 
-#include "company_holiday_controller.h"
-#include "kit/registry.h"
+#include "screens/company/holiday/controller/company_holiday_controller.h"
+#include "kit/state/registry.h"
 
 #include <QTimer>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "kit/controller.h"
-#include "opening_schedule.h"
+#include "kit/state/controller.h"
+#include "screens/company/opening/controller/opening_schedule.h"
 
 #include <QPointer>
 #include <QProperty>

@@ -1,6 +1,6 @@
-#include "company_opening_controller.h"
+#include "screens/company/opening/controller/company_opening_controller.h"
 
-#include "company_holiday_controller.h"
+#include "screens/company/holiday/controller/company_holiday_controller.h"
 #include "utils/clock.h"
 
 void CompanyOpeningController::monitorOpening()

@@ -1,6 +1,6 @@
-#include "daesin_branch_choice.h"
+#include "screens/partner/guest/components/daesin_branch_choice.h"
 
-#include "partner_records.h"
+#include "screens/partner/common/partner_records.h"
 
 using namespace Qt::StringLiterals;
 

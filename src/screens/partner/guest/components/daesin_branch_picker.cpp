@@ -1,11 +1,11 @@
-#include "daesin_branch_picker.h"
+#include "screens/partner/guest/components/daesin_branch_picker.h"
 
-#include "daesin_branch_choice.h"
+#include "screens/partner/guest/components/daesin_branch_choice.h"
 #include "controllers/daesin_branch_controller.h"
-#include "partner_guest_controller.h"
+#include "screens/partner/guest/controller/partner_guest_controller.h"
 
-#include "kit/focus_handle.h"
-#include "kit/text_field_state.h"
+#include "kit/state/focus_handle.h"
+#include "kit/state/text_field_state.h"
 #include <QAbstractItemView>
 #include <QCompleter>
 #include <QEvent>

@@ -1,11 +1,11 @@
-#include "partner_guest_form.h"
+#include "screens/partner/guest/components/partner_guest_form.h"
 
-#include "daesin_branch_picker.h"
-#include "partner_form_tabs.h"
-#include "partner_guest_controller.h"
-#include "partner_guest_form_delivery_tab.h"
+#include "screens/partner/guest/components/daesin_branch_picker.h"
+#include "screens/partner/form/partner_form_tabs.h"
+#include "screens/partner/guest/controller/partner_guest_controller.h"
+#include "screens/partner/guest/components/partner_guest_form_delivery_tab.h"
 
-#include "kit/registry.h"
+#include "kit/state/registry.h"
 
 #include <QTabWidget>
 

@@ -1,17 +1,17 @@
-#include "partner_guest_form_delivery_tab.h"
+#include "screens/partner/guest/components/partner_guest_form_delivery_tab.h"
 
 #include "controllers/daesin_branch_controller.h"
-#include "daesin_branch_picker.h"
-#include "partner_address_fill.h"
-#include "partner_form_fields.h"
-#include "partner_guest_controller.h"
-#include "partner_labels.h"
+#include "screens/partner/guest/components/daesin_branch_picker.h"
+#include "screens/partner/form/partner_address_fill.h"
+#include "screens/partner/form/partner_form_fields.h"
+#include "screens/partner/guest/controller/partner_guest_controller.h"
+#include "screens/partner/common/partner_labels.h"
 
-#include "kit/field_binding.h"
-#include "kit/focus_handle.h"
-#include "kit/form_body.h"
-#include "kit/registry.h"
-#include "kit/text_field_state.h"
+#include "kit/widgets/field_binding.h"
+#include "kit/state/focus_handle.h"
+#include "kit/widgets/form_body.h"
+#include "kit/state/registry.h"
+#include "kit/state/text_field_state.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,4 +1,4 @@
-#include "partner_guest_controller.h"
+#include "screens/partner/guest/controller/partner_guest_controller.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "partner_controller.h"
+#include "screens/partner/common/partner_controller.h"
 
 #include <QCoroTask>
 #include <QList>

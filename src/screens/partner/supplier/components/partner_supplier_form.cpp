@@ -1,9 +1,9 @@
-#include "partner_supplier_form.h"
+#include "screens/partner/supplier/components/partner_supplier_form.h"
 
-#include "partner_form_tabs.h"
-#include "partner_supplier_controller.h"
+#include "screens/partner/form/partner_form_tabs.h"
+#include "screens/partner/supplier/controller/partner_supplier_controller.h"
 
-#include "kit/registry.h"
+#include "kit/state/registry.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "partner_form.h"
+#include "screens/partner/form/partner_form.h"
 
 class PartnerSupplierController;
 

@@ -1,4 +1,4 @@
-#include "partner_supplier_controller.h"
+#include "screens/partner/supplier/controller/partner_supplier_controller.h"
 
 PartnerSupplierController::PartnerSupplierController(QObject *parent)
     : PartnerController({.feature = featureName.toString(),

@@ -1,4 +1,4 @@
-#include "blind_categories.h"
+#include "screens/restock/blind/controller/blind_categories.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/choice_labels.h"
+#include "kit/state/choice_labels.h"
 
 // Every blind category: the code stored in restocks.category and the label shown to the user,
 // in the order the restock dialog offers them.

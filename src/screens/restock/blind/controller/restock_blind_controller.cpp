@@ -1,8 +1,8 @@
-#include "restock_blind_controller.h"
+#include "screens/restock/blind/controller/restock_blind_controller.h"
 
-#include "restock_order.h"
+#include "screens/restock/blind/controller/restock_order.h"
 
-#include "kit/bound_task.h"
+#include "kit/state/bound_task.h"
 
 RestockBlindController::RestockBlindController(QObject *parent)
     : Controller(parent),

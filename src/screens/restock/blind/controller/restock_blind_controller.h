@@ -1,14 +1,14 @@
 #pragma once
 
-#include "blind_categories.h"
-#include "restock_blind_entry.h"
-#include "restock_product_names.h"
-#include "kit/choice_field_state.h"
-#include "kit/controller.h"
-#include "kit/field_table.h"
-#include "kit/record_controller.h"
-#include "kit/record_id.h"
-#include "kit/text_field_state.h"
+#include "screens/restock/blind/controller/blind_categories.h"
+#include "screens/restock/blind/restock_blind_entry.h"
+#include "screens/restock/blind/controller/restock_product_names.h"
+#include "kit/state/choice_field_state.h"
+#include "kit/state/controller.h"
+#include "kit/state/field_table.h"
+#include "kit/state/record_controller.h"
+#include "kit/state/record_id.h"
+#include "kit/state/text_field_state.h"
 
 #include <QCoroTask>
 #include <QList>

@@ -1,8 +1,8 @@
-#include "restock_order.h"
+#include "screens/restock/blind/controller/restock_order.h"
 
-#include "restock_blind_entry.h"
+#include "screens/restock/blind/restock_blind_entry.h"
 
-#include "kit/record_id.h"
+#include "kit/state/record_id.h"
 
 #include <algorithm>
 #include <string_view>

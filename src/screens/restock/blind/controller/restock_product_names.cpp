@@ -1,8 +1,8 @@
-#include "restock_product_names.h"
+#include "screens/restock/blind/controller/restock_product_names.h"
 
 #include "backend/supabase_client.h"
 #include "backend/table_query.h"
-#include "kit/row_values.h"
+#include "kit/state/row_values.h"
 
 #include <QList>
 #include <QPointer>

@@ -1,3 +1,0 @@
-#include "kit/field_state.h"
-
-FieldState::FieldState(QObject *parent) : QObject(parent) {}

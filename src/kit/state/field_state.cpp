@@ -1,0 +1,3 @@
+#include "kit/state/field_state.h"
+
+FieldState::FieldState(QObject *parent) : QObject(parent) {}
