@@ -8,6 +8,8 @@
 #include "kit/state/bound_task.h"
 #include "kit/state/registry.h"
 
+#include <QTabWidget>
+
 using namespace Qt::StringLiterals;
 
 TransactionScreen::TransactionScreen(QWidget *parent) : TabbedScreen(u"입출금내역"_s, u"transaction"_s, parent)
@@ -32,4 +34,9 @@ TransactionScreen::TransactionScreen(QWidget *parent) : TabbedScreen(u"입출금
                .withRefresh(u"balanceRefreshButton"_s, [controller] { return controller->fetchBalanceList(); })
                .withExport(u"balanceExportButton"_s, [balances] { return balances->exportSheet(); }));
     runFor(controller, controller->fetchBalanceList());
+    // The balances are the database's sums, not a live list: shown again, they are read again.
+    connect(tabWidget(), &QTabWidget::currentChanged, controller, [controller](int index) {
+        if (index == balanceTabIndex)
+            runFor(controller, controller->fetchBalanceList());
+    });
 }

@@ -339,8 +339,8 @@ private Q_SLOTS:
     void balancesLedgerAndPrint()
     {
         entry(u"deposit"_s, u"흐름시험 인테리어"_s, 40000, u"1차 입금"_s, m_guest);
+        // Shown again, the balances are read again (the deposit above came after the screen's read).
         m_screen->tabWidget()->setCurrentIndex(TransactionScreen::balanceTabIndex);
-        press(u"balanceRefreshButton"_s);
         settle();
         BalanceTab *tab = m_screen->balanceTab();
         QTableView *balances = tab->tableView();
