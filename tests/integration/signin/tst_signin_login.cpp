@@ -19,6 +19,7 @@
 #include "utils/thumbnail_cache.h"
 
 #include <QCoroTask>
+#include <QCoroTimer>
 #include <QDateTime>
 #include <QDir>
 #include <QJsonObject>
@@ -109,6 +110,11 @@ QCoro::Task<bool> TestSigninLogin::signIn(const QString &id, const QString &pwd,
     c->adminPwdField()->text = pwd;
     c->isAdminIdSaved = remember;
     const bool ok = co_await c->loginAction();
+    // The main page's first screen (the order list) reads its rows under the overlay once the
+    // sign-in's own overlay is gone; the test goes on when that read is done.
+    const std::chrono::milliseconds step(20);
+    for (int i = 0; ok && i < 750 && Overlay::isShowing(); ++i)
+        co_await QCoro::sleepFor(step);
     co_return ok;
 }
 
@@ -357,6 +363,8 @@ void TestSigninLogin::failedLogoutKeepsAWorkingSession()
     const QString token = SupabaseClient::instance().sessionToken();
     QVERIFY(!token.isEmpty());
     Navigator::instance().replaceAllNamed(u"/main"_s);
+    // The page's order list is read under the overlay first.
+    QTRY_VERIFY_WITH_TIMEOUT(!Overlay::isShowing(), 15000);
     const QString boxFile = LocalStore::instance().directory() + u"/secure.box"_s;
     bool loggedOut = true;
     {
