@@ -80,8 +80,9 @@ protected:
 
     bool lessThan(const QModelIndex &left, const QModelIndex &right) const override
     {
-        const SortKey &keyA = key(left);
-        const SortKey &keyB = key(right);
+        // Copies: reading the second key may grow the table and move the first.
+        const SortKey keyA = key(left);
+        const SortKey keyB = key(right);
         const QVariant &a = keyA.value;
         const QVariant &b = keyB.value;
         if (a.isValid() || b.isValid()) {
@@ -102,7 +103,7 @@ private:
         QString text; // read only when there is no value
     };
 
-    const SortKey &key(const QModelIndex &index) const
+    SortKey key(const QModelIndex &index) const
     {
         if (index.column() != m_keysColumn) {
             m_keys.clear();

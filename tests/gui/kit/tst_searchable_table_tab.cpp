@@ -8,6 +8,7 @@
 #include <QTableView>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -270,6 +271,56 @@ private Q_SLOTS:
         QCOMPARE(m_opened.size(), 1);
         QCOMPARE(m_opened.first().value(u"name"_s).toString(), u"Cherry"_s);
         QVERIFY(!table->selectionModel()->hasSelection());
+    }
+
+    // A sortable tab over many rows: each row's sort value is read once per sort, the order is
+    // by value (numbers as numbers), and a changed value moves its row.
+    void sortsManyRowsByValue()
+    {
+        auto *model = new QStandardItemModel; // the tab's child
+        model->setColumnCount(1);
+        constexpr int count = 3000;
+        for (int i = 0; i < count; ++i) {
+            // a spread of prices, none twice: (i * 7919) mod count
+            const int price = (i * 7919) % count;
+            auto *cell = new QStandardItem(u"%1원"_s.arg(price));
+            cell->setData(QVariantMap{{u"price"_s, price}}, SearchableTableTab::RecordRole);
+            cell->setData(qint64(price), SearchableTableTab::SortRole);
+            model->appendRow(cell);
+        }
+        SearchableTableTab tab(SearchableTableTab::Config{.namePrefix = u"price"_s,
+                                                          .tableName = u"priceTableView"_s,
+                                                          .listName = u"가격 목록"_s,
+                                                          .emptyText = u"데이터가 없습니다"_s,
+                                                          .sortable = true},
+                               model);
+        const QAbstractItemModel *shown = tab.tableView()->model();
+        const auto values = [shown] {
+            QList<qint64> out;
+            for (int r = 0; r < shown->rowCount(); ++r)
+                out << shown->index(r, 0).data(SearchableTableTab::SortRole).toLongLong();
+            return out;
+        };
+        tab.sortBy(0);
+        QList<qint64> ascending = values();
+        QCOMPARE(ascending.size(), count);
+        QVERIFY(std::is_sorted(ascending.cbegin(), ascending.cend()));
+        QCOMPARE(ascending.first(), 0);
+        QCOMPARE(ascending.last(), count - 1);
+        tab.sortBy(0);
+        const QList<qint64> descending = values();
+        QVERIFY(std::is_sorted(descending.crbegin(), descending.crend()));
+
+        // the row of the highest price becomes the cheapest: the sort in force moves it
+        for (int r = 0; r < model->rowCount(); ++r) {
+            if (model->item(r)->data(SearchableTableTab::SortRole).toLongLong() == count - 1) {
+                model->item(r)->setData(qint64(-1), SearchableTableTab::SortRole);
+                break;
+            }
+        }
+        const QList<qint64> after = values();
+        QVERIFY(std::is_sorted(after.crbegin(), after.crend()));
+        QCOMPARE(after.last(), -1);
     }
 
     void otherKeysOpenNothing()
