@@ -35,7 +35,18 @@ int runServer(const Config &cfg)
         "GET", "/health",
         [&cfg](const Request &, Response &res) {
             try {
-                PgConnection::forThread(cfg.conninfo).exec("select 1");
+                PgConnection &conn = PgConnection::forThread(cfg.conninfo);
+                try {
+                    conn.exec("select 1");
+                } catch (const SqlError &e) {
+                    // A pooled connection the server closed (a restart) may only show it on
+                    // use: it is replaced once, as a request's transaction does, before the
+                    // database is called unavailable.
+                    if (e.sqlstate.rfind("08", 0) != 0 && e.sqlstate.rfind("57P", 0) != 0)
+                        throw;
+                    conn.reconnect();
+                    conn.exec("select 1");
+                }
                 res.setContent("ok\n", "text/plain");
             } catch (const SqlError &) {
                 res.status = 503;

@@ -229,6 +229,14 @@ private Q_SLOTS:
             QVERIFY(r);
             QCOMPARE(r->status, 400);
         }
+        // And the health check does not call the database unavailable for them.
+        QVERIFY(count("select count(pg_terminate_backend(pid)) from pg_stat_activity "
+                      "where application_name = 'localbase'") > 0);
+        for (int i = 0; i < 30; ++i) {
+            auto r = lb.http().Get("/health");
+            QVERIFY(r);
+            QCOMPARE(r->status, 200);
+        }
     }
 
     // Ambiguous framing is what request smuggling needs: answered 400 (431 for oversized heads)
