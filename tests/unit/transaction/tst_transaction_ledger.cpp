@@ -13,18 +13,18 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // "o 2026-12-01 100000": an order; "d 2026-12-02 30000": a deposit; optional time "09:00" last.
-QList<LedgerItem> items(const QStringList &specs)
+QList<LedgerItem> items(const QStringList &lines)
 {
     QList<LedgerItem> out;
-    for (const QString &spec : specs) {
-        const QStringList parts = spec.split(u' ');
+    for (const QString &line : lines) {
+        const QStringList fields = line.split(u' ');
         LedgerItem item;
-        item.isOrder = parts.at(0) == u"o"_s;
-        item.day = QDate::fromString(parts.at(1), Qt::ISODate);
-        item.amount = parts.at(2).toLongLong();
-        if (parts.size() > 3)
-            item.at = QDateTime(item.day, QTime::fromString(parts.at(3), u"HH:mm"_s));
-        item.reference = spec;
+        item.isOrder = fields.at(0) == u"o"_s;
+        item.day = QDate::fromString(fields.at(1), Qt::ISODate);
+        item.amount = fields.at(2).toLongLong();
+        if (fields.size() > 3)
+            item.at = QDateTime(item.day, QTime::fromString(fields.at(3), u"HH:mm"_s));
+        item.reference = line;
         out.append(item);
     }
     return out;
