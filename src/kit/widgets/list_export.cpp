@@ -70,7 +70,8 @@ QCoro::Task<QString> ExportSaveDialog::pick(QWidget *parent, QString suggestedPa
 QCoro::Task<bool> exportToSpreadsheet(QWidget *parent, ExportSheet sheet)
 {
     const QDateTime now = QDateTime::currentDateTime();
-    const QString path = co_await ExportSaveDialog::pick(parent, ExportSaveDialog::suggestedPath(sheet.listName, now));
+    const QString suggested = ExportSaveDialog::suggestedPath(sheet.listName, now);
+    const QString path = co_await ExportSaveDialog::pick(parent, suggested);
     if (path.isEmpty())
         co_return false;
     if (!writeXlsx(sheet, path, now)) {
